@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The one error style of the program: every failure is an exception that carries the text a
+// person is shown. The global handler of each program displays message(); command-line tools
+// print it.
+class EPollarisError : public std::exception
+{
+public:
+    explicit EPollarisError(QString message)
+        : fMessage(std::move(message)), fUtf8(fMessage.toUtf8())
+    {}
+    const QString& message() const noexcept { return fMessage; }
+    const char* what() const noexcept override { return fUtf8.constData(); }
+
+private:
+    QString fMessage;
+    QByteArray fUtf8;
+};
+
+// Reading a tagged value stream failed: too few bytes or an unexpected tag.
+class EReadError : public EPollarisError
+{
+public:
+    using EPollarisError::EPollarisError;
+};
+
+// The destination of a tagged value stream did not take all bytes.
+class EWriteError : public EPollarisError
+{
+public:
+    using EPollarisError::EPollarisError;
+};
+
+// A packed (zlib) stream could not be inflated; the message is zlib's own.
+class EZDecompressionError : public EPollarisError
+{
+public:
+    using EPollarisError::EPollarisError;
+};
+
+// A file or device could not be opened, created or replaced.
+class EFileError : public EPollarisError
+{
+public:
+    using EPollarisError::EPollarisError;
+};
+
+// A list index outside the list.
+class EListError : public EPollarisError
+{
+public:
+    using EPollarisError::EPollarisError;
+};
+
+inline const QString SStreamReadError = QStringLiteral("Stream read error");
+inline const QString SInvalidPropertyValue = QStringLiteral("Invalid property value");
+inline const QString SStreamWriteError = QStringLiteral("Stream write error");
