@@ -1,0 +1,67 @@
+#include "AdminCommand.h"
+#include "PollarisError.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+void PrintHelp(QTextStream& err)
+{
+    err << "usage: pollaris-admin COMMAND ...\n\ncommands:\n";
+    QList<TAdminCommand> commands = TAdminCommandRegistry::All();
+    std::sort(commands.begin(), commands.end(),
+              [](const auto& a, const auto& b) { return a.Words < b.Words; });
+    for (const TAdminCommand& command : commands)
+        err << "  " << command.Words << ' ' << command.Usage << "\n      " << command.Summary << '\n';
+}
+
+// The longest registered command whose words begin the argument list.
+const TAdminCommand* FindCommand(const QStringList& args, qsizetype& wordCount)
+{
+    const TAdminCommand* best = nullptr;
+    for (const TAdminCommand& command : TAdminCommandRegistry::All()) {
+        const QStringList words = command.Words.split(u' ');
+        if (words.size() <= args.size() && args.mid(0, words.size()) == words &&
+            (!best || words.size() > wordCount)) {
+            best = &command;
+            wordCount = words.size();
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    // A command's output reaches stdout only when it ends without an error, so a failure never
+    // leaves half a document behind.
+    QString output;
+    QTextStream out(&output);
+    QStringList args = app.arguments().mid(1);
+    qsizetype wordCount = 0;
+    const TAdminCommand* command = FindCommand(args, wordCount);
+    if (!command) {
+        PrintHelp(err);
+        return args.isEmpty() || args.first() == "--help" ? 0 : 2;
+    }
+    try {
+        const int status = command->Run(args.mid(wordCount), out);
+        out.flush();
+        std::fputs(output.toUtf8().constData(), stdout);
+        return status;
+    } catch (const EUsageError&) {
+        err << "usage: pollaris-admin " << command->Words << ' ' << command->Usage << '\n';
+        return 2;
+    } catch (const EPollarisError& e) {
+        err << e.message() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "Out of memory\n";
+        return 1;
+    }
+}
