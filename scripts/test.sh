@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds warning-clean (-Werror) with AddressSanitizer and UBSan,
-# and runs every test.
+# starts the real database and FTP servers, runs every test against them and always stops them.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/deps.sh"
@@ -10,4 +10,6 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$build" -j2
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+eval "$("$top/scripts/services.sh" start)"
+trap '"$top/scripts/services.sh" stop "$POLLARIS_SERVICES_DIR"' EXIT
 ctest --test-dir "$build" --output-on-failure -j2
