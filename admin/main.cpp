@@ -14,7 +14,8 @@ void PrintHelp(QTextStream& err)
     std::sort(commands.begin(), commands.end(),
               [](const auto& a, const auto& b) { return a.Words < b.Words; });
     for (const TAdminCommand& command : commands)
-        err << "  " << command.Words << ' ' << command.Usage << "\n      " << command.Summary << '\n';
+        err << "  " << command.Words << ' ' << command.Usage << "\n      " << command.Summary
+            << '\n';
 }
 
 // The longest registered command whose words begin the argument list.

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "ValueStream.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <array>
-
-class TReader;
-class TWriter;
 
 // 16-byte identity of exam nodes and compact answers: D1, D2, D3 little-endian, D4 as is.
 struct TGUID

@@ -11,7 +11,8 @@ class EPollarisError : public std::exception
 public:
     explicit EPollarisError(QString message)
         : fMessage(std::move(message)), fUtf8(fMessage.toUtf8())
-    {}
+    {
+    }
     const QString& message() const noexcept { return fMessage; }
     const char* what() const noexcept override { return fUtf8.constData(); }
 

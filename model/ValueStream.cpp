@@ -26,7 +26,8 @@ void RaiseInvalidPropertyValue()
 // TWriter
 
 TWriter::TWriter(QIODevice* stream, int bufSize) : fStream(stream), fBuffer(qMax(bufSize, 16), '\0')
-{}
+{
+}
 
 TWriter::~TWriter()
 {
@@ -106,7 +107,8 @@ void TWriter::WriteInteger(qint32 value)
 
 void TWriter::WriteInteger(qint64 value)
 {
-    if (value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max()) {
+    if (value >= std::numeric_limits<qint32>::min() &&
+        value <= std::numeric_limits<qint32>::max()) {
         WriteInteger(qint32(value));
         return;
     }
@@ -143,8 +145,8 @@ void TWriter::WriteString(const QString& value)
     const QByteArray utf8 = value.toUtf8();
     const qsizetype u = utf8.size();
     if (u < 2 * n) {
-        const bool ascii = std::none_of(utf8.cbegin(), utf8.cend(),
-                                        [](char c) { return quint8(c) >= 0x80; });
+        const bool ascii =
+            std::none_of(utf8.cbegin(), utf8.cend(), [](char c) { return quint8(c) >= 0x80; });
         if (!ascii) {
             WriteByte(vaUTF8String);
             WriteLE<qint32>(qint32(u));
@@ -172,7 +174,8 @@ void TWriter::WriteString(const QString& value)
 // TReader
 
 TReader::TReader(QIODevice* stream, int bufSize) : fStream(stream), fBuffer(qMax(bufSize, 16), '\0')
-{}
+{
+}
 
 TReader::~TReader()
 {

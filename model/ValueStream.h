@@ -7,7 +7,8 @@
 class QIODevice;
 
 // Tags of the tagged value stream, one byte each.
-enum TValueType : quint8 {
+enum TValueType : quint8
+{
     vaNull = 0,
     vaList = 1,
     vaInt8 = 2,

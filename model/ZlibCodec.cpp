@@ -20,7 +20,8 @@ QByteArray ZDeflate(const char* data, qsizetype size)
 {
     // libdeflate's level 1 is both faster and denser than zlib's on our projects (see bench/);
     // it writes the same zlib container, header 78 01 included.
-    struct Compressor {
+    struct Compressor
+    {
         libdeflate_compressor* c = libdeflate_alloc_compressor(1);
         ~Compressor() { libdeflate_free_compressor(c); }
     } compressor;
@@ -56,7 +57,8 @@ QByteArray ZInflate(const QByteArray& packed)
 
 // ---------------------------------------------------------------------------------------------
 
-struct TZInflateDevice::State {
+struct TZInflateDevice::State
+{
     QByteArray packed;
     z_stream stream{};
     bool ended = false;

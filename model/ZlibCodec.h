@@ -9,7 +9,10 @@
 
 // Compresses data at level 1 into one complete zlib stream.
 QByteArray ZDeflate(const char* data, qsizetype size);
-inline QByteArray ZDeflate(const QByteArray& data) { return ZDeflate(data.constData(), data.size()); }
+inline QByteArray ZDeflate(const QByteArray& data)
+{
+    return ZDeflate(data.constData(), data.size());
+}
 
 // Inflates one whole zlib stream; bytes behind its end are ignored. Damaged or truncated input
 // raises EZDecompressionError with zlib's message.

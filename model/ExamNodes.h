@@ -1,0 +1,322 @@
+#pragma once
+
+#include "ExamTypes.h"
+#include "PageContent.h"
+
+#include <QHash>
+#include <QList>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TExamContainer;
+class TExamCompactAnswers;
+class TExamJson;
+
+enum TExamNodeType : quint8
+{
+    entNone,
+    entContainer,
+    entDocument
+};
+enum TQuestionType : quint8
+{
+    qtNone,
+    qtChoice,
+    qtMatching
+};
+enum TAnswerType : quint8
+{
+    atNone,
+    atAlphabet,
+    atDigit
+};
+enum TDescriptionForm : quint8
+{
+    dfNone,
+    dfHorizontal,
+    dfVertical
+};
+enum TQuestionDifficult : quint8
+{
+    qdVeryEasy,
+    qdEasy,
+    qdModerate,
+    qdDifficult,
+    qdVeryDifficult
+};
+
+// While true (the station runs an exam), a question's Answer is the examinee's answer; while
+// false, the answer key. Shared by every tree of the process; TExamTreeBase::Clear resets it.
+inline bool ExaminerMode = false;
+
+// Question parameters as one record; its 48-byte layout is stored in the root record.
+struct TDefaultDocumentParams
+{
+    static constexpr int Size = 48;
+
+    TQuestionType QuestionType = qtNone;
+    TQuestionDifficult QuestionDifficult = qdVeryEasy;
+    TAnswerType AnswerType = atNone;
+    TDescriptionForm DescriptionForm = dfNone;
+    quint8 NumberOfVariants = 0;
+    quint8 NumberOfBloks = 0;
+    double Numerator = 0;
+    double Denominator = 0;
+    bool WrongRightLead = false;
+    double WrongRightLeadCoef = 0;
+    bool Moveable = false;
+
+    // Padding is written as 0 and ignored when read.
+    void ToBytes(char* bytes48) const;
+    static TDefaultDocumentParams FromBytes(const char* bytes48);
+    friend bool operator==(const TDefaultDocumentParams&, const TDefaultDocumentParams&) = default;
+};
+
+// A node of the exam tree: the root (the exam), a subject (container) or a question (document).
+class TExamNode
+{
+public:
+    explicit TExamNode(bool createGUID = false);
+    virtual ~TExamNode() = default;
+    TExamNode(const TExamNode&) = delete;
+    TExamNode& operator=(const TExamNode&) = delete;
+
+    // A new node of the class a record's type byte names: 1 container, 2 document, else plain.
+    static std::unique_ptr<TExamNode> CreateOfType(quint8 nodeType);
+
+    virtual void WriteTo(TWriter& writer) const;
+    // canReadType: whether this call reads the record's leading type byte itself (the root);
+    // children are read after their container consumed the byte to choose their class.
+    virtual void ReadFrom(TReader& reader, bool canReadType);
+    virtual void Clear(bool createGUID);
+    // Sets Checked of this node and of everything below it.
+    virtual void DoRecursiveCheck(bool check);
+
+    quint32 ClusterIndex() const { return fClusterIndex; }
+    TExamNodeType NodeType() const { return fNodeType; }
+    const QString& Name() const { return fName; }
+    bool Expanded() const { return fExpanded; }
+    const TGUID& GUID() const { return fGUID; }
+    TExamContainer* Parent() const { return fParent; }
+    bool Checked() const { return fChecked; }
+    bool EditMode() const { return fEditMode; }
+
+    void SetClusterIndex(quint32 index) { fClusterIndex = index; }
+    void SetName(const QString& name) { fName = name; }
+    void SetExpanded(bool expanded) { fExpanded = expanded; }
+    void SetGUID(const TGUID& guid) { fGUID = guid; }
+    void SetChecked(bool checked) { fChecked = checked; }
+    void SetEditMode(bool editMode) { fEditMode = editMode; }
+
+protected:
+    void SetNodeType(TExamNodeType type) { fNodeType = type; }
+
+private:
+    friend class TExamContainer;
+    friend class TExamJson;
+    void ClearOwn(bool createGUID);
+
+    quint32 fClusterIndex = 0;
+    TExamNodeType fNodeType = entNone;
+    QString fName;
+    bool fExpanded = false;
+    TGUID fGUID;
+    TExamContainer* fParent = nullptr;
+    bool fChecked = false;
+    bool fEditMode = false;
+};
+
+class TExamDocument;
+
+// A node with children: a subject, or (as TExamTreeBase) the exam itself.
+class TExamContainer : public TExamNode
+{
+public:
+    explicit TExamContainer(bool createGUID = false);
+
+    void WriteTo(TWriter& writer) const override;
+    void ReadFrom(TReader& reader, bool canReadType) override;
+    void Clear(bool createGUID) override;
+    void DoRecursiveCheck(bool check) override;
+
+    bool DoMix() const { return fDoMix; }
+    void SetDoMix(bool doMix) { fDoMix = doMix; }
+
+    const std::vector<std::unique_ptr<TExamNode>>& Nodes() const { return fNodes; }
+    int NodeCount() const { return int(fNodes.size()); }
+    TExamNode& Node(int index) const;
+    // Appends node as the last child and makes this container its parent.
+    TExamNode& AppendNode(std::unique_ptr<TExamNode> node);
+    template <typename T> T& AddNew(bool createGUID = true)
+    {
+        return static_cast<T&>(AppendNode(std::make_unique<T>(createGUID)));
+    }
+    // Appends the children of a container read elsewhere, as reading them here would.
+    void AdoptNodes(TExamContainer&& other);
+
+    // Calls visit(document) for every document of the subtree, depth-first in child order.
+    template <typename F> void ForEachDocument(F&& visit) const;
+
+    // Counts and scores over the whole subtree.
+    int PredmetCount() const;
+    int DocumentCount() const;
+    double MaxScore() const;
+    int AnsweredCount() const;
+    QString QResultStr() const;
+    int CorrectCount() const;
+    int InCorrectCount() const;
+    int UnansweredCount() const;
+    // Sum of the children's scores, clamped at 0 at every container level.
+    double Score() const;
+
+    // Shuffles the movable questions among themselves when DoMix is set.
+    virtual void MakeMixer();
+    void MakeCompactAnswers(TExamCompactAnswers& compactAnswers) const;
+    void InstallCompactAnswers(const TExamCompactAnswers& compactAnswers);
+
+    void BuildCheckedDocuments(QList<TExamDocument*>& list, bool onlyIsReady, bool isBaseDoc) const;
+    // For every distinct key identifier among the direct child documents, a parentless
+    // document with its parameters and no GUID.
+    std::map<QString, std::unique_ptr<TExamDocument>> GenerateUnicalDocuments() const;
+    bool IsUnicalGUID(const TGUID& guid) const;
+
+private:
+    friend class TExamJson;
+    void ClearOwn();
+
+    bool fDoMix = false;
+    std::vector<std::unique_ptr<TExamNode>> fNodes;
+};
+
+// The compact record of a question's parameters that tools copy and the JSON form carries.
+struct TDocumentRecord
+{
+    TQuestionType QuestionType = qtNone;
+    TQuestionDifficult QuestionDifficult = qdVeryEasy;
+    TAnswerType AnswerType = atNone;
+    TDescriptionForm DescriptionForm = dfNone;
+    quint8 NumberOfVariants = 5;
+    quint8 NumberOfBloks = 1;
+    QString TrueAnswer;
+    QString ExaminerAnswer;
+    double Numerator = 1;
+    double Denominator = 1;
+    bool WrongRightLead = false;
+    double WrongRightLeadCoef = 4;
+    bool Moveable = true;
+    bool Ready = false;
+};
+
+// One question: header, body of pages, footer, answer parameters, key and examinee answer.
+class TExamDocument : public TExamNode
+{
+public:
+    static inline const QString AlphabetMarks = QStringLiteral("ABCDEFGHIJK ");
+    static inline const QString DigitMarks = QStringLiteral("0123456789. ");
+
+    explicit TExamDocument(bool createGUID = false);
+
+    void WriteTo(TWriter& writer) const override;
+    void ReadFrom(TReader& reader, bool canReadType) override;
+    void Clear(bool createGUID) override;
+
+    TColon& Header() { return fHeader; }
+    const TColon& Header() const { return fHeader; }
+    TBody& Body() { return fBody; }
+    const TBody& Body() const { return fBody; }
+    TColon& Footer() { return fFooter; }
+    const TColon& Footer() const { return fFooter; }
+
+    TQuestionType QuestionType() const { return fQuestionType; }
+    TAnswerType AnswerType() const { return fAnswerType; }
+    TDescriptionForm DescriptionForm() const { return fDescriptionForm; }
+    quint8 NumberOfVariants() const { return fNumberOfVariants; }
+    quint8 NumberOfBloks() const { return fNumberOfBloks; }
+    double Numerator() const { return fNumerator; }
+    double Denominator() const { return fDenominator; }
+    bool WrongRightLead() const { return fWrongRightLead; }
+    double WrongRightLeadCoef() const { return fWrongRightLeadCoef; }
+    bool Moveable() const { return fMoveable; }
+    const QString& TrueAnswer() const { return fTrueAnswer; }
+    const QString& ExaminerAnswer() const { return fExaminerAnswer; }
+    bool Ready() const { return fReady; }
+    TQuestionDifficult QuestionDifficult() const { return fQuestionDifficult; }
+
+    // The setters of the answer's shape reset the key when the value changes.
+    void SetQuestionType(TQuestionType type);
+    void SetAnswerType(TAnswerType type);
+    void SetNumberOfVariants(quint8 count);
+    void SetNumberOfBloks(quint8 count);
+    // Values <= 0 become 1.0.
+    void SetNumerator(double value);
+    void SetDenominator(double value);
+    void SetDescriptionForm(TDescriptionForm form) { fDescriptionForm = form; }
+    void SetWrongRightLead(bool lead) { fWrongRightLead = lead; }
+    void SetWrongRightLeadCoef(double coef) { fWrongRightLeadCoef = coef; }
+    void SetMoveable(bool moveable) { fMoveable = moveable; }
+    void SetReady(bool ready) { fReady = ready; }
+    void SetQuestionDifficult(TQuestionDifficult difficult) { fQuestionDifficult = difficult; }
+
+    // The stored fields as a record is read and written: no setter rules apply.
+    TDocumentRecord Record() const;
+    void AssignRecord(const TDocumentRecord& record);
+
+    TDefaultDocumentParams DocumentParams() const;
+    void SetDocumentParams(const TDefaultDocumentParams& params);
+
+    void CopyDataFrom(const TExamDocument& doc);
+    void CopyIdentifierParams(const TExamDocument& doc);
+    QString GetKeyIdentifier() const;
+    bool IsReadyForUse(bool isBaseDoc) const;
+    void ResetTrueAnswer();
+
+    // The examinee's answer in ExaminerMode (first filled with blanks), else the key.
+    QString Answer();
+    // Takes a new answer of the same length that passes the question's checks; anything else
+    // is ignored.
+    void SetAnswer(const QString& answer);
+    // Assigns the examinee answer as stored in a compact-answer record, unchecked.
+    void SetExaminerAnswerStored(const QString& answer) { fExaminerAnswer = answer; }
+    // "+" correct, "-" wrong, " " not counted.
+    QChar QResult() const;
+    double Score() const;
+    QString CompactTrueAnswer() const;
+    QString CompactExaminerAnswer() const;
+    // The characters a mark may be for this question, blank included; empty when unchecked.
+    QString AllowedMarks() const;
+
+private:
+    friend class TExamJson;
+    void ClearOwn();
+    QString CompactAnswer(const QString& answer) const;
+    bool IsValidAnswer(const QString& answer) const;
+
+    TColon fHeader;
+    TBody fBody;
+    TColon fFooter;
+    TQuestionType fQuestionType = qtNone;
+    TAnswerType fAnswerType = atNone;
+    TDescriptionForm fDescriptionForm = dfNone;
+    quint8 fNumberOfVariants = 5;
+    quint8 fNumberOfBloks = 1;
+    double fNumerator = 1;
+    double fDenominator = 1;
+    bool fWrongRightLead = false;
+    double fWrongRightLeadCoef = 4;
+    bool fMoveable = true;
+    QString fTrueAnswer;
+    QString fExaminerAnswer;
+    bool fReady = false;
+    TQuestionDifficult fQuestionDifficult = qdVeryEasy;
+};
+
+template <typename F> void TExamContainer::ForEachDocument(F&& visit) const
+{
+    for (const auto& node : fNodes) {
+        if (auto* doc = dynamic_cast<TExamDocument*>(node.get()))
+            visit(*doc);
+        else if (auto* container = dynamic_cast<TExamContainer*>(node.get()))
+            container->ForEachDocument(visit);
+    }
+}
