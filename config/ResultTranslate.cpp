@@ -1,0 +1,38 @@
+#include "ResultTranslate.h"
+
+#include "PollarisError.h"
+#include "TranslateTable.h"
+
+#include <array>
+
+namespace {
+
+using TTextRow = std::array<const char16_t*, LanguageCount>;
+
+constexpr std::array<TTextRow, ResultTextCount> ResultTranslate{{
+    {u"Exam", u"İmtahan", u"Экзамен", u"Sınav"},
+    {u"Organizer", u"Təşkilatçı", u"Организатор", u"Organizatör"},
+    {u"Number of subjects", u"Fənn sayı", u"Количество предметов", u"Ders sayısı"},
+    {u"Number of questions", u"Sual sayı", u"Количество вопросов", u"Soru sayısı"},
+    {u"Examinee", u"İmtahan verən", u"Экзаменуемый", u"Sınava girən"},
+    {u"Start", u"Başlama", u"Начало", u"Başlangıç"},
+    {u"End", u"Bitmə", u"Конец", u"Bitiş"},
+    {u"Correct", u"Doğru", u"Правильные", u"Doğru"},
+    {u"Incorrect", u"Yanlış", u"Неправильные", u"Yanlış"},
+    {u"Unanswered", u"Cavabsız", u"Без ответа", u"Cevapsız"},
+    {u"Score", u"Bal", u"Баллы", u"Puan"},
+    {u"Subject", u"Fənn", u"Предмет", u"Ders"},
+    {u"Subject \"%s\", Question %s", u"Fənn \"%s\", Sual %s", u"Предмет \"%s\", Вопрос %s",
+     u"Ders \"%s\", Soru %s"},
+}};
+
+} // namespace
+
+QString ResultText(qint32 entry, qint32 language)
+{
+    if (entry < 0 || entry >= ResultTextCount)
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(entry));
+    if (language < 0 || language >= LanguageCount)
+        language = LanguageEnglish;
+    return QString::fromUtf16(ResultTranslate[size_t(entry)][size_t(language)]);
+}

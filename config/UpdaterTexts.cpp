@@ -1,0 +1,35 @@
+#include "UpdaterTexts.h"
+
+#include "PollarisError.h"
+#include "TranslateTable.h"
+
+#include <array>
+
+namespace {
+
+using TTextRow = std::array<const char16_t*, LanguageCount>;
+
+constexpr std::array<TTextRow, UpdaterTextCount> UpdaterTexts{{
+    {u"Updater {Pollaris}", u"Yeniləyici {Pollaris}", u"Обновление {Pollaris}",
+     u"Güncelleme {Pollaris}"},
+    {u"Downloading...", u"Endirilir...", u"Загрузка...", u"İndiriliyor..."},
+    {u"Abort", u"İmtina", u"Прервать", u"İptal et"},
+    {u"You have the latest version of the program installed!",
+     u"Proqramın ən son versiyası quraşdırılıb!", u"У вас установлена последняя версия программы!",
+     u"Programın en son sürümü yüklü!"},
+    {u"Close all open {Veltrano} programs to update!",
+     u"Yeniləmək üçün bütün açıq {Veltrano} proqramlarını bağlayın!",
+     u"Закройте все открытые программы {Veltrano} для обновления!",
+     u"Güncellemek için tüm açık {Veltrano} programlarını kapatın!"},
+}};
+
+} // namespace
+
+QString UpdaterText(qint32 entry, qint32 language)
+{
+    if (entry < 0 || entry >= UpdaterTextCount)
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(entry));
+    if (language < 0 || language >= LanguageCount)
+        language = LanguageEnglish;
+    return QString::fromUtf16(UpdaterTexts[size_t(entry)][size_t(language)]);
+}
