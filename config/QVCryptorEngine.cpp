@@ -27,6 +27,13 @@ QByteArray ReadFileBytes(const QString& fileName)
     return file.readAll();
 }
 
+// An empty file holds no zlib stream at all; it inflates to nothing, and reading the empty
+// plain format then reports the missing count.
+QByteArray InflateVault(const QByteArray& packed)
+{
+    return packed.isEmpty() ? QByteArray() : ZInflate(packed);
+}
+
 } // namespace
 
 void VaultEncipher(QByteArray& bytes, const QByteArray& key)
@@ -128,7 +135,7 @@ void TQVCryptorEngine::LoadFromFile(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
         return;
-    QByteArray plain = ZInflate(ReadFileBytes(fileName));
+    QByteArray plain = InflateVault(ReadFileBytes(fileName));
     QBuffer buffer(&plain);
     buffer.open(QIODevice::ReadOnly);
     DeCryptFromStream(&buffer);
@@ -136,7 +143,7 @@ void TQVCryptorEngine::LoadFromFile(const QString& fileName)
 
 void TQVCryptorEngine::LoadFromStreamZip(QIODevice* input)
 {
-    QByteArray plain = ZInflate(ReadAllFromStart(input));
+    QByteArray plain = InflateVault(ReadAllFromStart(input));
     QBuffer buffer(&plain);
     buffer.open(QIODevice::ReadOnly);
     ReadFromStream(&buffer);

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Writes the vault fixtures of the config tests with nothing but Python's standard library,
+straight from the vault's file description, so the tests read files the C++ code did not make.
+
+  independent.qvz  a vault file (zlib over the enciphered plain format), every kind once
+  plain.zlib       the same entries, zlib over the plain format without cipher
+"""
+import struct
+import zlib
+from pathlib import Path
+
+PASSPHRASE = "%vo2048bbbnip_!~&zurmfo{d3715hgyrtu}mm07quiz"
+
+
+def integer(v):
+    if -128 <= v <= 127:
+        return bytes([2]) + struct.pack("<b", v)
+    if -32768 <= v <= 32767:
+        return bytes([3]) + struct.pack("<h", v)
+    if -2**31 <= v < 2**31:
+        return bytes([4]) + struct.pack("<i", v)
+    return bytes([19]) + struct.pack("<q", v)
+
+
+def string(s):
+    units = len(s.encode("utf-16-le")) // 2
+    u = s.encode("utf-8")
+    if len(u) < 2 * units:
+        if any(b >= 0x80 for b in u):
+            return bytes([20]) + struct.pack("<i", len(u)) + u
+        if len(u) <= 255:
+            return bytes([6, len(u)]) + u
+        return bytes([12]) + struct.pack("<i", len(u)) + u
+    return bytes([18]) + struct.pack("<i", units) + s.encode("utf-16-le")
+
+
+def stream(data):
+    return bytes([1]) + struct.pack("<q", len(data)) + data + bytes([0])
+
+
+# (key, kind number, encoded value); the values the tests expect are noted beside them.
+ENTRIES = [
+    ("None", 0, b""),
+    ("Bool", 1, bytes([9])),                                  # true
+    ("Int8", 2, integer(-128)),
+    ("UInt8", 3, integer(255)),
+    ("Int16", 4, integer(-32768)),
+    ("UInt16", 5, integer(65535)),
+    ("Int32", 6, integer(-2147483648)),
+    ("UInt32", 7, integer(4294967295)),                       # 2^32 - 1, tag 19
+    ("Int64", 8, integer(-9223372036854775808)),
+    ("UInt64", 9, integer(-1)),                               # 2^64 - 1
+    ("Single", 10, bytes([15]) + struct.pack("<f", 1.5)),
+    ("Double", 11, bytes([21]) + struct.pack("<d", -2.25)),
+    ("DateTime", 12, bytes([17]) + struct.pack("<d", 45292.5)),  # 2024-01-01 12:00
+    ("Char", 13, string("Ж")),
+    ("String", 14, string("")),
+    ("Text", 14, string("Şəbəkə — Сеть")),
+    ("Ftp_Path", 14, string("/exams/")),
+    ("Stream", 15, stream(b"")),
+    ("Blob", 15, stream(bytes(range(256)))),
+    ("Unknown", 200, b""),
+]
+
+
+def plain():
+    out = integer(len(ENTRIES))
+    for key, kind, value in ENTRIES:
+        out += string(key) + bytes([kind]) + value
+    return out
+
+
+def encipher(data, key):
+    return bytes((b + key[i % len(key)]) % 256 for i, b in enumerate(data))
+
+
+here = Path(__file__).resolve().parent
+(here / "independent.qvz").write_bytes(
+    zlib.compress(encipher(plain(), PASSPHRASE.encode("utf-8")), 1))
+(here / "plain.zlib").write_bytes(zlib.compress(plain(), 1))
