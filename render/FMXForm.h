@@ -1,0 +1,98 @@
+#pragma once
+
+#include "FMXFormTypes.h"
+#include "PaintFrame.h"
+
+#include <QWidget>
+#include <functional>
+
+class TExamDocument;
+class TExamNode;
+class TPageItem;
+
+// The drawing surface of every exam view: question pages, headers and footers, the answer
+// panel, adverts. What it shows is chosen by FormPaintType and PaintObject; the object shown is
+// not owned and must outlive its showing. Pointer input is handled per view through one
+// dispatch table; keys go to OnCallBackKeyEvent.
+class TFMXForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using TNotifyEvent = std::function<void(TFMXForm* sender)>;
+    using TKeyEvent = std::function<void(TFMXForm* sender, int& key, QChar& keyChar,
+                                         Qt::KeyboardModifiers shift)>;
+
+    explicit TFMXForm(QWidget* parent = nullptr);
+
+    TFMXFormPaintType FormPaintType() const { return fFormPaintType; }
+    void SetFormPaintType(TFMXFormPaintType type);
+    // The object shown: a page item for item views, a question for the answer panel and the
+    // page selector. Either kind replaces the other.
+    TPageItem* PaintItem() const { return fPaintItem; }
+    TExamNode* PaintNode() const { return fPaintNode; }
+    void SetPaintObject(TPageItem* item);
+    void SetPaintObject(TExamNode* node);
+
+    qreal DrawScaleCoefX() const { return fDrawScale.X; }
+    qreal DrawScaleCoefY() const { return fDrawScale.Y; }
+    void SetDrawScaleCoefX(qreal value) { fDrawScale.X = value; }
+    void SetDrawScaleCoefY(qreal value) { fDrawScale.Y = value; }
+    bool OrganizerMode() const { return fOrganizerMode; }
+    void SetOrganizerMode(bool value) { fOrganizerMode = value; }
+
+    // The numbered cursor of the form (see TWinCursorService).
+    int Cursor() const { return fCursor; }
+    void SetCursor(int cursor);
+
+    // After every pointer release on the answer panel in edit mode.
+    void SetOnCallBackAnswerEvent(TNotifyEvent handler)
+    {
+        fOnCallBackAnswerEvent = std::move(handler);
+    }
+    // Every key pressed while the form has the focus.
+    void SetOnCallBackKeyEvent(TKeyEvent handler) { fOnCallBackKeyEvent = std::move(handler); }
+    // A release anywhere on an advert page: the main window shows the next advert.
+    void SetOnNextAdvert(TNotifyEvent handler) { fOnNextAdvert = std::move(handler); }
+
+    // Draws what the form shows into any painter and rectangle: the screen, an image, paper.
+    void PaintTo(QPainter& painter, const QRectF& rect);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TInputHandlers;
+    static const TInputHandlers& HandlersFor(TFMXFormPaintType type);
+
+    TExamDocument* PaintDocument() const;
+    // Views of a question's pages: the view that shows the page's first item.
+    void ShowPageItem(TPageItem* item);
+
+    void ImageViewRelease(const QPointF& point);
+    void AdvertRelease(const QPointF& point);
+    void MediaPress(const QPointF& point);
+    void MediaMove(const QPointF& point);
+    void MediaRelease(const QPointF& point);
+    void PageChoice(const QPointF& point);
+    void PageHover(const QPointF& point);
+    void SelectorRelease(const QPointF& point);
+    void AnswerPress(const QPointF& point);
+    void AnswerMove(const QPointF& point);
+    void AnswerRelease(const QPointF& point);
+
+    TFMXFormPaintType fFormPaintType = fptNone;
+    TPageItem* fPaintItem = nullptr;
+    TExamNode* fPaintNode = nullptr;
+    TDrawScale fDrawScale;
+    bool fOrganizerMode = false;
+    int fCursor = 0;
+    TNotifyEvent fOnCallBackAnswerEvent;
+    TKeyEvent fOnCallBackKeyEvent;
+    TNotifyEvent fOnNextAdvert;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "FMXFormTypes.h"
+
+#include <QRectF>
+#include <vector>
+
+class TExamDocument;
+
+// What every renderer form of the process shares: the question last shown and the geometry the
+// last paint of each view stored, which the pointer handlers test against. Numbers of pages and
+// cells are 1-based, 0 meaning none.
+struct TRenderViewState
+{
+    // The question last shown; the page selector returns to it. Not owned.
+    TExamDocument* CurrentDocument = nullptr;
+    // The interface language of the page selector's prompt (0 English, 1 Azerbaijani,
+    // 2 Russian, 3 Turkish); the main window keeps it in step with its own.
+    qint32 LanguageIndex = 0;
+
+    // Page selector.
+    bool PageJustChosen = false;
+    std::vector<QRectF> PageButtonRects;
+    int HoveredPage = 0;
+    int PressedPage = 0;
+
+    // Media view.
+    TMediaButtonState MediaButtonState = mbsNoContent;
+    QRectF MediaButtonRect;
+
+    // Answer panel.
+    std::vector<QRectF> AnswerCellRects;
+    int HoveredCell = 0;
+    int PressedCell = 0;
+};
+
+// The one view state of the process, all zero at start.
+TRenderViewState& RenderViewState();
+
+// The number (1-based) of the first rectangle that holds point, 0 when none does. A rectangle
+// holds (x, y) when Left <= x < Right and Top <= y < Bottom.
+int HitRect(const std::vector<QRectF>& rects, const QPointF& point);
+bool RectHolds(const QRectF& rect, const QPointF& point);
