@@ -1,0 +1,171 @@
+#include "SampleExam.h"
+
+#include "SamplePng.h"
+
+namespace {
+
+constexpr float PageWidth = 800;
+
+TTextItem& AddText(TPage& page, const TRectF& bounds, const QString& text, float size = 24)
+{
+    auto item = std::make_unique<TTextItem>();
+    item->SetBounds(bounds);
+    item->SetText(text);
+    item->Font().SetSize(size);
+    item->SetWordWrap(true);
+    item->SetHorzAlign(TTextAlign::Leading);
+    return static_cast<TTextItem&>(page.AddItem(std::move(item)));
+}
+
+TPage& AddPage(TBody& body, TPageType type)
+{
+    auto page = std::make_unique<TPage>();
+    page->SetPageType(type);
+    return body.AddPage(std::move(page));
+}
+
+QByteArray FlagPng()
+{
+    return MakeStripesPng(96, 48, {0x0092BC, 0xE4002B, 0x00AF66});
+}
+
+void SetColon(TColon& colon, const QString& text)
+{
+    colon.TextItem().SetBounds({0, 0, PageWidth, 40});
+    colon.TextItem().SetText(text);
+    colon.TextItem().Font().SetSize(16);
+}
+
+struct TQuestionShape
+{
+    TQuestionType QuestionType = qtChoice;
+    TAnswerType AnswerType = atAlphabet;
+    quint8 Variants = 5;
+    quint8 Blocks = 1;
+};
+
+// A question with one text page holding its text and its variants.
+TExamDocument& AddQuestion(TExamContainer& subject, int guid, const TQuestionShape& shape,
+                           const QString& text, const QString& variants, const QString& key)
+{
+    auto& doc = subject.AddNew<TExamDocument>(false);
+    doc.SetGUID(SampleGUID(guid));
+    doc.SetName(QString::number(subject.NodeCount()));
+    doc.SetQuestionType(shape.QuestionType);
+    doc.SetAnswerType(shape.AnswerType);
+    doc.SetDescriptionForm(dfHorizontal);
+    doc.SetNumberOfVariants(shape.Variants);
+    doc.SetNumberOfBloks(shape.Blocks);
+    doc.SetAnswer(key); // outside ExaminerMode this sets the key
+    SetColon(doc.Header(), subject.Name());
+    SetColon(doc.Footer(), QStringLiteral("Pollaris sample exam"));
+    TPage& page = AddPage(doc.Body(), ptSingleText);
+    AddText(page, {20, 20, PageWidth - 20, 200}, text);
+    AddText(page, {20, 220, PageWidth - 20, 300}, variants, 20);
+    return doc;
+}
+
+void AddMathematics(TExamTreeBase& exam)
+{
+    auto& subject = exam.AddNew<TExamContainer>(false);
+    subject.SetGUID(SampleGUID(0x10));
+    subject.SetName(QStringLiteral("Mathematics · Riyaziyyat"));
+    subject.SetDoMix(true);
+
+    AddQuestion(subject, 0x11, {}, QStringLiteral("How much is 7 × 8?"),
+                QStringLiteral("A) 54   B) 56   C) 64   D) 48   E) 58"), QStringLiteral(" B   "))
+        .SetWrongRightLead(true);
+    AddQuestion(subject, 0x12, {}, QStringLiteral("Hansı ədəd sadə ədəddir?"),
+                QStringLiteral("A) 21   B) 27   C) 29   D) 33   E) 39"), QStringLiteral("  C  "))
+        .SetWrongRightLead(true);
+    TExamDocument& matching =
+        AddQuestion(subject, 0x13, {qtMatching, atAlphabet, 3, 2},
+                    QStringLiteral("1) Hangi sayılar çifttir? 2) Hangi sayılar asaldır?"),
+                    QStringLiteral("A) 2   B) 4   C) 9"), QStringLiteral("AB A  "));
+    matching.SetNumerator(2);
+    matching.SetMoveable(false);
+}
+
+void AddGeography(TExamTreeBase& exam)
+{
+    auto& subject = exam.AddNew<TExamContainer>(false);
+    subject.SetGUID(SampleGUID(0x20));
+    subject.SetName(QStringLiteral("География · Coğrafya"));
+
+    AddQuestion(subject, 0x21, {}, QStringLiteral("Какая река самая длинная в Европе?"),
+                QStringLiteral("A) Дунай   B) Волга   C) Днепр   D) Рейн   E) Урал"),
+                QStringLiteral(" B   "));
+
+    TExamDocument& flag = AddQuestion(subject, 0x22, {qtChoice, atDigit, 5, 1},
+                                      QStringLiteral("Bu bayrakta kaç renk var?"),
+                                      QStringLiteral("0   1   2   3   4"), QStringLiteral("   3 "));
+    TPage& image = AddPage(flag.Body(), ptSingleImage);
+    auto picture = std::make_unique<TImageItem>();
+    picture->SetBounds({200, 100, 600, 300});
+    picture->SetContent(FlagPng());
+    image.AddItem(std::move(picture));
+
+    TExamDocument& capital = AddQuestion(
+        subject, 0x23, {qtChoice, atAlphabet, 4, 1},
+        QStringLiteral("Open the attached file. Which city is the capital of Azerbaijan? / "
+                       "Əlavə olunmuş faylı açın. Azərbaycanın paytaxtı hansı şəhərdir?"),
+        QStringLiteral("A) Gəncə   B) Bakı   C) Şəki   D) Lənkəran"), QStringLiteral(" B  "));
+    TPage& page = capital.Body().Page(0);
+    page.SetPageType(ptComplex);
+    auto file = std::make_unique<TFileItem>();
+    file->SetBounds({20, 320, 220, 380});
+    file->SetFileName(QStringLiteral("capitals.txt"));
+    file->SetContent(QStringLiteral("Azerbaijan — Baku\nTürkiye — Ankara\nRussia — Moscow\n"
+                                    "United Kingdom — London\n")
+                         .toUtf8());
+    page.AddItem(std::move(file));
+}
+
+void AddAdvert(TExamTreeBase& exam)
+{
+    TPage& welcome = AddPage(exam.ExamAdvert(), ptSingleText);
+    welcome.SetBackColor(0xFFEAF2FB);
+    AddText(welcome, {20, 20, PageWidth - 20, 300},
+            QStringLiteral("Welcome · Xoş gəlmisiniz · Добро пожаловать · Hoş geldiniz"), 32)
+        .SetHorzAlign(TTextAlign::Center);
+    TPage& picture = AddPage(exam.ExamAdvert(), ptSingleImage);
+    auto image = std::make_unique<TImageItem>();
+    image->SetBounds({160, 100, 640, 340});
+    image->SetViewStyle(vsFit);
+    image->SetContent(FlagPng());
+    picture.AddItem(std::move(image));
+}
+
+} // namespace
+
+TGUID SampleGUID(int n)
+{
+    // The first stored byte is n's, never 0: an answer entry beginning with 0 ends its list.
+    TGUID guid;
+    TGUID::FromString(QStringLiteral("5a3b%1-c0de-4e11-9a5e-0000000000%2")
+                          .arg(n, 4, 16, QLatin1Char('0'))
+                          .arg(n, 2, 16, QLatin1Char('0')),
+                      guid);
+    return guid;
+}
+
+std::unique_ptr<TExamTreeBase> MakeSampleExam()
+{
+    const bool examinerMode = ExaminerMode;
+    auto exam = std::make_unique<TExamTreeBase>(false);
+    ExaminerMode = false; // Answer writes set the keys
+    exam->SetGUID(SampleGUID(1));
+    exam->SetName(QStringLiteral("Sample exam · Nümunə imtahan · Пробный экзамен · Örnek sınav"));
+    exam->SetDefaultDocumentParams(
+        {qtChoice, qdModerate, atAlphabet, dfHorizontal, 5, 1, 1.0, 1.0, false, 4.0, true});
+    TExamProperty& group = exam->ExamProperties().Add(QStringLiteral("Group"));
+    group.Strings() = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    TExamProperty& language = exam->ExamProperties().Add(QStringLiteral("Language · Dil · Язык"));
+    language.Strings() = {QStringLiteral("English"), QStringLiteral("Azərbaycanca"),
+                          QStringLiteral("Русский"), QStringLiteral("Türkçe")};
+    AddMathematics(*exam);
+    AddGeography(*exam);
+    AddAdvert(*exam);
+    ExaminerMode = examinerMode;
+    return exam;
+}

@@ -1,0 +1,116 @@
+#include "AdminCommand.h"
+#include "AdminFiles.h"
+#include "ExamJson.h"
+#include "ExamTree.h"
+
+#include <QJsonArray>
+
+namespace {
+
+// The first entry of a station's record: the index of the value chosen for each exam parameter,
+// separated by commas (-1 for none), or "#" when the exam has no parameters.
+QJsonObject ExamParametersToJson(const TExamTreeBase& tree, const TCompactAnswer& entry)
+{
+    const QStringList indexes = entry.Answer.split(u',');
+    QJsonArray parameters;
+    for (size_t i = 0; i < tree.ExamProperties().Values.size(); ++i) {
+        const TExamProperty& property = *tree.ExamProperties().Values[i];
+        bool ok = false;
+        const int index = i < size_t(indexes.size()) ? indexes.at(qsizetype(i)).toInt(&ok) : 0;
+        const bool chosen = ok && index >= 0 && index < property.Strings().size();
+        parameters.append(QJsonObject{
+            {"Name", property.Name()},
+            {"Index", ok ? QJsonValue(index) : QJsonValue()},
+            {"Value", chosen ? QJsonValue(property.Strings().at(index)) : QJsonValue()}});
+    }
+    return {{"GUID", entry.GUID.ToString()}, {"Answer", entry.Answer}, {"Parameters", parameters}};
+}
+
+QJsonObject QuestionToJson(const TExamDocument& doc)
+{
+    return {{"Name", doc.Name()},
+            {"GUID", doc.GUID().ToString()},
+            {"QResult", QString(doc.QResult())},
+            {"Score", TExamJson::DoubleToJson(doc.Score())},
+            {"CompactTrueAnswer", doc.CompactTrueAnswer()},
+            {"CompactExaminerAnswer", doc.CompactExaminerAnswer()}};
+}
+
+void AddTotals(const TExamContainer& container, QJsonObject& json)
+{
+    json["DocumentCount"] = container.DocumentCount();
+    json["AnsweredCount"] = container.AnsweredCount();
+    json["CorrectCount"] = container.CorrectCount();
+    json["InCorrectCount"] = container.InCorrectCount();
+    json["UnansweredCount"] = container.UnansweredCount();
+    json["Score"] = TExamJson::DoubleToJson(container.Score());
+    json["MaxScore"] = TExamJson::DoubleToJson(container.MaxScore());
+}
+
+QJsonObject SubjectToJson(const TExamContainer& subject)
+{
+    QJsonArray questions;
+    subject.ForEachDocument(
+        [&](const TExamDocument& doc) { questions.append(QuestionToJson(doc)); });
+    QJsonObject json{
+        {"Name", subject.Name()}, {"GUID", subject.GUID().ToString()}, {"Questions", questions}};
+    AddTotals(subject, json);
+    return json;
+}
+
+// The station's record holds the exam-parameters entry and one entry per question. Fewer
+// entries mean the record belongs to another exam or ended early; scoring it would be wrong
+// without a word.
+void CheckEntryCount(const TExamTreeBase& tree, const TExamCompactAnswers& answers)
+{
+    const int questions = tree.DocumentCount();
+    if (answers.Answers.size() < questions + 1)
+        throw EAdminInputError(
+            QStringLiteral("The answer record holds %1 entries, but the exam has %2 questions "
+                           "plus the exam-parameters entry: the record ended early or belongs "
+                           "to another exam")
+                .arg(answers.Answers.size())
+                .arg(questions));
+}
+
+int Score(const QStringList& args, QTextStream& out)
+{
+    if (args.size() != 2)
+        throw EUsageError();
+    TExamTreeBase tree(false);
+    tree.LoadFromStreamZip(ReadInputFile(args.at(0)));
+    const TAnswerRecord record = LoadAnswerRecord(ReadInputFile(args.at(1)));
+    CheckAnswerRecordWhole(record);
+    CheckEntryCount(tree, record.Answers);
+
+    // As the station has it at the end of an exam: Answer reads the examinee's answer and every
+    // question of every subject counts.
+    ExaminerMode = true;
+    tree.MakeAnswerable();
+    tree.InstallCompactAnswers(record.Answers);
+
+    QJsonObject json{
+        {"ExamParameters", ExamParametersToJson(tree, record.Answers.Answers.first())}};
+    QJsonArray subjects;
+    QJsonArray looseQuestions;
+    for (const auto& node : tree.Nodes()) {
+        if (const auto* subject = dynamic_cast<const TExamContainer*>(node.get()))
+            subjects.append(SubjectToJson(*subject));
+        else if (const auto* doc = dynamic_cast<const TExamDocument*>(node.get()))
+            looseQuestions.append(QuestionToJson(*doc));
+    }
+    json["Subjects"] = subjects;
+    // Questions directly under the exam are no subject's; a well-formed exam has none.
+    if (!looseQuestions.isEmpty())
+        json["Questions"] = looseQuestions;
+    AddTotals(tree, json);
+    out << JsonText(json);
+    return 0;
+}
+
+const TAdminCommandRegistration
+    score({"score", "PROJECT ANSWERS",
+           "scores a packed compact-answer record against its packed exam project and prints JSON",
+           Score});
+
+} // namespace
