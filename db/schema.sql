@@ -1,0 +1,82 @@
+-- Tables of one Pollaris deployment, for MariaDB 10.5+ and MySQL 8.
+-- The database is created with utf8mb4_bin, so logins, exam passwords, tickets and work numbers
+-- are stored and compared exactly as typed (no case folding, no accent folding).
+
+CREATE TABLE IF NOT EXISTS QZ_Clients (
+    ID BIGINT NOT NULL AUTO_INCREMENT,
+    Login VARCHAR(64) NOT NULL,
+    Name VARCHAR(255) NOT NULL DEFAULT '',
+    PRIMARY KEY (ID),
+    UNIQUE KEY UQ_Clients_Login (Login)
+) ENGINE = InnoDB;
+
+CREATE TABLE IF NOT EXISTS QZ_Exams (
+    ID BIGINT NOT NULL AUTO_INCREMENT,
+    CID BIGINT NOT NULL,
+    Exam VARCHAR(255) NOT NULL,
+    Duration INT NOT NULL DEFAULT 0,              -- seconds
+    ExKey VARCHAR(8) NOT NULL,
+    Active CHAR(1) NOT NULL DEFAULT 'N',           -- 'Y': can be taken
+    AutoResult CHAR(1) NOT NULL DEFAULT 'N',       -- 'Y': the result sheet is shown at the end
+    PRIMARY KEY (ID),
+    KEY IX_Exams_Search (CID, Active, ExKey),
+    CONSTRAINT FK_Exams_Client FOREIGN KEY (CID) REFERENCES QZ_Clients (ID) ON DELETE CASCADE
+) ENGINE = InnoDB;
+
+CREATE TABLE IF NOT EXISTS QZ_Groups (
+    ID BIGINT NOT NULL AUTO_INCREMENT,
+    CID BIGINT NOT NULL,
+    Name VARCHAR(255) NOT NULL,
+    PRIMARY KEY (ID),
+    UNIQUE KEY UQ_Groups_Name (CID, Name),
+    CONSTRAINT FK_Groups_Client FOREIGN KEY (CID) REFERENCES QZ_Clients (ID) ON DELETE CASCADE
+) ENGINE = InnoDB;
+
+-- GID is 0 for an examinee who applied with a ticket, so it carries no foreign key.
+CREATE TABLE IF NOT EXISTS QZ_Students (
+    ID BIGINT NOT NULL AUTO_INCREMENT,
+    GID BIGINT NOT NULL DEFAULT 0,
+    Identity VARCHAR(64) NOT NULL,                 -- ticket number or group work number
+    Initials VARCHAR(64) NOT NULL DEFAULT '',
+    Tel VARCHAR(32) NOT NULL DEFAULT '',
+    PRIMARY KEY (ID),
+    KEY IX_Students_Identity (Identity, GID),
+    KEY IX_Students_Group (GID)
+) ENGINE = InnoDB;
+
+-- One row per application. Accepted is set by the organizer only: until then the row cannot
+-- leave state 'a' (see the trigger in routines.sql).
+CREATE TABLE IF NOT EXISTS QZ_Examiners (
+    ID BIGINT NOT NULL AUTO_INCREMENT,
+    SID BIGINT NOT NULL,
+    CID BIGINT NOT NULL,
+    EID BIGINT NOT NULL,
+    State VARCHAR(1) NOT NULL DEFAULT 'a',
+    StartDateTime DATETIME(3) NULL,
+    FinishDateTime DATETIME(3) NULL,
+    Answers LONGBLOB NULL,
+    Accepted TINYINT(1) NOT NULL DEFAULT 0,
+    Annulled TINYINT(1) NOT NULL DEFAULT 0,
+    PRIMARY KEY (ID),
+    KEY IX_Examiners_Application (SID, CID, EID),
+    KEY IX_Examiners_Exam (EID, State),
+    CONSTRAINT FK_Examiners_Student FOREIGN KEY (SID) REFERENCES QZ_Students (ID) ON DELETE CASCADE,
+    CONSTRAINT FK_Examiners_Exam FOREIGN KEY (EID) REFERENCES QZ_Exams (ID) ON DELETE CASCADE
+) ENGINE = InnoDB;
+
+-- The organizer's ticket numbers: eight characters whose last one is a check character.
+CREATE TABLE IF NOT EXISTS QZ_Tickets (
+    ID BIGINT NOT NULL AUTO_INCREMENT,
+    CID BIGINT NOT NULL,
+    EID BIGINT NOT NULL,
+    Code VARCHAR(8) NOT NULL,
+    PRIMARY KEY (ID),
+    UNIQUE KEY UQ_Tickets_Code (EID, Code),
+    CONSTRAINT FK_Tickets_Exam FOREIGN KEY (EID) REFERENCES QZ_Exams (ID) ON DELETE CASCADE
+) ENGINE = InnoDB;
+
+-- Published station versions: (major shl 16) or minor.
+CREATE TABLE IF NOT EXISTS QZ_Pollaris_versions (
+    version INT UNSIGNED NOT NULL,
+    PRIMARY KEY (version)
+) ENGINE = InnoDB;

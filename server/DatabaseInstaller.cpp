@@ -1,0 +1,151 @@
+#include "DatabaseInstaller.h"
+#include "ServerErrors.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+
+const QString InstallConnection = QStringLiteral("pollaris-install");
+
+QString Resource(const QString& name)
+{
+    QFile file(QStringLiteral(":/db/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("Missing deployment script %1").arg(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+// Account names go into statements as text, so only a plain set of characters is taken.
+void CheckAccountPart(const QString& text, const QString& what, const QString& extra)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]{1,32}$"));
+    QString probe = text;
+    for (const QChar c : extra)
+        probe.replace(c, u'_');
+    if (!plain.match(probe).hasMatch())
+        throw EDatabaseError(QStringLiteral("Invalid %1 \"%2\"").arg(what, text));
+}
+
+QString StringLiteral(const QSqlDatabase& connection, const QString& value)
+{
+    QSqlField field(QString(), QMetaType::fromType<QString>());
+    field.setValue(value);
+    return connection.driver()->formatValue(field);
+}
+
+void Run(QSqlDatabase& connection, const QString& statement)
+{
+    QSqlQuery query(connection);
+    if (!query.exec(statement)) {
+        const QString firstLine = statement.trimmed().section(u'\n', 0, 0);
+        throw EDatabaseError(
+            QStringLiteral("%1 (in \"%2\")").arg(query.lastError().databaseText(), firstLine));
+    }
+}
+
+void RunScript(QSqlDatabase& connection, const QString& script)
+{
+    for (const QString& statement : SplitSqlScript(script))
+        Run(connection, statement);
+}
+
+void Install(QSqlDatabase& connection, const QString& database, const TDeploymentAccounts& accounts)
+{
+    if (!IsPlainSqlIdentifier(database))
+        throw EDatabaseError(QStringLiteral("Invalid database name \"%1\"").arg(database));
+    CheckAccountPart(accounts.StationUser, QStringLiteral("station account"), {});
+    CheckAccountPart(accounts.OrganizerUser, QStringLiteral("organizer account"), {});
+    CheckAccountPart(accounts.AccountHost, QStringLiteral("account host"), QStringLiteral("%:"));
+    if (accounts.StationPassword.isEmpty() || accounts.OrganizerPassword.isEmpty())
+        throw EDatabaseError(QStringLiteral("Both accounts need a password"));
+
+    Run(connection, QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` "
+                                   "CHARACTER SET utf8mb4 COLLATE utf8mb4_bin")
+                        .arg(database));
+    Run(connection, QStringLiteral("USE `%1`").arg(database));
+    RunScript(connection, Resource(QStringLiteral("schema.sql")));
+    RunScript(connection, Resource(QStringLiteral("routines.sql")));
+
+    const auto account = [&](const QString& user) {
+        return StringLiteral(connection, user) + u'@' +
+               StringLiteral(connection, accounts.AccountHost);
+    };
+    QString script = Resource(QStringLiteral("accounts.sql"));
+    script.replace(QStringLiteral("${DATABASE}"), u'`' + database + u'`');
+    script.replace(QStringLiteral("${STATION}"), account(accounts.StationUser));
+    script.replace(QStringLiteral("${ORGANIZER}"), account(accounts.OrganizerUser));
+    script.replace(QStringLiteral("${STATION_PASSWORD}"),
+                   StringLiteral(connection, accounts.StationPassword));
+    script.replace(QStringLiteral("${ORGANIZER_PASSWORD}"),
+                   StringLiteral(connection, accounts.OrganizerPassword));
+    RunScript(connection, script);
+}
+
+} // namespace
+
+void InstallDatabase(const TDatabaseSettings& admin, const QString& database,
+                     const TDeploymentAccounts& accounts)
+{
+    QString failure;
+    {
+        QSqlDatabase connection =
+            QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), InstallConnection);
+        connection.setHostName(admin.Server);
+        connection.setPort(admin.Port);
+        connection.setUserName(admin.UserName);
+        connection.setPassword(admin.Password);
+        connection.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+        if (!connection.open()) {
+            failure = connection.lastError().text();
+        } else {
+            try {
+                Install(connection, database, accounts);
+            } catch (const EDatabaseError& error) {
+                failure = error.message();
+            }
+            connection.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(InstallConnection);
+    if (!failure.isEmpty())
+        throw EDatabaseError(failure);
+}
+
+QStringList SplitSqlScript(const QString& script)
+{
+    QStringList statements;
+    QString delimiter = QStringLiteral(";");
+    QString current;
+    const auto finish = [&] {
+        if (!current.trimmed().isEmpty())
+            statements.append(current.trimmed());
+        current.clear();
+    };
+    for (const QString& rawLine : script.split(u'\n')) {
+        const QString line = rawLine.trimmed();
+        if (line.startsWith(QStringLiteral("--")) || (line.isEmpty() && current.isEmpty()))
+            continue;
+        if (line.startsWith(QStringLiteral("DELIMITER "), Qt::CaseInsensitive)) {
+            finish();
+            delimiter = line.mid(10).trimmed();
+            continue;
+        }
+        QString right = rawLine;
+        while (!right.isEmpty() && right.back().isSpace())
+            right.chop(1);
+        if (right.endsWith(delimiter)) {
+            current += right.chopped(delimiter.size());
+            finish();
+        } else {
+            current += rawLine + u'\n';
+        }
+    }
+    finish();
+    return statements;
+}

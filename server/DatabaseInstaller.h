@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ServerSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+// The two accounts of a deployment: the stations' least-privilege login and the organizer's
+// console login.
+struct TDeploymentAccounts
+{
+    QString StationUser;
+    QString StationPassword;
+    QString OrganizerUser;
+    QString OrganizerPassword;
+    QString AccountHost = QStringLiteral("%"); // where the accounts may log in from
+};
+
+// Creates or brings up to date a deployment's database: the database itself (utf8mb4, exact
+// comparison), its tables, routines and trigger, and the two accounts with their rights.
+// `admin` logs in with an account that may create all of that; it is a connection of its own,
+// never a pooled one. Throws EDatabaseError with the server's message and the failing
+// statement's first line.
+void InstallDatabase(const TDatabaseSettings& admin, const QString& database,
+                     const TDeploymentAccounts& accounts);
+
+// Splits a script into statements at the delimiter in force; "DELIMITER x" lines switch it as
+// in the mysql client; "--" comment lines and blank statements are left out.
+QStringList SplitSqlScript(const QString& script);

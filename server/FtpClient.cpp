@@ -1,0 +1,237 @@
+#include "FtpClient.h"
+
+#include <QIODevice>
+#include <QUrl>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace {
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Frees a curl string list when a step ends.
+struct TSlist
+{
+    curl_slist* List = nullptr;
+    ~TSlist() { curl_slist_free_all(List); }
+    void Append(const QByteArray& line) { List = curl_slist_append(List, line.constData()); }
+};
+
+struct TTransfer
+{
+    QByteArray* Into = nullptr;
+    QIODevice* Source = nullptr;
+    const TFtpClient::TProgress* Progress = nullptr;
+    const bool* Aborted = nullptr;
+    qint64 Reported = 0; // a transfer reports from its first byte on
+};
+
+size_t WriteInto(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<TTransfer*>(user);
+    const size_t bytes = size * count;
+    try {
+        transfer->Into->append(data, qsizetype(bytes));
+    } catch (const std::bad_alloc&) {
+        return 0; // curl ends the transfer with a write error
+    }
+    return bytes;
+}
+
+// Information lines of a step without a body (SIZE, CWD) are not wanted anywhere.
+size_t Discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+size_t ReadFrom(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<TTransfer*>(user);
+    const qint64 got = transfer->Source->read(buffer, qint64(size * count));
+    return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
+}
+
+int ReportProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+{
+    auto* transfer = static_cast<TTransfer*>(user);
+    if (*transfer->Aborted)
+        return 1;
+    const qint64 done = transfer->Source ? qint64(uploaded) : qint64(downloaded);
+    if (done == transfer->Reported || !transfer->Progress || !*transfer->Progress)
+        return 0;
+    transfer->Reported = done;
+    try {
+        return (*transfer->Progress)(done) && !*transfer->Aborted ? 0 : 1;
+    } catch (...) {
+        return 1; // an error of the receiver ends the transfer, never unwinds through curl
+    }
+}
+
+} // namespace
+
+struct TFtpClient::TCurl
+{
+    CURL* Handle = nullptr;
+    ~TCurl()
+    {
+        if (Handle)
+            curl_easy_cleanup(Handle);
+    }
+};
+
+TFtpClient::TFtpClient(const TCloudSettings& settings, const TFtpTimeouts& timeouts)
+    : d(std::make_unique<TCurl>()), fSettings(settings), fTimeouts(timeouts)
+{
+    InitCurlOnce();
+    d->Handle = curl_easy_init();
+}
+
+TFtpClient::~TFtpClient() = default;
+
+bool TFtpClient::IsPlainName(const QString& file)
+{
+    if (file.isEmpty() || file.contains(u'/'))
+        return false;
+    for (const QChar c : file) {
+        if (c < u' ')
+            return false;
+    }
+    return true;
+}
+
+QByteArray TFtpClient::Url(const QString& file) const
+{
+    // The folder travels as one path, decoded by curl and sent in a single CWD; the slash
+    // after the authority is not part of it, so "/QZ_EXAMS" stays absolute.
+    return "ftp://" + QUrl::toPercentEncoding(fSettings.Host, "[]:") + ':' +
+           QByteArray::number(fSettings.Port) + '/' + QUrl::toPercentEncoding(fFolder, "/") + '/' +
+           QUrl::toPercentEncoding(file);
+}
+
+// Runs the step prepared on the handle; keeps curl's message when it fails.
+bool TFtpClient::Perform()
+{
+    if (fAborted) {
+        fLastError = QStringLiteral("Transfer aborted");
+        return false;
+    }
+    if (!d->Handle) {
+        fLastError = QStringLiteral("No FTP client");
+        return false;
+    }
+    char message[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(d->Handle, CURLOPT_ERRORBUFFER, message);
+    const CURLcode result = curl_easy_perform(d->Handle);
+    curl_easy_setopt(d->Handle, CURLOPT_ERRORBUFFER, nullptr);
+    if (result == CURLE_OK)
+        return true;
+    fLastError = QString::fromUtf8(message[0] ? message : curl_easy_strerror(result));
+    return false;
+}
+
+namespace {
+
+// What every step shares, set after a reset that keeps the open connection.
+void CommonOptions(CURL* handle, const QByteArray& url, const TCloudSettings& settings,
+                   const TFtpTimeouts& timeouts)
+{
+    curl_easy_reset(handle);
+    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(handle, CURLOPT_USERNAME, settings.UserName.toUtf8().constData());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, settings.Password.toUtf8().constData());
+    curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Discard);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, long(timeouts.Connect.count()));
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(timeouts.Response.count()));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, timeouts.LowSpeedLimit);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(timeouts.LowSpeedTime.count()));
+}
+
+} // namespace
+
+bool TFtpClient::ChangeDir(const QString& folder)
+{
+    if (folder.contains(u'\r') || folder.contains(u'\n')) {
+        fLastError = QStringLiteral("Invalid folder name");
+        return false;
+    }
+    fFolder = folder;
+    CommonOptions(d->Handle, Url({}), fSettings, fTimeouts);
+    curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
+    return Perform();
+}
+
+qint64 TFtpClient::Size(const QString& file)
+{
+    if (!IsPlainName(file))
+        return -1;
+    CommonOptions(d->Handle, Url(file), fSettings, fTimeouts);
+    curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
+    if (!Perform())
+        return -1;
+    curl_off_t size = -1;
+    curl_easy_getinfo(d->Handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    return qint64(size);
+}
+
+bool TFtpClient::Get(const QString& file, QByteArray& into, const TProgress& progress)
+{
+    if (!IsPlainName(file)) {
+        fLastError = QStringLiteral("Invalid file name");
+        return false;
+    }
+    TTransfer transfer{&into, nullptr, &progress, &fAborted};
+    CommonOptions(d->Handle, Url(file), fSettings, fTimeouts);
+    curl_easy_setopt(d->Handle, CURLOPT_WRITEFUNCTION, WriteInto);
+    curl_easy_setopt(d->Handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(d->Handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(d->Handle, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    curl_easy_setopt(d->Handle, CURLOPT_XFERINFODATA, &transfer);
+    return Perform();
+}
+
+bool TFtpClient::Put(QIODevice& source, const QString& file, const TProgress& progress)
+{
+    if (!IsPlainName(file)) {
+        fLastError = QStringLiteral("Invalid file name");
+        return false;
+    }
+    TTransfer transfer{nullptr, &source, &progress, &fAborted};
+    // An existing file is deleted before the new one is stored; "*" lets the store go on when
+    // there was none.
+    TSlist before;
+    before.Append("*DELE " + file.toUtf8());
+    CommonOptions(d->Handle, Url(file), fSettings, fTimeouts);
+    curl_easy_setopt(d->Handle, CURLOPT_UPLOAD, 1L);
+    // One folder level at a time, so every missing level is created.
+    curl_easy_setopt(d->Handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
+    curl_easy_setopt(d->Handle, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
+    curl_easy_setopt(d->Handle, CURLOPT_PREQUOTE, before.List);
+    curl_easy_setopt(d->Handle, CURLOPT_READFUNCTION, ReadFrom);
+    curl_easy_setopt(d->Handle, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(d->Handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size() - source.pos()));
+    curl_easy_setopt(d->Handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(d->Handle, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    curl_easy_setopt(d->Handle, CURLOPT_XFERINFODATA, &transfer);
+    return Perform();
+}
+
+bool TFtpClient::Delete(const QString& file)
+{
+    if (!IsPlainName(file)) {
+        fLastError = QStringLiteral("Invalid file name");
+        return false;
+    }
+    TSlist after;
+    after.Append("DELE " + file.toUtf8());
+    CommonOptions(d->Handle, Url({}), fSettings, fTimeouts);
+    curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d->Handle, CURLOPT_POSTQUOTE, after.List);
+    return Perform();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+// Where the database lives and who logs in; read anew from the deployment's settings on every
+// connect.
+struct TDatabaseSettings
+{
+    QString Provider = QStringLiteral("MySQL"); // data-access provider name; MySQL and MariaDB
+    QString Server;
+    quint16 Port = 3306;
+    QString UserName;
+    QString Password;
+    QString Database;
+
+    friend bool operator==(const TDatabaseSettings&, const TDatabaseSettings&) = default;
+};
+
+// The file store's account and the base folder under which the content folders lie.
+struct TCloudSettings
+{
+    QString Host;
+    quint16 Port = 21;
+    QString UserName;
+    QString Password;
+    QString Path; // Ftp_Path: the remote folder of "QZ_EXAMS" is Path + "/" + "QZ_EXAMS"
+};
+
+// A settings lookup that may throw (a missing key of the deployment's settings).
+using TDatabaseSettingsSource = std::function<TDatabaseSettings()>;
+using TCloudSettingsSource = std::function<TCloudSettings()>;
+
+// True for a name that may be written into a statement as a database or routine qualifier:
+// letters, digits and "_", 1 to 64 characters.
+bool IsPlainSqlIdentifier(const QString& name);

@@ -1,0 +1,131 @@
+#include "TarvionCloud.h"
+#include "CloudProgress.h"
+
+namespace {
+
+// Announces the end of a transfer when it goes out of scope, so the receiver hears it also
+// after a failure.
+class TWorkScope
+{
+public:
+    TWorkScope(ICloudProgress* progress, TFtpClient& client, TWorkMode mode, qint64 max)
+        : fProgress(progress), fClient(client), fMode(mode)
+    {
+        if (fProgress)
+            fProgress->WorkBegin(fClient, fMode, max);
+    }
+    ~TWorkScope()
+    {
+        if (fProgress) {
+            try {
+                fProgress->WorkEnd(fClient, fMode);
+            } catch (...) {
+                // The end report is best effort: the transfer's outcome stands.
+            }
+        }
+    }
+    TWorkScope(const TWorkScope&) = delete;
+    TWorkScope& operator=(const TWorkScope&) = delete;
+
+    TFtpClient::TProgress Reporter() const
+    {
+        if (!fProgress)
+            return {};
+        return [this](qint64 done) {
+            fProgress->Work(fClient, fMode, done);
+            return true;
+        };
+    }
+
+private:
+    ICloudProgress* fProgress;
+    TFtpClient& fClient;
+    TWorkMode fMode;
+};
+
+} // namespace
+
+TTarvionCloud::TTarvionCloud(TCloudSettingsSource settings, ICloudProgress* progress,
+                             TFtpTimeouts timeouts)
+    : fSettings(std::move(settings)), fProgress(progress), fTimeouts(timeouts)
+{
+}
+
+QString TTarvionCloud::RemoteFolder(const QString& ftpPath, const QString& uploadFolder)
+{
+    return ftpPath + u'/' + uploadFolder;
+}
+
+std::unique_ptr<QBuffer> TTarvionCloud::DownloadStream(const QString& UploadFolder,
+                                                       const QString& _file)
+{
+    return Download(UploadFolder, _file);
+}
+
+std::unique_ptr<QBuffer> TTarvionCloud::DownLoadFile(const QString& UploadFolder,
+                                                     const QString& _file)
+{
+    return Download(UploadFolder, _file);
+}
+
+std::unique_ptr<QBuffer> TTarvionCloud::Download(const QString& uploadFolder, const QString& file)
+{
+    auto result = std::make_unique<QBuffer>();
+    result->open(QIODevice::ReadWrite);
+    const TCloudSettings settings = fSettings(); // a missing setting reaches the caller
+    fLastError.clear();
+    QByteArray bytes;
+    {
+        TFtpClient client(settings, fTimeouts);
+        try {
+            if (client.ChangeDir(RemoteFolder(settings.Path, uploadFolder))) {
+                // The receiver asks the server for the size itself when it needs a maximum.
+                TWorkScope work(fProgress, client, wmRead, 0);
+                client.Get(file, bytes, work.Reporter());
+            }
+        } catch (...) {
+            // A failing receiver ends the download like a failing server: what arrived stays.
+        }
+        fLastError = client.LastError();
+    }
+    result->buffer() = std::move(bytes);
+    result->seek(result->size());
+    return result;
+}
+
+bool TTarvionCloud::UploadStream(QIODevice& Stream, const QString& UploadFolder,
+                                 const QString& _file)
+{
+    const TCloudSettings settings = fSettings();
+    fLastError.clear();
+    TFtpClient client(settings, fTimeouts);
+    bool stored = false;
+    try {
+        client.ChangeDir(RemoteFolder(settings.Path, UploadFolder)); // may be missing yet
+        TWorkScope work(fProgress, client, wmWrite, Stream.size());
+        if (Stream.isReadable() && Stream.seek(0))
+            stored = client.Put(Stream, _file, work.Reporter());
+    } catch (...) {
+        stored = false;
+    }
+    fLastError = stored ? QString() : client.LastError();
+    return stored;
+}
+
+bool TTarvionCloud::DeleteCloudFile(const QString& UploadFolder, const QString& _file)
+{
+    const TCloudSettings settings = fSettings();
+    fLastError.clear();
+    TFtpClient client(settings, fTimeouts);
+    bool deleted = false;
+    try {
+        if (client.ChangeDir(RemoteFolder(settings.Path, UploadFolder))) {
+            TWorkScope work(fProgress, client, wmWrite, 0);
+            deleted = client.Delete(_file);
+        }
+    } catch (...) {
+        deleted = false;
+    }
+    fLastError = deleted ? QString() : client.LastError();
+    return deleted;
+}

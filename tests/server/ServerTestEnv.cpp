@@ -1,0 +1,146 @@
+#include "ServerTestEnv.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QtGlobal>
+
+namespace {
+
+QString Env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+} // namespace
+
+bool HaveDatabaseServer()
+{
+    return !Env("POLLARIS_SQL_HOST").isEmpty() && !Env("POLLARIS_SQL_PORT").isEmpty() &&
+           !Env("POLLARIS_SQL_USER").isEmpty();
+}
+
+bool HaveFtpServer()
+{
+    return !Env("POLLARIS_FTP_HOST").isEmpty() && !Env("POLLARIS_FTP_PORT").isEmpty() &&
+           !Env("POLLARIS_FTP_ROOT").isEmpty();
+}
+
+TDatabaseSettings AdminSettings()
+{
+    TDatabaseSettings settings;
+    settings.Server = Env("POLLARIS_SQL_HOST");
+    settings.Port = quint16(Env("POLLARIS_SQL_PORT").toUInt());
+    settings.UserName = Env("POLLARIS_SQL_USER");
+    settings.Password = Env("POLLARIS_SQL_PASSWORD");
+    return settings;
+}
+
+TCloudSettings FtpSettings()
+{
+    TCloudSettings settings;
+    settings.Host = Env("POLLARIS_FTP_HOST");
+    settings.Port = quint16(Env("POLLARIS_FTP_PORT").toUInt());
+    settings.UserName = Env("POLLARIS_FTP_USER");
+    settings.Password = Env("POLLARIS_FTP_PASSWORD");
+    return settings;
+}
+
+QString FtpRoot()
+{
+    return Env("POLLARIS_FTP_ROOT");
+}
+
+TTestDeployment::TTestDeployment()
+{
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    fDatabase = QStringLiteral("pollaris_t") + tag;
+    fConnectionName = QStringLiteral("test-admin-") + tag;
+    fAccounts.StationUser = QStringLiteral("st_") + tag;
+    fAccounts.StationPassword = QStringLiteral("st'pw\\") + tag;
+    fAccounts.OrganizerUser = QStringLiteral("or_") + tag;
+    fAccounts.OrganizerPassword = QStringLiteral("or\"pw%") + tag;
+    InstallDatabase(AdminSettings(), fDatabase, fAccounts);
+}
+
+TTestDeployment::~TTestDeployment()
+{
+    {
+        QSqlDatabase admin = Admin();
+        QSqlQuery query(admin);
+        query.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(fDatabase));
+        query.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%', '%2'@'%'")
+                       .arg(fAccounts.StationUser, fAccounts.OrganizerUser));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(fConnectionName);
+}
+
+TDatabaseSettings TTestDeployment::StationSettings() const
+{
+    TDatabaseSettings settings = AdminSettings();
+    settings.UserName = fAccounts.StationUser;
+    settings.Password = fAccounts.StationPassword;
+    settings.Database = fDatabase;
+    return settings;
+}
+
+TDatabaseSettings TTestDeployment::OrganizerSettings() const
+{
+    TDatabaseSettings settings = StationSettings();
+    settings.UserName = fAccounts.OrganizerUser;
+    settings.Password = fAccounts.OrganizerPassword;
+    return settings;
+}
+
+QSqlDatabase TTestDeployment::Admin()
+{
+    if (QSqlDatabase::contains(fConnectionName))
+        return QSqlDatabase::database(fConnectionName);
+    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), fConnectionName);
+    const TDatabaseSettings settings = AdminSettings();
+    admin.setHostName(settings.Server);
+    admin.setPort(settings.Port);
+    admin.setUserName(settings.UserName);
+    admin.setPassword(settings.Password);
+    admin.setDatabaseName(fDatabase);
+    EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+    return admin;
+}
+
+void TTestDeployment::Exec(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(Admin());
+    ASSERT_TRUE(query.prepare(statement)) << query.lastError().text().toStdString();
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+}
+
+QVariant TTestDeployment::Value(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(Admin());
+    query.prepare(statement);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    return query.next() ? query.value(0) : QVariant();
+}
+
+qint64 TTestDeployment::Insert(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(Admin());
+    query.prepare(statement);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    return query.lastInsertId().toLongLong();
+}
+
+qint64 TTestDeployment::ServerConnections()
+{
+    QSqlQuery query(Admin());
+    query.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Connections'"));
+    return query.next() ? query.value(1).toLongLong() : -1;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DatabaseInstaller.h"
+#include "ServerSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <gtest/gtest.h>
+
+// The servers come from scripts/services.sh, which exports POLLARIS_SQL_* and POLLARIS_FTP_*.
+// Without them a test skips with this message; with them every test runs.
+inline constexpr const char* NoServersMessage =
+    "POLLARIS_SQL_*/POLLARIS_FTP_* not set: start the servers with "
+    "'eval \"$(scripts/services.sh start)\"' (scripts/test.sh does this)";
+
+bool HaveDatabaseServer();
+bool HaveFtpServer();
+
+#define REQUIRE_DATABASE_SERVER()                                                                  \
+    do {                                                                                           \
+        if (!HaveDatabaseServer())                                                                 \
+            GTEST_SKIP() << NoServersMessage;                                                      \
+    } while (false)
+#define REQUIRE_FTP_SERVER()                                                                       \
+    do {                                                                                           \
+        if (!HaveFtpServer())                                                                      \
+            GTEST_SKIP() << NoServersMessage;                                                      \
+    } while (false)
+
+// The all-rights account of the running server.
+TDatabaseSettings AdminSettings();
+TCloudSettings FtpSettings();
+QString FtpRoot();
+
+// A deployment of its own for one test: a database with a unique name, its station and
+// organizer accounts, dropped again by the destructor.
+class TTestDeployment
+{
+public:
+    TTestDeployment();
+    ~TTestDeployment();
+    TTestDeployment(const TTestDeployment&) = delete;
+    TTestDeployment& operator=(const TTestDeployment&) = delete;
+
+    const QString& Database() const { return fDatabase; }
+    TDatabaseSettings StationSettings() const;
+    TDatabaseSettings OrganizerSettings() const;
+    const TDeploymentAccounts& Accounts() const { return fAccounts; }
+
+    // Runs a statement as the all-rights account in this database; values bind to "?"
+    // placeholders in order. Fails the test on an error.
+    void Exec(const QString& statement, const QVariantList& values = {});
+    // The first column of the first row, as the all-rights account.
+    QVariant Value(const QString& statement, const QVariantList& values = {});
+    qint64 Insert(const QString& statement, const QVariantList& values = {});
+
+    // The server's count of logins since it started.
+    qint64 ServerConnections();
+
+private:
+    QSqlDatabase Admin();
+
+    QString fDatabase;
+    QString fConnectionName;
+    TDeploymentAccounts fAccounts;
+};
