@@ -14,10 +14,8 @@ int ProjectSample(const QStringList& args, QTextStream&)
     return 0;
 }
 
-const TAdminCommandRegistration
-    sample({"project sample", "OUT.json",
-            "writes the JSON of a small sample exam (two subjects, four languages, text, image and "
-            "file pages, exam parameters, advert pages)",
-            ProjectSample});
+const TAdminCommandRegistration sample({"project sample", "OUT.json",
+                                        "writes the JSON of a small sample exam in four languages",
+                                        ProjectSample});
 
 } // namespace

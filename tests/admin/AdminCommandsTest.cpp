@@ -1,0 +1,278 @@
+#include "AdminFixtures.h"
+#include "CompactAnswers.h"
+#include "ExamJson.h"
+#include "ZlibCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun
+{
+    int Status = -1;
+    QByteArray Out;
+    QByteArray Err;
+};
+
+TRun Admin(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(POLLARIS_ADMIN), args);
+    EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
+    TRun run;
+    run.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = process.readAllStandardOutput();
+    run.Err = process.readAllStandardError();
+    return run;
+}
+
+// A failure as the tools promise it: status 1, one line on stderr holding the reader's own
+// message, nothing on stdout.
+void ExpectFailure(const TRun& run, const QString& message, const QString& what)
+{
+    EXPECT_EQ(run.Status, 1) << what.toStdString();
+    EXPECT_TRUE(run.Out.isEmpty()) << what.toStdString();
+    EXPECT_EQ(run.Err.count('\n'), 1) << what.toStdString() << ": " << run.Err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.Err).contains(message))
+        << what.toStdString() << ": " << run.Err.toStdString();
+}
+
+class AdminCommands : public ::testing::Test
+{
+protected:
+    QString Path(const QString& name) const { return fDir.filePath(name); }
+
+    QString WriteFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QByteArray ReadFile(const QString& name) const
+    {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return file.readAll();
+    }
+
+    static QJsonObject Json(const QByteArray& text)
+    {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+        return document.object();
+    }
+
+    QTemporaryDir fDir;
+};
+
+TEST_F(AdminCommands, DumpThenBuildGivesTheSameRecordBytes)
+{
+    const QByteArray original = TreeBytes(*MakeOddExam());
+    const QString packed = WriteFile("odd.qz", ZDeflate(original));
+    const TRun dump = Admin({"project", "dump", packed});
+    ASSERT_EQ(dump.Status, 0) << dump.Err.toStdString();
+    EXPECT_TRUE(dump.Err.isEmpty());
+    const QString json = WriteFile("odd.json", dump.Out);
+    const TRun build = Admin({"project", "build", json, Path("rebuilt.qz")});
+    ASSERT_EQ(build.Status, 0) << build.Err.toStdString();
+    EXPECT_EQ(ZInflate(ReadFile("rebuilt.qz")).toHex(' '), original.toHex(' '));
+}
+
+TEST_F(AdminCommands, TheSampleBuildsDumpsAndBuildsBackTheSame)
+{
+    ASSERT_EQ(Admin({"project", "sample", Path("sample.json")}).Status, 0);
+    ASSERT_EQ(Admin({"project", "build", Path("sample.json"), Path("sample.qz")}).Status, 0);
+    const TRun dump = Admin({"project", "dump", Path("sample.qz")});
+    ASSERT_EQ(dump.Status, 0);
+    WriteFile("dumped.json", dump.Out);
+    ASSERT_EQ(Admin({"project", "build", Path("dumped.json"), Path("again.qz")}).Status, 0);
+    EXPECT_EQ(ZInflate(ReadFile("again.qz")), ZInflate(ReadFile("sample.qz")));
+
+    const QJsonObject exam = Json(dump.Out);
+    EXPECT_EQ(exam["Nodes"].toArray().size(), 2);
+    EXPECT_EQ(exam["ExamProperties"].toArray().size(), 2);
+    EXPECT_FALSE(exam["ExamAdvert"]["Pages"].toArray().isEmpty());
+}
+
+TEST_F(AdminCommands, AnswerRecordsBuildAndDump)
+{
+    const QByteArray json = R"({"Answers": [
+        {"GUID": "11223344-0000-4000-8000-000000000001", "Answer": "#"},
+        {"GUID": "11223345-0000-4000-8000-000000000002", "Answer": "  C  "}]})";
+    ASSERT_EQ(Admin({"answers", "build", WriteFile("a.json", json), Path("a.qz")}).Status, 0);
+    TExamCompactAnswers read;
+    read.LoadFromStreamZip(ReadFile("a.qz"));
+    ASSERT_EQ(read.Answers.size(), 2);
+    EXPECT_EQ(read.Answers[1].Answer, QStringLiteral("  C  "));
+    const TRun dump = Admin({"answers", "dump", Path("a.qz")});
+    ASSERT_EQ(dump.Status, 0);
+    EXPECT_EQ(Json(dump.Out), Json(json));
+}
+
+TEST_F(AdminCommands, ScoreReportsParametersQuestionsAndTotals)
+{
+    const auto exam = MakeScoreExam();
+    WriteFile("exam.qz", exam->SaveToStreamZip());
+    auto doc = [&](int subject, int question) {
+        return static_cast<TExamContainer&>(exam->Node(subject)).Node(question).GUID();
+    };
+    TExamCompactAnswers answers;
+    answers.Answers = {{TestGUID(0x900), QStringLiteral("1")},
+                       {doc(0, 0), QStringLiteral("  C  ")},  // right
+                       {doc(0, 1), QStringLiteral(" B   ")},  // wrong, with penalty
+                       {doc(1, 0), QStringLiteral("     ")},  // unanswered
+                       {doc(1, 1), QStringLiteral("  C  ")}}; // right, 3 points
+    WriteFile("answers.qz", answers.SaveToStreamZip());
+
+    const TRun run = Admin({"score", Path("exam.qz"), Path("answers.qz")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonObject result = Json(run.Out);
+    const QJsonObject parameters = result["ExamParameters"].toObject();
+    EXPECT_EQ(parameters["Answer"], QJsonValue("1"));
+    EXPECT_EQ(parameters["Parameters"][0]["Name"], QJsonValue("Group"));
+    EXPECT_EQ(parameters["Parameters"][0]["Value"], QJsonValue("B"));
+
+    const QJsonArray subjects = result["Subjects"].toArray();
+    ASSERT_EQ(subjects.size(), 2);
+    const QJsonObject wrong = subjects[0]["Questions"][1].toObject();
+    EXPECT_EQ(wrong["QResult"], QJsonValue("-"));
+    EXPECT_EQ(wrong["Score"], QJsonValue(-0.25));
+    EXPECT_EQ(wrong["CompactTrueAnswer"], QJsonValue("C"));
+    EXPECT_EQ(wrong["CompactExaminerAnswer"], QJsonValue("B"));
+    EXPECT_EQ(subjects[0]["Score"], QJsonValue(0.75));
+    EXPECT_EQ(subjects[1]["Questions"][0]["QResult"], QJsonValue(" "));
+    EXPECT_EQ(subjects[1]["Score"], QJsonValue(3));
+
+    EXPECT_EQ(result["AnsweredCount"], QJsonValue(3));
+    EXPECT_EQ(result["CorrectCount"], QJsonValue(2));
+    EXPECT_EQ(result["InCorrectCount"], QJsonValue(1));
+    EXPECT_EQ(result["UnansweredCount"], QJsonValue(1));
+    EXPECT_EQ(result["Score"], QJsonValue(3.75));
+    EXPECT_EQ(result["MaxScore"], QJsonValue(6));
+}
+
+TEST_F(AdminCommands, ARecordThatEndedEarlyIsNotScored)
+{
+    const auto exam = MakeScoreExam();
+    WriteFile("exam.qz", exam->SaveToStreamZip());
+    TExamCompactAnswers all;
+    all.Answers.append({TestGUID(0x900), QStringLiteral("0")});
+    exam->MakeCompactAnswers(all);
+
+    // The second entry's GUID begins with the byte 00: the list reads as ending there.
+    TExamCompactAnswers zeroGuid = all;
+    zeroGuid.Answers[1].GUID = TestGUID(0x901, 0x00);
+    WriteFile("zero.qz", zeroGuid.SaveToStreamZip());
+    // A whole record with too few entries for the exam.
+    TExamCompactAnswers short_ = all;
+    short_.Answers.removeLast();
+    WriteFile("short.qz", short_.SaveToStreamZip());
+
+    ExpectFailure(Admin({"score", Path("exam.qz"), Path("zero.qz")}),
+                  "The answer record ended early", "score, GUID with byte 00");
+    ExpectFailure(Admin({"answers", "dump", Path("zero.qz")}), "The answer record ended early",
+                  "answers dump, GUID with byte 00");
+    ExpectFailure(Admin({"score", Path("exam.qz"), Path("short.qz")}),
+                  "The answer record holds 4 entries, but the exam has 4 questions",
+                  "score, short record");
+}
+
+// Replaces `count` bytes at the first place `marker` occurs, counted from the marker's start.
+QByteArray Patched(QByteArray bytes, const QByteArray& marker, const QByteArray& replacement)
+{
+    const qsizetype at = bytes.indexOf(marker);
+    EXPECT_GE(at, 0);
+    return bytes.replace(at, replacement.size(), replacement);
+}
+
+TEST_F(AdminCommands, BadInputEndsWithStatusOneAndTheReadersMessage)
+{
+    // A project with one image item whose three content bytes follow their length.
+    TExamTreeBase tree(false);
+    auto& doc = tree.AddNew<TExamContainer>().AddNew<TExamDocument>();
+    auto image = std::make_unique<TImageItem>();
+    image->SetContent("\xAB\xCD\xEF");
+    doc.Body().AddPage(std::make_unique<TPage>()).AddItem(std::move(image));
+    const QByteArray plain = TreeBytes(tree);
+    const QByteArray length = QByteArray::fromHex("0300000000000000abcdef");
+    QByteArray packed = ZDeflate(plain);
+    auto lastByteFlipped = [](QByteArray bytes) {
+        bytes[bytes.size() - 1] = char(bytes.back() ^ 0x55);
+        return bytes;
+    };
+    QByteArray wrongTag = plain;
+    wrongTag[6] = 0x07; // the root's Expanded flag: a Boolean is 08 or 09
+
+    TExamCompactAnswers answers;
+    answers.Answers = {{TestGUID(1), QStringLiteral("#")}, {TestGUID(2), QStringLiteral("A")}};
+    QByteArray answerPlain = ZInflate(answers.SaveToStreamZip());
+
+    struct TCase
+    {
+        const char* Name;
+        QByteArray Project;
+        QByteArray Answers;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"not zlib", "this is not a packed file", "PK\x03\x04", "incorrect header check"},
+        {"damaged checksum", lastByteFlipped(packed), lastByteFlipped(answers.SaveToStreamZip()),
+         "incorrect data check"},
+        {"packed stream cut short", packed.left(packed.size() / 2),
+         answers.SaveToStreamZip().left(6), ""},
+        {"record cut short", ZDeflate(plain.left(plain.size() - 5)), ZDeflate(answerPlain.left(10)),
+         "Stream read error"},
+        {"wrong tag", ZDeflate(wrongTag), ZDeflate(QByteArray("\x02") + answerPlain.mid(1)),
+         "Invalid property value"},
+        {"negative content length",
+         ZDeflate(Patched(plain, length, QByteArray::fromHex("ffffffffffffffff"))),
+         {},
+         "Stream read error"},
+        {"content length beyond the record",
+         ZDeflate(Patched(plain, length, QByteArray::fromHex("0000000000000040"))),
+         {},
+         "Stream read error"},
+        {"empty file", "", "", ""},
+    };
+    const QString goodAnswers = WriteFile("good-answers.qz", answers.SaveToStreamZip());
+    const QString goodProject = WriteFile("good-project.qz", packed);
+    for (const TCase& c : cases) {
+        const QString what = QString::fromLatin1(c.Name);
+        const QString project = WriteFile("bad.qz", c.Project);
+        ExpectFailure(Admin({"project", "dump", project}), c.Message, "project dump, " + what);
+        ExpectFailure(Admin({"score", project, goodAnswers}), c.Message, "score, " + what);
+        if (c.Answers.isNull())
+            continue;
+        const QString record = WriteFile("bad-answers.qz", c.Answers);
+        ExpectFailure(Admin({"answers", "dump", record}), c.Message, "answers dump, " + what);
+        ExpectFailure(Admin({"score", goodProject, record}), c.Message,
+                      "score with answers, " + what);
+    }
+    ExpectFailure(Admin({"project", "dump", Path("missing.qz")}), "Cannot open file",
+                  "missing file");
+}
+
+TEST_F(AdminCommands, AFailedBuildLeavesTheOutputAlone)
+{
+    const QString out = WriteFile("out.qz", "previous");
+    ExpectFailure(
+        Admin({"project", "build", WriteFile("bad.json", R"({"Nodes": [{"Nmae": 1}]})"), out}),
+        "Nodes[0].Nmae: unknown key", "unknown key");
+    ExpectFailure(Admin({"project", "build", WriteFile("broken.json", "{\"Nodes\": ["), out}),
+                  "broken.json: ", "broken JSON");
+    ExpectFailure(Admin({"answers", "build", WriteFile("list.json", "[]"), out}),
+                  "list.json: expected a JSON object", "not an object");
+    EXPECT_EQ(ReadFile("out.qz"), QByteArray("previous"));
+    EXPECT_EQ(QDir(fDir.path()).entryList(QDir::Files).size(), 4); // no temporary left behind
+}
+
+} // namespace
