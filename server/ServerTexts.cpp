@@ -1,11 +1,12 @@
 #include "ServerTexts.h"
+#include "TranslateTable.h"
 
 QString TextUnableToConnect()
 {
-    return QStringLiteral("Unable to connect to the server!");
+    return Translate(3);
 }
 
 QString TextCouldNotConnect()
 {
-    return QStringLiteral("Could not connect to network!");
+    return Translate(13);
 }

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The user-facing texts of the server access, kept in one place.
+// The user-facing texts of the server access, in the interface language (text table entries
+// 3 and 13).
 // "Unable to connect to the server!": no database connection (server down, login refused,
 // a setting missing).
 QString TextUnableToConnect();

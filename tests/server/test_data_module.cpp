@@ -1,7 +1,9 @@
 #include "ConnectionPool.h"
 #include "DataModuleMain.h"
+#include "QVCryptorEngine.h"
 #include "ServerErrors.h"
 #include "ServerTestEnv.h"
+#include "VaultSettings.h"
 
 #include <QBuffer>
 #include <QSqlQuery>
@@ -86,12 +88,26 @@ TEST_F(DataModuleTest, ConnectFailuresAllReadUnableToConnect)
     wrongPassword.Password += "x";
     TDatabaseSettings unknownProvider = fDeployment->StationSettings();
     unknownProvider.Provider = "Oracle";
-    const std::vector<TDatabaseSettingsSource> sources = {
+    std::vector<TDatabaseSettingsSource> sources = {
         [down] { return down; },
         [wrongPassword] { return wrongPassword; },
         [unknownProvider] { return unknownProvider; },
         []() -> TDatabaseSettings { throw EPollarisError("Item not found"); },
     };
+    // A vault with every key but the port.
+    TQVCryptorEngine vault("key");
+    const TDatabaseSettings station = fDeployment->StationSettings();
+    const std::pair<const char*, QString> keys[] = {{"SQL_Provider", station.Provider},
+                                                    {"SQL_Server", station.Server},
+                                                    {"SQL_UserName", station.UserName},
+                                                    {"SQL_Password", station.Password},
+                                                    {"SQL_Database", station.Database}};
+    for (const auto& [key, value] : keys) {
+        auto param = std::make_unique<TQVCryptorParam>(cptString);
+        param->SetStringParam(value);
+        vault.Params().Add(key, std::move(param));
+    }
+    sources.push_back(DatabaseSettingsSource(vault));
     for (const TDatabaseSettingsSource& source : sources) {
         TDataModuleMain module(source, fDeployment->Database());
         try {
@@ -104,6 +120,12 @@ TEST_F(DataModuleTest, ConnectFailuresAllReadUnableToConnect)
         EXPECT_THROW(module.IsOrganizerAccept(1), EConnectError);
         EXPECT_THROW(module.GetVersionFromBase(), EConnectError);
     }
+    // With the port added the same vault connects.
+    auto port = std::make_unique<TQVCryptorParam>(cptUInt16);
+    port->SetUInt16Param(station.Port);
+    vault.Params().Add("SQL_Port", std::move(port));
+    TDataModuleMain fromVault(DatabaseSettingsSource(vault), fDeployment->Database());
+    EXPECT_TRUE(fromVault.Search_Exam_For_Client_And_Exkey("Y", fSeed.Login, fSeed.ExKey));
 }
 
 TEST_F(DataModuleTest, SearchMatchesActiveExamAndExactTexts)
