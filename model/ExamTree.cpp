@@ -233,9 +233,28 @@ void TExamTreeBase::ReadFromStream(QIODevice& stream)
     ReadFrom(reader, true);
 }
 
+namespace {
+
+qsizetype MediaBytes(const TBody& body)
+{
+    qsizetype bytes = 0;
+    for (const auto& page : body.Pages()) {
+        for (const auto& item : page->Items()) {
+            if (const auto* media = dynamic_cast<const TMediaItem*>(item.get()))
+                bytes += media->Content().size();
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
 QByteArray TExamTreeBase::SaveToStreamZip() const
 {
-    return PackStructure([this](QIODevice& plain) { WriteToStream(plain); });
+    // Media bytes dominate large projects; a little room per question covers the rest.
+    qsizetype expected = MediaBytes(*fExamAdvert) + 4096;
+    ForEachDocument([&](const TExamDocument& doc) { expected += MediaBytes(doc.Body()) + 1024; });
+    return PackStructure([this](QIODevice& plain) { WriteToStream(plain); }, expected);
 }
 
 void TExamTreeBase::LoadFromStreamZip(const QByteArray& packed)

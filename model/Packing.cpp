@@ -5,9 +5,10 @@
 
 #include <QBuffer>
 
-QByteArray PackStructure(const std::function<void(QIODevice&)>& write)
+QByteArray PackStructure(const std::function<void(QIODevice&)>& write, qsizetype expectedSize)
 {
     QByteArray plain;
+    plain.reserve(expectedSize);
     {
         QBuffer buffer(&plain);
         buffer.open(QIODevice::WriteOnly);

@@ -6,7 +6,8 @@
 class QIODevice;
 
 // Serialises through write (into a memory device from offset 0) and returns the packed bytes.
-QByteArray PackStructure(const std::function<void(QIODevice&)>& write);
+// expectedSize, when known, spares the growing of the serialised copy.
+QByteArray PackStructure(const std::function<void(QIODevice&)>& write, qsizetype expectedSize = 0);
 
 // Inflates packed bytes while read takes the structure from offset 0 of the inflated data,
 // then checks that the zlib stream is whole. A damaged zlib stream raises the decompressor's
