@@ -230,28 +230,30 @@ TEST_F(TaskManagerTest, AdvertStopsTheClock)
 
 TEST_F(TaskManagerTest, ResultHooksRunInsideTheAssignment)
 {
+    // Each result hook notes its name and the result it finds already stored.
+    std::vector<std::string> seen;
+    const auto note = [&](const char* hook) {
+        return [&seen, hook](TTaskManager* m) {
+            seen.push_back(std::string(hook) + ':' + std::to_string(int(m->TaskResult())));
+        };
+    };
+    fManager->SetOnDeclinedResult(note("declined"));
+    fManager->SetOnBreakResult(note("break"));
+    fManager->SetOnAcceptedResult(note("accepted"));
     const std::pair<TTaskResult, std::vector<std::string>> cases[] = {
         {trNone, {}},
-        {trDeclined, {"declined:0"}},
-        {tkBreak, {"break:0"}},
-        {trAccepted, {"accepted:0"}},
+        {trDeclined, {"declined:1"}},
+        {tkBreak, {"break:2"}},
+        {trAccepted, {"accepted:3"}},
+        {trAccepted, {"accepted:3"}}, // the same result again calls its hook again
     };
     for (const auto& [result, calls] : cases) {
-        TTaskResult seen = trNone;
-        fManager->SetOnAcceptedResult([&](TTaskManager* m) {
-            seen = m->TaskResult();
-            fCalls.push_back("accepted:0");
-        });
         fManager->SetTaskResult(result);
         EXPECT_EQ(fManager->TaskResult(), result);
-        EXPECT_EQ(TakeCalls(), calls) << int(result);
-        if (result == trAccepted) {
-            EXPECT_EQ(seen, trAccepted);
-        }
+        EXPECT_EQ(std::exchange(seen, {}), calls) << int(result);
     }
-    fManager->SetTaskResult(trAccepted);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"accepted:0"});
     EXPECT_EQ(fManager->TaskKind(), tkNone);
+    EXPECT_FALSE(fManager->TimerActive());
 }
 
 TEST_F(TaskManagerTest, FailingUpdateHookSkipsTheReload)
