@@ -1,0 +1,125 @@
+// pollaris-admin exam create, exam publish, tickets generate: an organizer's exams, their
+// projects on the file store and their tickets.
+
+#include "AdminCommand.h"
+#include "AdminFiles.h"
+#include "ExamTree.h"
+#include "PollarisError.h"
+#include "ServerAccess.h"
+#include "TicketCheck.h"
+
+#include <QBuffer>
+#include <QSqlError>
+
+namespace {
+
+const QString ExamFolder = QStringLiteral("QZ_EXAMS");
+
+int RunExamCreate(const QStringList& arguments, QTextStream& out)
+{
+    QStringList args = arguments;
+    TAdminServers servers(args);
+    const qint64 organizer = TakeId(args, "--organizer");
+    const QString title = TakeOption(args, "--title");
+    const QString key = TakeOption(args, "--key");
+    bool minutesOk = false;
+    const int minutes = TakeOption(args, "--minutes").toInt(&minutesOk);
+    const bool active = TakeFlag(args, "--active");
+    const bool autoResult = TakeFlag(args, "--auto-result");
+    if (!args.isEmpty() || title.isEmpty() || !minutesOk || minutes <= 0 || minutes > 100000)
+        throw EUsageError();
+    // The station's password box takes exactly eight characters.
+    if (key.size() != 8)
+        throw EPollarisError(QStringLiteral("The exam password must have 8 characters"));
+    QSqlQuery insert =
+        servers.Run("insert into QZ_Exams (CID, Exam, Duration, ExKey, Active, AutoResult) "
+                    "values (?, ?, ?, ?, ?, ?)",
+                    {organizer, title, minutes * 60, key, QString(active ? "Y" : "N"),
+                     QString(autoResult ? "Y" : "N")});
+    out << insert.lastInsertId().toLongLong() << '\n';
+    return 0;
+}
+
+// The organizer of an exam; raises when there is no such exam.
+qint64 ExamOrganizer(TAdminServers& servers, qint64 exam)
+{
+    QSqlQuery query = servers.Run("select CID from QZ_Exams where ID = ?", {exam});
+    if (!query.next())
+        throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
+    return query.value(0).toLongLong();
+}
+
+int RunExamPublish(const QStringList& arguments, QTextStream& out)
+{
+    QStringList args = arguments;
+    TAdminServers servers(args);
+    const qint64 exam = TakeId(args, "--exam");
+    const bool activate = TakeFlag(args, "--activate");
+    if (args.size() != 1)
+        throw EUsageError();
+    QByteArray packed = ReadInputFile(args.first());
+    // Only a project the station can read goes out.
+    TExamTreeBase check(false);
+    check.LoadFromStreamZip(packed);
+
+    const qint64 organizer = ExamOrganizer(servers, exam);
+    const QString file = QStringLiteral("%1_%2").arg(organizer).arg(exam);
+    QBuffer stream(&packed);
+    stream.open(QIODevice::ReadOnly);
+    if (!servers.Cloud().UploadStream(stream, ExamFolder, file))
+        throw EPollarisError(
+            QStringLiteral("Upload of %1 failed: %2").arg(file, servers.Cloud().LastError()));
+    if (activate)
+        servers.Run("update QZ_Exams set Active = 'Y' where ID = ?", {exam});
+    out << ExamFolder << '/' << file << ' ' << packed.size() << " bytes\n";
+    return 0;
+}
+
+int RunTicketsGenerate(const QStringList& arguments, QTextStream& out)
+{
+    QStringList args = arguments;
+    TAdminServers servers(args);
+    const qint64 exam = TakeId(args, "--exam");
+    bool countOk = false;
+    const int count = TakeOption(args, "--count", "1").toInt(&countOk);
+    if (!args.isEmpty() || !countOk || count <= 0 || count > 100000)
+        throw EUsageError();
+    const qint64 organizer = ExamOrganizer(servers, exam);
+    QStringList tickets;
+    QSqlDatabase connection = servers.Data().Connection();
+    connection.transaction();
+    try {
+        while (tickets.size() < count) {
+            const QString ticket = NewTicketNumber();
+            QSqlQuery taken = servers.Run(
+                "select count(*) from QZ_Tickets where EID = ? and Code = ?", {exam, ticket});
+            if (taken.next() && taken.value(0).toInt() > 0)
+                continue;
+            servers.Run("insert into QZ_Tickets (CID, EID, Code) values (?, ?, ?)",
+                        {organizer, exam, ticket});
+            tickets << ticket;
+        }
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+    for (const QString& ticket : tickets)
+        out << ticket << '\n';
+    return 0;
+}
+
+const TAdminCommandRegistration examCreate{
+    {"exam create",
+     "--vault V --organizer ID --title TITLE --minutes N --key PASSWORD8 [--active] "
+     "[--auto-result]",
+     "add an exam of an organizer; prints its ID", &RunExamCreate}};
+const TAdminCommandRegistration examPublish{
+    {"exam publish", "--vault V --exam ID [--activate] PROJECT",
+     "upload a packed exam project as QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path",
+     &RunExamPublish}};
+const TAdminCommandRegistration ticketsGenerate{
+    {"tickets generate", "--vault V --exam ID [--count N]",
+     "issue new ticket numbers for an exam; prints one per line", &RunTicketsGenerate}};
+
+} // namespace

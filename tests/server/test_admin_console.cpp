@@ -1,0 +1,220 @@
+// The organizer's whole road with pollaris-admin against the real servers, with the station's
+// side played by its own data module.
+
+#include "CompactAnswers.h"
+#include "DataModuleMain.h"
+#include "ExamNodes.h"
+#include "ExamTree.h"
+#include "ServerTestEnv.h"
+#include "TicketCheck.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+struct TRun
+{
+    int Status = -1;
+    QString Out, Err;
+};
+
+class AdminConsoleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_DATABASE_SERVER();
+        REQUIRE_FTP_SERVER();
+        const QString tag = QString::number(QRandomGenerator::global()->generate64(), 36).left(10);
+        fDatabase = "pollaris_a" + tag;
+        fStationUser = "sa_" + tag;
+        fOrganizerUser = "oa_" + tag;
+        const TDatabaseSettings admin = AdminSettings();
+        const TCloudSettings ftp = FtpSettings();
+        fRootVault = MakeVault("root.qvz", admin.UserName, admin.Password, "pub/" + tag);
+        ASSERT_EQ(Admin({"db", "init", "--vault", fRootVault, "--station-user", fStationUser,
+                         "--organizer-user", fOrganizerUser})
+                      .Status,
+                  0);
+        fVault = MakeVault("organizer.qvz", fOrganizerUser, "organizer-secret", "pub/" + tag);
+        fStation = {admin.Provider, admin.Server,     admin.Port,
+                    fStationUser,   "station-secret", fDatabase};
+    }
+    void TearDown() override
+    {
+        if (fDatabase.isEmpty() || !HaveDatabaseServer())
+            return;
+        TDataModuleMain cleanup([s = AdminSettings()] { return s; }, "mysql");
+        if (cleanup.Connect()) {
+            QSqlQuery drop(cleanup.Connection());
+            drop.exec("DROP DATABASE IF EXISTS " + fDatabase);
+            drop.exec(QString("DROP USER IF EXISTS '%1'@'%', '%2'@'%'")
+                          .arg(fStationUser, fOrganizerUser));
+        }
+    }
+
+    TRun Admin(const QStringList& args)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("POLLARIS_STATION_PASSWORD", "station-secret");
+        environment.insert("POLLARIS_ORGANIZER_PASSWORD", "organizer-secret");
+        environment.insert("HOME", fHome.path()); // the vault passphrase setting stays apart
+        process.setProcessEnvironment(environment);
+        process.start(POLLARIS_ADMIN_PROGRAM, args);
+        process.waitForFinished(60000);
+        TRun run{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                 QString::fromUtf8(process.readAllStandardError())};
+        EXPECT_TRUE(run.Status == 0 || !run.Err.isEmpty()) << args.join(' ').toStdString();
+        return run;
+    }
+    // Runs a command that must succeed; returns its output.
+    QString Ok(const QStringList& args)
+    {
+        const TRun run = Admin(args);
+        EXPECT_EQ(run.Status, 0) << args.join(' ').toStdString() << ": " << run.Err.toStdString();
+        return run.Out.trimmed();
+    }
+
+    QString MakeVault(const QString& name, const QString& user, const QString& password,
+                      const QString& ftpPath)
+    {
+        const TDatabaseSettings admin = AdminSettings();
+        const TCloudSettings ftp = FtpSettings();
+        const QString json = fDir.filePath(name + ".json");
+        QFile file(json);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QString(R"([
+ {"key": "SQL_Provider", "kind": "String", "value": "MySQL"},
+ {"key": "SQL_Server", "kind": "String", "value": "%1"},
+ {"key": "SQL_Port", "kind": "UInt16", "value": %2},
+ {"key": "SQL_UserName", "kind": "String", "value": "%3"},
+ {"key": "SQL_Password", "kind": "String", "value": "%4"},
+ {"key": "SQL_Database", "kind": "String", "value": "%5"},
+ {"key": "FTP_Host", "kind": "String", "value": "%6"},
+ {"key": "FTP_Port", "kind": "UInt16", "value": %7},
+ {"key": "FTP_Username", "kind": "String", "value": "%8"},
+ {"key": "FTP_Password", "kind": "String", "value": "%9"},
+ {"key": "Ftp_Path", "kind": "String", "value": "%10"}
+])")
+                       .arg(admin.Server)
+                       .arg(admin.Port)
+                       .arg(user, password, fDatabase, ftp.Host)
+                       .arg(ftp.Port)
+                       .arg(ftp.UserName, ftp.Password, ftpPath)
+                       .toUtf8());
+        file.close();
+        const QString vault = fDir.filePath(name);
+        Ok({"vault", "build", json, vault});
+        return vault;
+    }
+
+    QTemporaryDir fDir;
+    QTemporaryDir fHome;
+    QString fDatabase, fStationUser, fOrganizerUser, fRootVault, fVault;
+    TDatabaseSettings fStation;
+};
+
+TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
+{
+    const QString organizer =
+        Ok({"organizer", "add", "--vault", fVault, "--name", "Quorvane School", "quorvane"});
+    const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
+                             "--title", "Physics", "--minutes", "45", "--key", "K3y%'\\xZ"});
+    const QString json = fDir.filePath("sample.json"), project = fDir.filePath("sample.pqz");
+    Ok({"project", "sample", json});
+    Ok({"project", "build", json, project});
+    EXPECT_TRUE(Ok({"exam", "publish", "--vault", fVault, "--exam", exam, "--activate", project})
+                    .startsWith(QString("QZ_EXAMS/%1_%2").arg(organizer, exam)));
+    const QStringList tickets =
+        Ok({"tickets", "generate", "--vault", fVault, "--exam", exam, "--count", "3"}).split('\n');
+    ASSERT_EQ(tickets.size(), 3);
+    for (const QString& ticket : tickets)
+        EXPECT_TRUE(IsValidTicketOrWorkNumber(ticket)) << ticket.toStdString();
+    const QString group = Ok({"group", "add", "--vault", fVault, "--organizer", organizer, "G1"});
+    const QStringList student =
+        Ok({"student", "add", "--vault", fVault, "--group", group, "Aylin Demir"}).split(' ');
+    ASSERT_EQ(student.size(), 2);
+    EXPECT_TRUE(IsValidTicketOrWorkNumber(student[1]));
+
+    // The station: finds the exam, checks and sends two applications, downloads the project.
+    TDataModuleMain station([s = fStation] { return s; }, fDatabase);
+    ASSERT_TRUE(station.Search_Exam_For_Client_And_Exkey("Y", "quorvane", "K3y%'\\xZ"));
+    const qint64 cid = organizer.toLongLong(), eid = exam.toLongLong();
+    ASSERT_TRUE(station.GetIsExistsValidTicket(tickets[0], eid, cid));
+    ASSERT_TRUE(station.GetIsExistsValidIdentity(student[1], cid));
+    const QDateTime now = QDateTime::currentDateTime();
+    qint64 sid = 0, seid = 0, gsid = 0, gseid = 0;
+    ASSERT_EQ(station.InsertStudentAndExaminer("Elvin Aliyev", "", tickets[0], cid, eid, now, now,
+                                               sid, seid),
+              u'a');
+    ASSERT_EQ(station.InsertOrUpdateGroupExaminer(cid, eid, student[1], now, now, gsid, gseid),
+              u'a');
+    EXPECT_FALSE(station.IsOrganizerAccept(seid));
+
+    const QString waiting =
+        Ok({"applications", "list", "--vault", fVault, "--exam", exam, "--state", "a"});
+    EXPECT_EQ(waiting.split('\n').size(), 3) << waiting.toStdString();
+    EXPECT_TRUE(waiting.contains("Elvin Aliyev"));
+
+    Ok({"accept", "--vault", fVault, QString::number(seid)});
+    Ok({"decline", "--vault", fVault, QString::number(gseid)});
+    EXPECT_TRUE(station.IsOrganizerAccept(seid));
+    EXPECT_TRUE(station.IsOrganizerDecline(gseid));
+    EXPECT_NE(Admin({"accept", "--vault", fVault, QString::number(gseid)}).Status, 0);
+
+    // The examinee finishes; the organizer reads the result.
+    TCloudSettings ftp = FtpSettings();
+    QFile packed(project);
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    const QByteArray projectBytes = packed.readAll();
+    TExamTreeBase tree(false);
+    tree.LoadFromStreamZip(projectBytes);
+    ExaminerMode = true;
+    tree.MakeAnswerable();
+    TExamCompactAnswers answers;
+    tree.MakeCompactAnswers(answers);
+    QByteArray record = answers.SaveToStreamZip();
+    QBuffer stream(&record);
+    stream.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(station.UpdateExaminerParams(seid, u'f', now, now, &stream));
+
+    const QStringList results = Ok({"results", "--vault", fVault, exam}).split('\n');
+    ASSERT_EQ(results.size(), 2);
+    const QStringList row = results[1].split('\t');
+    ASSERT_EQ(row.size(), 8);
+    EXPECT_EQ(row[1], "Elvin Aliyev");
+    EXPECT_EQ(row[3], "f");
+    EXPECT_EQ(row[7].toInt(), tree.DocumentCount());
+}
+
+TEST_F(AdminConsoleTest, FailuresAreReportedNotHidden)
+{
+    const QString organizer = Ok({"organizer", "add", "--vault", fVault, "someone"});
+    // A login taken twice, an exam of nobody, a short password, a damaged project.
+    EXPECT_EQ(Admin({"organizer", "add", "--vault", fVault, "someone"}).Status, 1);
+    EXPECT_EQ(Admin({"tickets", "generate", "--vault", fVault, "--exam", "999999"}).Status, 1);
+    EXPECT_EQ(Admin({"exam", "create", "--vault", fVault, "--organizer", organizer, "--title", "T",
+                     "--minutes", "5", "--key", "short"})
+                  .Status,
+              1);
+    const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
+                             "--title", "T", "--minutes", "5", "--key", "12345678"});
+    const QString damaged = fDir.filePath("damaged");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a project");
+    file.close();
+    EXPECT_EQ(Admin({"exam", "publish", "--vault", fVault, "--exam", exam, damaged}).Status, 1);
+    // The station's account may not set up a database.
+    const TRun refused =
+        Admin({"db", "init", "--vault", MakeVault("st.qvz", fStationUser, "station-secret", "x")});
+    EXPECT_EQ(refused.Status, 1);
+}
+
+} // namespace
