@@ -3,6 +3,11 @@
 #include "ExamTree.h"
 #include "ItemPainters.h"
 
+#include <QPaintEngine>
+#include <cmath>
+#include <map>
+#include <tuple>
+
 namespace {
 
 const QString LetterSymbols = QStringLiteral("ABCDEFGHIJK");
@@ -46,6 +51,59 @@ TExamTreeBase* TreeOf(TExamDocument& document)
         node = node->Parent();
     return dynamic_cast<TExamTreeBase*>(node);
 }
+
+// Most cells of a grid repeat: the same few symbols in the same colours and size. On a raster
+// device without scaling each different cell is drawn once into an image and stamped wherever it
+// repeats (placed on whole pixels); elsewhere, on paper for instance, every cell is drawn.
+class TCellStamps
+{
+public:
+    explicit TCellStamps(QPainter& painter)
+        : fPainter(painter), fStamping(painter.paintEngine() &&
+                                       painter.paintEngine()->type() == QPaintEngine::Raster &&
+                                       painter.transform().type() <= QTransform::TxTranslate)
+    {
+    }
+
+    void Draw(const QRectF& rect, QChar symbol, TCellShape shape, qreal fontSize,
+              const TCellColors& colors)
+    {
+        if (!fStamping)
+            return DrawCell(fPainter, rect, symbol, shape, fontSize, colors.Text, colors.Fill);
+        const TKey key{symbol.unicode(), shape, rect.width(), fontSize, colors.Text, colors.Fill};
+        QImage& stamp = fStamps[key];
+        if (stamp.isNull())
+            stamp = MakeStamp(rect.width(), symbol, shape, fontSize, colors);
+        fPainter.drawImage(
+            QPointF(std::round(rect.left()) - Margin, std::round(rect.top()) - Margin), stamp);
+    }
+
+private:
+    // Room around the cell for the outline and its antialiased edge.
+    static constexpr int Margin = 2;
+    using TKey = std::tuple<char16_t, TCellShape, qreal, qreal, TAlphaColor, TAlphaColor>;
+
+    QImage MakeStamp(qreal side, QChar symbol, TCellShape shape, qreal fontSize,
+                     const TCellColors& colors) const
+    {
+        const qreal ratio = fPainter.device()->devicePixelRatioF();
+        const int extent = int(std::ceil((side + 2 * Margin) * ratio));
+        QImage stamp(extent, extent, QImage::Format_ARGB32_Premultiplied);
+        stamp.setDevicePixelRatio(ratio);
+        stamp.fill(Qt::transparent);
+        QPainter painter(&stamp);
+        painter.setRenderHints(fPainter.renderHints());
+        painter.setPen(fPainter.pen());
+        painter.setFont(fPainter.font());
+        DrawCell(painter, QRectF(Margin, Margin, side, side), symbol, shape, fontSize, colors.Text,
+                 colors.Fill);
+        return stamp;
+    }
+
+    QPainter& fPainter;
+    bool fStamping;
+    std::map<TKey, QImage> fStamps;
+};
 
 } // namespace
 
@@ -125,6 +183,7 @@ void PaintAnswerPanel(QPainter& painter, const QRectF& rect, const TDrawScale& s
     state.AnswerCellRects.assign(size_t(blocks * grid.CellsPerBlock), QRectF());
 
     const qreal g = grid.Gap;
+    TCellStamps stamps(painter);
     for (int b = 1; b <= blocks; ++b) {
         for (int i = 1; i <= grid.CellsPerBlock; ++i) {
             const int k = (b - 1) * grid.CellsPerBlock + i;
@@ -148,8 +207,7 @@ void PaintAnswerPanel(QPainter& painter, const QRectF& rect, const TDrawScale& s
             state.AnswerCellRects[size_t(k - 1)] = cell;
             const TCellColors colors =
                 AnswerCellColors(variant, chosen, k == state.HoveredCell, pressed);
-            DrawCell(painter, cell, symbol, variant ? csCircle : csSquare, fontSize, colors.Text,
-                     colors.Fill);
+            stamps.Draw(cell, symbol, variant ? csCircle : csSquare, fontSize, colors);
         }
     }
 }

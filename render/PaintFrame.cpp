@@ -1,5 +1,6 @@
 #include "PaintFrame.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 
 TPaintFrame::TPaintFrame(QPainter& painter, const QRectF& rect, const TDrawScale& scale)
@@ -40,8 +41,11 @@ qreal FontPointSize(const QPainter& painter, qreal size)
 
 void SetFontSize(QPainter& painter, qreal size)
 {
+    const qreal points = FontPointSize(painter, size);
+    if (painter.font().pointSizeF() == points)
+        return; // setting an equal font still costs a font lookup
     QFont font = painter.font();
-    font.setPointSizeF(FontPointSize(painter, size));
+    font.setPointSizeF(points);
     painter.setFont(font);
 }
 
@@ -63,19 +67,30 @@ void DrawCell(QPainter& painter, const QRectF& rect, QChar symbol, TCellShape sh
 {
     const QPen stroke = painter.pen();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(ToQColor(fillColor));
-    if (shape == csCircle)
-        painter.drawEllipse(rect);
-    else
+    if (shape == csCircle) {
+        // The outline as a ring between two filled circles: the same picture as stroking the
+        // circle, at a fraction of the cost of an antialiased stroke.
+        const qreal half = stroke.style() == Qt::NoPen ? 0 : stroke.widthF() / 2;
+        painter.setBrush(stroke.color());
+        painter.drawEllipse(rect.adjusted(-half, -half, half, half));
+        painter.setBrush(ToQColor(fillColor));
+        painter.drawEllipse(rect.adjusted(half, half, -half, -half));
+    } else {
+        painter.setBrush(ToQColor(fillColor));
         painter.drawRect(rect);
+    }
     SetFontSize(painter, fontSize);
     painter.setPen(ToQColor(textColor));
-    painter.drawText(rect, Qt::AlignCenter, QString(symbol));
+    // Centred by the font's metrics: one character needs no text layout.
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const QString text(symbol);
+    const QPointF baseline(rect.center().x() - metrics.horizontalAdvance(text) / 2,
+                           rect.center().y() + (metrics.ascent() - metrics.descent()) / 2);
+    painter.drawText(baseline, text);
     painter.setPen(stroke);
-    painter.setBrush(Qt::NoBrush);
-    if (shape == csCircle)
-        painter.drawEllipse(rect);
-    else
+    if (shape == csSquare) {
+        painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect);
+    }
     painter.setBrush(ToQColor(RenderColors::Black));
 }
