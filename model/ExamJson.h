@@ -72,8 +72,8 @@ private:
     static void MediaToJson(const TMediaItem& item, QJsonObject& json);
     static QJsonObject FontToJson(const TFontSettings& font);
 
-    // Node readers: `fields` holds the node's JSON object; childType is the class a child of
-    // this node is when its NodeType is left out.
+    // Node readers: `fields` holds the node's JSON object. A node without NodeType is of
+    // defaultType; childType is that default for the container's children.
     static std::unique_ptr<TExamNode> NodeFromJson(TFields& fields, quint8 defaultType);
     static void HeadFromJson(TFields& fields, TExamNode& node);
     static void ContainerFromJson(TFields& fields, TExamContainer& container, quint8 childType);
