@@ -188,6 +188,10 @@ bool TFtpClient::Get(const QString& file, QByteArray& into, const TProgress& pro
     }
     TTransfer transfer{&into, nullptr, &progress, &fAborted};
     CommonOptions(d->Handle, Url(file), fSettings, fTimeouts);
+    // The retrieval logs in on a connection of its own: on the control connection that just
+    // changed the folder, pyftpdlib often stalls a second before the data flows, which costs a
+    // 50 MB download most of its speed. The login costs a few milliseconds.
+    curl_easy_setopt(d->Handle, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(d->Handle, CURLOPT_WRITEFUNCTION, WriteInto);
     curl_easy_setopt(d->Handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(d->Handle, CURLOPT_NOPROGRESS, 0L);

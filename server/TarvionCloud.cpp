@@ -43,6 +43,16 @@ private:
     TWorkMode fMode;
 };
 
+// Room for the announced size up front saves the copies of a growing buffer. The size is the
+// server's word, so it is only a hint and never more than ReserveLimit.
+void ReserveForDownload(TFtpClient& client, const QString& file, QByteArray& bytes)
+{
+    constexpr qint64 ReserveLimit = 256 * 1024 * 1024;
+    const qint64 size = client.Size(file);
+    if (size > 0 && size <= ReserveLimit)
+        bytes.reserve(size);
+}
+
 } // namespace
 
 TTarvionCloud::TTarvionCloud(TCloudSettingsSource settings, ICloudProgress* progress,
@@ -81,6 +91,7 @@ std::unique_ptr<QBuffer> TTarvionCloud::Download(const QString& uploadFolder, co
             if (client.ChangeDir(RemoteFolder(settings.Path, uploadFolder))) {
                 // The receiver asks the server for the size itself when it needs a maximum.
                 TWorkScope work(fProgress, client, wmRead, 0);
+                ReserveForDownload(client, file, bytes);
                 client.Get(file, bytes, work.Reporter());
             }
         } catch (...) {
