@@ -1,0 +1,78 @@
+#include "CardSendProposal.h"
+#include "NamedWidget.h"
+#include "StationIcons.h"
+#include "TitlePanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int EditWidth = 560;
+
+QFont PixelFont(int pixels)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+TCardSendProposal::TCardSendProposal(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CardSendProposal"));
+    PanelSendProposal = new TTitlePanel(QStringLiteral("PanelSendProposal"), this);
+    ButtonBackToSelectExamFromSendProposal =
+        PanelSendProposal->AddBackButton(QStringLiteral("ButtonBackToSelectExamFromSendProposal"));
+    auto* fields = new QWidget(this);
+    PanelStudentInfo = NamedWidget<QWidget>(QStringLiteral("PanelStudentInfo"), fields);
+    LabelSendProposal = NamedWidget<QLabel>(QStringLiteral("LabelSendProposal"), PanelStudentInfo);
+    EditSendProposal = NamedWidget<QLineEdit>(QStringLiteral("EditSendProposal"), PanelStudentInfo);
+    LabelTel = NamedWidget<QLabel>(QStringLiteral("LabelTel"), PanelStudentInfo);
+    MaskEditTel = NamedWidget<QLineEdit>(QStringLiteral("MaskEditTel"), PanelStudentInfo);
+    LabelTicket = NamedWidget<QLabel>(QStringLiteral("LabelTicket"), fields);
+    EditTicket = NamedWidget<QLineEdit>(QStringLiteral("EditTicket"), fields);
+    ButtonSendProposal = NamedWidget<QToolButton>(QStringLiteral("ButtonSendProposal"), fields);
+
+    for (QLabel* label : {LabelSendProposal, LabelTel, LabelTicket}) {
+        label->setFont(PixelFont(20));
+        label->setWordWrap(true);
+        label->setFixedWidth(EditWidth);
+    }
+    for (QLineEdit* edit : {EditSendProposal, MaskEditTel, EditTicket}) {
+        edit->setFont(PixelFont(22));
+        edit->setFixedWidth(EditWidth);
+    }
+    EditSendProposal->setMaxLength(InitialsMaxLength);
+    MaskEditTel->setInputMask(PhoneMask);
+    ButtonSendProposal->setIcon(SendIcon());
+    ButtonSendProposal->setIconSize(QSize(48, 48));
+    ButtonSendProposal->setCursor(Qt::PointingHandCursor);
+
+    auto* student = new QVBoxLayout(PanelStudentInfo);
+    student->setContentsMargins(0, 0, 0, 0);
+    student->addWidget(LabelSendProposal);
+    student->addWidget(EditSendProposal);
+    student->addSpacing(12);
+    student->addWidget(LabelTel);
+    student->addWidget(MaskEditTel);
+    student->addSpacing(12);
+    auto* ticket = new QHBoxLayout;
+    ticket->addWidget(EditTicket);
+    ticket->addWidget(ButtonSendProposal);
+    auto* column = new QVBoxLayout(fields);
+    column->addWidget(PanelStudentInfo);
+    column->addWidget(LabelTicket);
+    column->addLayout(ticket);
+
+    auto* card = new QVBoxLayout(this);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->addWidget(PanelSendProposal);
+    card->addStretch(1);
+    card->addWidget(fields, 0, Qt::AlignHCenter);
+    card->addStretch(2);
+}

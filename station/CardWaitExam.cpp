@@ -1,0 +1,22 @@
+#include "CardWaitExam.h"
+#include "NamedWidget.h"
+#include "TitlePanel.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+TCardWaitExam::TCardWaitExam(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CardWaitExam"));
+    PanelWaitExamInfo = new TTitlePanel(QStringLiteral("PanelWaitExamInfo"), this);
+    LabelExamStartCounter = NamedWidget<QLabel>(QStringLiteral("LabelExamStartCounter"), this);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(192);
+    LabelExamStartCounter->setFont(font);
+    LabelExamStartCounter->setAlignment(Qt::AlignCenter);
+
+    auto* card = new QVBoxLayout(this);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->addWidget(PanelWaitExamInfo);
+    card->addWidget(LabelExamStartCounter, 1);
+}

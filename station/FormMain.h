@@ -1,0 +1,170 @@
+#pragma once
+
+#include "StationOptions.h"
+#include "TaskManager.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QStackedWidget;
+class TCardSelectExam;
+class TCardSendProposal;
+class TCardStart;
+class TCardWaitAccept;
+class TCardWaitExam;
+class TDataModuleMain;
+class TExamListModel;
+class TExamTreeBase;
+class TFMXForm;
+class TPollarisRegistry;
+class TQVCryptorEngine;
+
+// The cards of CardPanelMain, in card order.
+enum TCardIndex : int
+{
+    ciStart = 0,
+    ciSelectExam = 1,
+    ciSendProposal = 2,
+    ciWaitAccept = 3,
+    ciWaitExam = 4,
+    ciExamProcess = 5,
+    ciFinish = 6,
+    ciViewQuestion = 7,
+    ciAdvert = 8,
+};
+
+// The station's one window. It owns the station's global objects (exam tree, vault, renderers,
+// settings, task manager, data module) and coordinates the workflow: each card is its own
+// widget, and this class moves the examinee from card to card, reporting outcomes through the
+// task manager.
+//
+// The workflow's handlers live in three files: FormMain.cpp (life cycle, language, version),
+// FormMainSearch.cpp (start card and exam list), FormMainProposal.cpp (entry proposal and
+// admission).
+class TFormMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Creates the form and runs FormCreate.
+    explicit TFormMain(TStationOptions options = TStationOptions::ForRunningProgram());
+    // Runs FormDestroy.
+    ~TFormMain() override;
+
+    // True once the station has ended: no network at creation, a declined application, an
+    // update started.
+    bool Ended() const { return fEnded; }
+
+    // "Pollaris <major>.<minor>" of the station's version.
+    QString BuildCaption() const;
+    // The station executable's version number, 0xFFFFFFFF when it has none.
+    quint32 GetVersion() const;
+
+    QStackedWidget* CardPanelMain() const { return fCardPanelMain; }
+    TCardStart* CardStart() const { return fCardStart; }
+    TCardSelectExam* CardSelectExam() const { return fCardSelectExam; }
+    TCardSendProposal* CardSendProposal() const { return fCardSendProposal; }
+    TCardWaitAccept* CardWaitAccept() const { return fCardWaitAccept; }
+    TCardWaitExam* CardWaitExam() const { return fCardWaitExam; }
+    TTaskManager* TaskManager() const { return fTaskManager.get(); }
+    TDataModuleMain* DataModuleMain() const { return fDataModuleMain.get(); }
+    TExamTreeBase* ExamTree() const { return fExamTree.get(); }
+    TExamListModel* ExamList() const { return fExamList; }
+
+    // The selected exam and the application, as the workflow holds them.
+    qint64 CID() const { return fCID; }
+    qint64 EID() const { return fEID; }
+    qint64 SID() const { return fSID; }
+    qint64 SEID() const { return fSEID; }
+    qint32 Duration() const { return fDuration; }
+    bool ShowAutoResult() const { return fShowAutoResult; }
+    bool ProposalAsGroupStudent() const { return fProposalAsGroupStudent; }
+    bool CorrectStartDateTime() const { return fCorrectStartDateTime; }
+
+    // Start card and exam list (FormMainSearch.cpp).
+    void SearchExam();
+    void OpenExamList(const QString& Login, const QString& ExKey);
+    void ButtonBackToStartFromSelectExamClick();
+    void ComboBoxExLanguageSelect(int index);
+
+    // Entry proposal and admission (FormMainProposal.cpp).
+    void ButtonOfferExamClick();
+    void ButtonOfferAsGroupStudentClick();
+    void ButtonSendProposalClick();
+    void ButtonBackToSelectExamFromSendProposalClick();
+    void ButtonBackToSendProposalClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildCards();
+    void ConnectControls();
+    void BindTaskHooks();
+
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    // The data module's creation: one connection tried and handed back again.
+    void CreateDataModule();
+    void CheckVersion();
+    void Update();
+    void EndStation();
+    void ShowCard(TCardIndex card);
+    // Any edit of the start and proposal cards clears the red search result.
+    void ClearSearchResult();
+
+    // The exam list's chosen row into the workflow's fields; false when no exam row is there.
+    bool TakeSelectedExam();
+    // The application stored by the entry procedure, by its state code.
+    void ProceedWithState(QChar state);
+    // A resume file of this examiner row, loaded into the exam tree; false when there is none
+    // that this station can resume.
+    bool LoadSavedExam(qint64 examinerId);
+    void ShowWaitAccept();
+
+    // Task manager hooks.
+    void UpdateSendProposalCounter(TTaskManager* sender);
+    void UpdateSendProposal(TTaskManager* sender);
+    void TaskAccepted(TTaskManager* sender);
+    void TaskDeclined(TTaskManager* sender);
+    void TaskBreak(TTaskManager* sender);
+    void TaskBeforeDestroy(TTaskManager* sender);
+    void CheckOrganizerDecline();
+    void CheckOrganizerAccept();
+    void DeclineSingle();
+
+    TStationOptions fOptions;
+    bool fEnded = false;
+    bool fShown = false;
+
+    QStackedWidget* fCardPanelMain = nullptr;
+    TCardStart* fCardStart = nullptr;
+    TCardSelectExam* fCardSelectExam = nullptr;
+    TCardSendProposal* fCardSendProposal = nullptr;
+    TCardWaitAccept* fCardWaitAccept = nullptr;
+    TCardWaitExam* fCardWaitExam = nullptr;
+    TExamListModel* fExamList = nullptr;
+
+    // The global objects, created by FormCreate and freed by FormDestroy in their order.
+    std::unique_ptr<TExamTreeBase> fExamTree;
+    std::unique_ptr<TQVCryptorEngine> fVault;
+    std::unique_ptr<TFMXForm> fPageRenderer;
+    std::unique_ptr<TFMXForm> fHeaderRenderer;
+    std::unique_ptr<TFMXForm> fFooterRenderer;
+    std::unique_ptr<TPollarisRegistry> fPollarisRegistry;
+    std::unique_ptr<TTaskManager> fTaskManager;
+    std::unique_ptr<TDataModuleMain> fDataModuleMain;
+
+    // Workflow fields.
+    bool fProposalAsGroupStudent = false;
+    bool fCorrectStartDateTime = false;
+    qint64 fCID = 0;
+    qint64 fEID = 0;
+    qint64 fSID = 0;
+    qint64 fSEID = 0;
+    qint32 fDuration = 0;
+    QString fSelectedOrganizer;
+    QString fSelectedExKey;
+    bool fShowAutoResult = false;
+};

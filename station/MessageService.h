@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The one way the station speaks to the examinee: modal message boxes and Yes/No
+// confirmations. Tests install an answerer, which then receives every message instead of a
+// modal box and gives the answer to each confirmation.
+enum TMessageKind
+{
+    mkMessage,
+    mkError,
+    mkConfirm,
+};
+
+struct TShownMessage
+{
+    TMessageKind Kind = mkMessage;
+    QString Text;
+    QString Caption;
+};
+
+class TMessageService
+{
+public:
+    using TAnswerer = std::function<bool(const TShownMessage& message)>;
+
+    // A message with an OK button. An empty caption shows the program's name.
+    static void MessageBox(const QString& text, const QString& caption = QString());
+    // The text of an error that escaped an action of the examinee.
+    static void ErrorBox(const QString& text);
+    // A Yes/No question; true for Yes.
+    static bool Confirm(const QString& text);
+
+    // Replaces the modal boxes with answerer; an empty answerer brings them back.
+    static void SetAnswerer(TAnswerer answerer);
+
+private:
+    static bool Show(const TShownMessage& message);
+};

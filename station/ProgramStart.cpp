@@ -1,0 +1,29 @@
+#include "ProgramStart.h"
+#include "CursorService.h"
+#include "FormMain.h"
+#include "MessageService.h"
+#include "PollarisApplication.h"
+#include "ScreenCursors.h"
+#include "StationStyle.h"
+#include "VeltranoUtils.h"
+
+int RunPollaris(int argc, char** argv)
+{
+    TPollarisApplication application(argc, argv);
+    if (!TVeltranoUtils::InternetAccess()) {
+        // Said before any text table is in use, so in English only.
+        TMessageService::MessageBox(
+            QStringLiteral("There is no network connection! Please check the connection!"),
+            QStringLiteral("Veltrano"));
+        return 1;
+    }
+    ApplyLightStyle(application);
+    // The renderers set their cursors through this service from their first paint on.
+    TWinCursorService::Instance();
+    TFormMain formMain;
+    TScreenCursors::Register();
+    if (formMain.Ended())
+        return 0;
+    formMain.showMaximized();
+    return application.exec();
+}

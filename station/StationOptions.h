@@ -1,0 +1,25 @@
+#pragma once
+
+#include "TaskManager.h"
+
+#include <QString>
+
+// Where the station finds its files and how fast its clocks run. A station started normally
+// uses ForRunningProgram(); tests point the folders elsewhere and shorten the intervals, while
+// the workflow stays the same.
+struct TStationOptions
+{
+    // The folder of the vault file and of the updater, ending in a path separator.
+    QString ProgramFolder;
+    // The executable whose version record is the station's version.
+    QString ExecutableFile;
+    // The task manager's tick (a second).
+    int TickInterval = TTaskManager::DefaultTickInterval;
+    // The wait after a wrong ticket or work number: WrongNumberWaitSteps steps of this many
+    // milliseconds, the window processing its messages after each.
+    int WrongNumberWaitStep = 100;
+    static constexpr int WrongNumberWaitSteps = 100;
+
+    // The running program's own folder and executable, normal intervals.
+    static TStationOptions ForRunningProgram();
+};
