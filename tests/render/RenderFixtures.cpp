@@ -13,9 +13,17 @@ void EnsureApplication()
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication* app = new QApplication(argc, argv); // lives as long as the tests
+        // Never destroyed: Qt's own statics are gone by the time a static application would be.
+        static QApplication* app = new QApplication(argc, argv);
         Q_UNUSED(app);
     }
+}
+
+// Fontconfig keeps a few blocks of its configuration to the end of the process; they are not
+// ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
 }
 
 void ResetViewState()
