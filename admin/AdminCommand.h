@@ -13,6 +13,8 @@ struct TAdminCommand
     // Runs with the arguments after the command's words; returns the exit status. Failures are
     // thrown as EPollarisError and end the program with status 1 and their message.
     int (*Run)(const QStringList& args, QTextStream& out);
+    // Commands that show or paint widgets run inside a QApplication.
+    bool Graphical = false;
 };
 
 class TAdminCommandRegistry

@@ -54,10 +54,6 @@ int ProjectShow(const QStringList& arguments, QTextStream& out)
     const bool answer = TakeFlag(args, QStringLiteral("--answer"));
     if (args.size() != 1)
         throw EUsageError();
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        throw EPollarisError(
-            QStringLiteral("project show needs pollaris-admin started as a graphical application"));
-
     TExamTreeBase tree(false);
     tree.LoadFromStreamZip(ReadInputFile(args.at(0)));
     tree.MakeAnswerable(); // answer panels take clicks; the project file is never written
@@ -87,6 +83,6 @@ const TAdminCommandRegistration
           "shows question N (from 1, in tree order) of a packed project as the exam card draws it: "
           "header, page (page P as if chosen in the page selector) or answer panel, footer; "
           "--png writes the picture instead of opening a window",
-          ProjectShow});
+          ProjectShow, true});
 
 } // namespace

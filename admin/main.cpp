@@ -1,9 +1,11 @@
 #include "AdminCommand.h"
 #include "PollarisError.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -33,17 +35,34 @@ const TAdminCommand* FindCommand(const QStringList& args, qsizetype& wordCount)
     return best;
 }
 
+// Graphical commands get a QApplication; without a display they paint offscreen, which is all a
+// command that writes a picture needs.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char* argv[], bool graphical)
+{
+    if (!graphical)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs << QString::fromLocal8Bit(argv[i]);
+    qsizetype rawWords = 0;
+    const TAdminCommand* wanted = FindCommand(rawArgs, rawWords);
+    const auto app = MakeApplication(argc, argv, wanted && wanted->Graphical);
     QTextStream err(stderr);
     // A command's output reaches stdout only when it ends without an error, so a failure never
     // leaves half a document behind.
     QString output;
     QTextStream out(&output);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     qsizetype wordCount = 0;
     const TAdminCommand* command = FindCommand(args, wordCount);
     if (!command) {
