@@ -1,0 +1,56 @@
+#include "FileVersion.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
+
+QByteArray Record(TFileVersion version)
+{
+    const auto record = MakeVersionRecord(version);
+    return QByteArray(record.data(), qsizetype(record.size()));
+}
+
+TEST(FileVersionTest, ReadsTheRecordWhereverItLies)
+{
+    QTemporaryDir dir;
+    const QByteArray filler(5000, 'P');
+    struct TCase
+    {
+        QByteArray Bytes;
+        quint32 Expected;
+    };
+    const TCase cases[] = {
+        {filler + Record({1, 5, 0, 0}) + filler, 0x00010005},
+        {Record({2, 300, 7, 9}), (2u << 16) | 300},
+        {filler + Record({0xFFFF, 0xFFFE, 0, 0}), 0xFFFFFFFE},
+        {filler, NoFileVersion},
+        {Record({1, 5, 0, 0}).chopped(1), NoFileVersion}, // cut inside the record
+        {QByteArray(), NoFileVersion},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        const QString file = WriteFile(dir, QString::number(n++), c.Bytes);
+        EXPECT_EQ(GetVersion(file), c.Expected) << n;
+    }
+    EXPECT_EQ(GetVersion(dir.filePath("missing")), NoFileVersion);
+    const QString full = WriteFile(dir, "full", filler + Record({1, 2, 3, 4}));
+    EXPECT_EQ(ReadFileVersion(full), (TFileVersion{1, 2, 3, 4}));
+}
+
+TEST(FileVersionTest, TheStationCarriesItsBuildVersion)
+{
+    EXPECT_EQ(GetVersion(QStringLiteral(POLLARIS_STATION_EXECUTABLE)),
+              VersionNumber(POLLARIS_VERSION_MAJOR, POLLARIS_VERSION_MINOR));
+}
+
+} // namespace

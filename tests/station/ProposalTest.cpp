@@ -1,0 +1,313 @@
+// The entry proposal, its state codes and the wait for the organizer's decision.
+#include "CardSendProposal.h"
+#include "CardWaitExam.h"
+#include "DataModuleMain.h"
+#include "StationFixture.h"
+#include "TicketCheck.h"
+#include "TitlePanel.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class ProposalTest : public StationFixture
+{
+protected:
+    // A ticket number whose check character is wrong.
+    static QString WithWrongCheck(const QString& valid)
+    {
+        QString wrong = valid;
+        const qsizetype at = TicketAlphabet.indexOf(valid.back());
+        wrong.back() = TicketAlphabet[(at + 1) % TicketAlphabet.size()];
+        return wrong;
+    }
+
+    // Statements the station's connection has run so far.
+    static qint64 Statements(TFormMain& form)
+    {
+        QSqlQuery query(form.DataModuleMain()->Connection());
+        query.exec("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', "
+                   "'Com_call_procedure', 'Com_insert', 'Com_update', 'Com_delete')");
+        qint64 total = 0;
+        while (query.next())
+            total += query.value(1).toLongLong();
+        return total;
+    }
+
+    // An earlier application of the first ticket, in the given state.
+    void StoreApplication(const QString& state, const QString& initials = Initials)
+    {
+        const qint64 student = fDeployment->Insert(
+            "insert into QZ_Students (GID, Identity, Initials) values (0, ?, ?)",
+            {fTicket, initials});
+        fDeployment->Insert(
+            "insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, Accepted) "
+            "values (?, ?, ?, ?, '2024-05-01 10:00:00', 1)",
+            {student, fOrganizer, fExam, state});
+    }
+};
+
+TEST_F(ProposalTest, WrongNumberIsRefusedAfterTheWaitWithoutTheDatabase)
+{
+    struct TCase
+    {
+        bool Group;
+        QString Code;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {false, WithWrongCheck(fTicket), "Wrong ticket number!"},
+        {false, "abc", "Wrong ticket number!"},
+        {false, fTicket.left(7) + '-', "Wrong ticket number!"},
+        {true, WithWrongCheck(fWorkNumber), "Your access code as a group student is incorrect!"},
+    };
+    auto form = CreateForm();
+    for (const TCase& c : cases) {
+        OpenProposal(*form, c.Group);
+        const qint64 before = Statements(*form);
+        bool busyDuringWait = false;
+        QTimer::singleShot(20, [&] { busyDuringWait = QGuiApplication::overrideCursor(); });
+        QElapsedTimer waited;
+        waited.start();
+        Propose(*form, c.Code);
+        // 100 steps of 2 ms here; 100 ms each in the station.
+        EXPECT_GE(waited.elapsed(), 200);
+        EXPECT_TRUE(busyDuringWait);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        // The exam list, reloaded, is the only statement run.
+        EXPECT_EQ(Statements(*form) - before, 1) << c.Code.toStdString();
+        const auto messages = TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Text, c.Message);
+        EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSelectExam);
+        EXPECT_TRUE(Edit(*form, "EditTicket")->text().isEmpty());
+    }
+    EXPECT_EQ(Count("QZ_Examiners"), 0);
+}
+
+TEST_F(ProposalTest, BlankInitialsSendNothing)
+{
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    Propose(*form, fTicket, " \t ");
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSendProposal);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(Count("QZ_Examiners"), 0);
+    EXPECT_EQ(Count("QZ_Students", "GID = 0"), 0);
+}
+
+TEST_F(ProposalTest, GroupEntryHidesStudentInfo)
+{
+    auto form = CreateForm();
+    OpenProposal(*form, true);
+    EXPECT_TRUE(form->findChild<QWidget*>("PanelStudentInfo")->isHidden());
+    EXPECT_EQ(Text(*form, "LabelTicket"), "Enter the job number assigned to you");
+    Propose(*form, fWorkNumber);
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
+    EXPECT_EQ(form->SID(), fGroupStudent);
+    EXPECT_EQ(Count("QZ_Examiners", "SID = ? and State = 'a'", {fGroupStudent}), 1);
+}
+
+TEST_F(ProposalTest, StateCodesLeadWhereTheyShould)
+{
+    struct TCase
+    {
+        const char* Name;
+        // An earlier application of the same ticket: its state and initials, if any.
+        const char* StoredState;
+        const char* StoredInitials;
+        int Card;
+        const char* Message; // nullptr: none
+        bool Waits;
+        bool CorrectStart;
+    };
+    const TCase cases[] = {
+        {"a", nullptr, nullptr, ciWaitAccept, nullptr, true, true},
+        {"f", "f", Initials, ciSendProposal, "The exam you chose has already ended for you!", false,
+         false},
+        {"w", "w", Initials, ciWaitAccept, nullptr, true, false},
+        {"p", "p", Initials, ciWaitAccept, nullptr, true, false},
+        {"other", "a", "Someone Else", ciSendProposal,
+         "There is someone with these initials enrolled in the current exam!", false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fDeployment->Exec("delete from QZ_Examiners");
+        fDeployment->Exec("delete from QZ_Students where GID = 0");
+        if (c.StoredState)
+            StoreApplication(c.StoredState, c.StoredInitials);
+        auto form = CreateForm();
+        OpenProposal(*form, false);
+        Propose(*form, fTicket);
+        EXPECT_EQ(form->CardPanelMain()->currentIndex(), c.Card);
+        const auto messages = TakeMessages();
+        ASSERT_EQ(messages.size(), c.Message ? 1u : 0u);
+        if (c.Message) {
+            EXPECT_EQ(messages[0].Text, c.Message);
+        }
+        EXPECT_EQ(form->TaskManager()->TaskKind(), c.Waits ? tkSendProposal : tkNone);
+        EXPECT_EQ(form->CorrectStartDateTime(), c.CorrectStart);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        // Not waiting any more: nothing is withdrawn when the station closes.
+        form->TaskManager()->SetTaskKind(tkNone);
+    }
+}
+
+TEST_F(ProposalTest, FailedProcedureIsReportedAndLeavesTheCard)
+{
+    fDeployment->Exec("CREATE TRIGGER refuse_students BEFORE INSERT ON QZ_Students FOR EACH ROW "
+                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    Propose(*form, fTicket);
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Kind, mkError);
+    EXPECT_EQ(messages[0].Text, "Could not connect to network!");
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSendProposal);
+    EXPECT_EQ(Edit(*form, "EditTicket")->text(), fTicket);
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkNone);
+}
+
+TEST_F(ProposalTest, StoresTheApplicationWithThePhoneNumber)
+{
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    Propose(*form, fTicket, "  Aliyev Ali  ");
+    ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
+    EXPECT_EQ(fDeployment->Value("select Initials from QZ_Students where ID = ?", {form->SID()})
+                  .toString(),
+              "Aliyev Ali");
+    EXPECT_EQ(
+        fDeployment->Value("select Tel from QZ_Students where ID = ?", {form->SID()}).toString(),
+        "(+994)-50-123-45-67");
+    EXPECT_EQ(fDeployment->Value("select SID from QZ_Examiners where ID = ?", {form->SEID()})
+                  .toLongLong(),
+              form->SID());
+}
+
+TEST_F(ProposalTest, CounterShowsNineToZeroAndPollsOnTheEleventhTick)
+{
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    Propose(*form, fTicket);
+    ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
+    fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {form->SEID()});
+    for (int second = 1; second <= 10; ++second) {
+        Tick(*form, 1);
+        EXPECT_EQ(Text(*form, "LabelCounter"), QString::number(10 - second));
+    }
+    // Accepted already, but nobody asked yet.
+    EXPECT_EQ(fDeployment->Value("select State from QZ_Examiners where ID = ?", {form->SEID()})
+                  .toString(),
+              "a");
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
+    Tick(*form, 1);
+    EXPECT_EQ(fDeployment->Value("select State from QZ_Examiners where ID = ?", {form->SEID()})
+                  .toString(),
+              "w");
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciWaitExam);
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkDownloadExam);
+    EXPECT_TRUE(form->CardWaitExam()->PanelWaitExamInfo->isHidden());
+    EXPECT_TRUE(form->CardWaitExam()->LabelExamStartCounter->isHidden());
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ProposalTest, WaitsUntilTheOrganizerAccepts)
+{
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    Propose(*form, fTicket);
+    // Two polls find the application undecided; the station keeps waiting.
+    Tick(*form, 22);
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkSendProposal);
+    EXPECT_TRUE(TakeMessages().empty());
+    // The organizer accepts; the real clock, shortened, brings the next poll.
+    fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {form->SEID()});
+    form->TaskManager()->SetTickInterval(5);
+    QTRY_COMPARE_WITH_TIMEOUT(form->CardPanelMain()->currentIndex(), int(ciWaitExam), 5000);
+}
+
+TEST_F(ProposalTest, DeclineShowsText20AndEndsTheStation)
+{
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    Propose(*form, fTicket);
+    fDeployment->Exec("delete from QZ_Examiners where ID = ?", {form->SEID()});
+    Tick(*form, 11);
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "The exam organizer rejected your application!");
+    EXPECT_TRUE(form->Ended());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkNone);
+}
+
+TEST_F(ProposalTest, BackFromWaitingWithdrawsTheApplication)
+{
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "ticket");
+        auto form = CreateForm();
+        OpenProposal(*form, group);
+        Propose(*form, group ? fWorkNumber : fTicket);
+        ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
+        const qint64 student = form->SID();
+        Tick(*form, 3);
+        EXPECT_EQ(Text(*form, "LabelCounter"), "7");
+        Click(*form, "ButtonBackToSendProposal");
+        EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSendProposal);
+        EXPECT_EQ(Text(*form, "LabelCounter"), "9");
+        EXPECT_EQ(form->TaskManager()->TaskKind(), tkNone);
+        EXPECT_EQ(Edit(*form, "EditTicket")->text(), group ? fWorkNumber : fTicket);
+        EXPECT_EQ(Count("QZ_Examiners"), 0);
+        // A ticket examinee's student row goes with the application; a group student stays.
+        EXPECT_EQ(Count("QZ_Students", "ID = ?", {student}), group ? 1 : 0);
+        EXPECT_TRUE(TakeMessages().empty());
+    }
+}
+
+TEST_F(ProposalTest, ClosingWhileWaitingWithdrawsTheApplication)
+{
+    {
+        auto form = CreateForm();
+        OpenProposal(*form, false);
+        Propose(*form, fTicket);
+        ASSERT_EQ(Count("QZ_Examiners"), 1);
+        form->close();
+    }
+    EXPECT_EQ(Count("QZ_Examiners"), 0);
+    EXPECT_EQ(Count("QZ_Students", "GID = 0"), 0);
+}
+
+TEST_F(ProposalTest, SqlLikeTextInEveryEditIsHarmless)
+{
+    const QString hostile = "x'); DROP TABLE QZ_Students; --";
+    auto form = CreateForm();
+    Search(*form, hostile, "' OR 1=1");
+    EXPECT_EQ(Text(*form, "LabelSerachResult"), "Exam not found!");
+    Search(*form, "demo-org' -- ", ExKey);
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
+    OpenProposal(*form, false);
+    Propose(*form, "' OR 1=1", hostile);
+    EXPECT_EQ(TakeMessages().size(), 1u);
+    Click(*form, "ButtonOfferExam");
+    Propose(*form, fTicket, hostile);
+    ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
+    EXPECT_EQ(fDeployment->Value("select Initials from QZ_Students where ID = ?", {form->SID()})
+                  .toString(),
+              hostile);
+    EXPECT_EQ(Count("QZ_Exams"), 4);
+    EXPECT_EQ(Count("QZ_Students"), 2);
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+} // namespace

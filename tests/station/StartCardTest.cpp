@@ -1,0 +1,261 @@
+// The start card, the exam search and list, the language, the caption and the version check.
+#include "CardStart.h"
+#include "DataModuleMain.h"
+#include "ExamListModel.h"
+#include "PollarisRegistry.h"
+#include "StationFixture.h"
+#include "TranslateTable.h"
+#include "VeltranoUtils.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class StartCardTest : public StationFixture
+{
+};
+
+TEST_F(StartCardTest, EmptyOrSpacesOnlyLoginDoesNotSearch)
+{
+    // With the server out of reach any search would report an error.
+    auto form = CreateForm(false);
+    TakeMessages();
+    for (const QString& login : {QString(), QStringLiteral("   "), QStringLiteral("\t \t")}) {
+        Search(*form, login, ExKey);
+        EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
+        EXPECT_TRUE(Text(*form, "LabelSerachResult").isEmpty());
+        EXPECT_TRUE(TakeMessages().empty()) << login.toStdString();
+    }
+}
+
+TEST_F(StartCardTest, PasswordNotOfEightCharactersIsNotFoundWithoutQuery)
+{
+    auto form = CreateForm(false);
+    TakeMessages();
+    for (const QString& exKey : {QStringLiteral("Key1234"), QString(), QStringLiteral("K")}) {
+        Search(*form, Login, exKey);
+        EXPECT_EQ(Text(*form, "LabelSerachResult"), "Exam not found!");
+        EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
+        EXPECT_TRUE(TakeMessages().empty()) << exKey.toStdString();
+    }
+    // Any edit clears the red message.
+    QTest::keyClick(Edit(*form, "EditOrganizerName"), Qt::Key_X);
+    EXPECT_TRUE(Text(*form, "LabelSerachResult").isEmpty());
+}
+
+TEST_F(StartCardTest, UnreachableServerIsReportedAndTheCursorRestored)
+{
+    auto form = CreateForm(false);
+    const auto atCreation = TakeMessages();
+    ASSERT_EQ(atCreation.size(), 1u);
+    EXPECT_EQ(atCreation[0].Text, "Unable to connect to the server!");
+    EXPECT_FALSE(form->Ended());
+    Search(*form, Login, ExKey);
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Kind, mkError);
+    EXPECT_EQ(messages[0].Text, "Unable to connect to the server!");
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(StartCardTest, SearchMatchesTrimmedLoginAndPasswordAsTyped)
+{
+    auto form = CreateForm();
+    struct TCase
+    {
+        QString Login, ExKey;
+        bool Found;
+    };
+    const TCase cases[] = {
+        {" \tdemo-org  ", ExKey, true},
+        {Login, " Key1234", false}, // eight characters, but not the password
+        {Login, "key12345", false}, // compared exactly
+        {"other", ExKey, false},
+    };
+    for (const TCase& c : cases) {
+        Search(*form, c.Login, c.ExKey);
+        EXPECT_EQ(form->CardPanelMain()->currentIndex(), c.Found ? ciSelectExam : ciStart)
+            << c.Login.toStdString() << '/' << c.ExKey.toStdString();
+        EXPECT_EQ(Text(*form, "LabelSerachResult"), c.Found ? "" : "Exam not found!");
+        if (c.Found)
+            Click(*form, "ButtonBackToStartFromSelectExam");
+    }
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(StartCardTest, FoundExamListsItsRows)
+{
+    auto form = CreateForm();
+    Search(*form, Login, ExKey);
+    ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciSelectExam);
+    auto* grid = form->findChild<QTableView*>("cxGridSelectExamDBTableView");
+    ASSERT_NE(grid, nullptr);
+    const TExamListModel& list = *form->ExamList();
+    // The organizer's two active exams with this password: not the closed one, not another
+    // organizer's.
+    ASSERT_EQ(list.rowCount(), 2);
+    ASSERT_EQ(list.columnCount(), 8);
+    const QStringList captions = {"Organizer", "Exam", "Duration (min.)"};
+    const int widths[] = {300, 450, 300};
+    for (int column = 0; column < 8; ++column) {
+        EXPECT_EQ(grid->isColumnHidden(column), column >= 3) << column;
+        if (column < 3) {
+            EXPECT_EQ(list.headerData(column, Qt::Horizontal).toString(), captions[column]);
+            EXPECT_EQ(grid->columnWidth(column), widths[column]);
+        }
+    }
+    EXPECT_EQ(list.data(list.index(0, 0)).toString(), Login);
+    EXPECT_EQ(list.data(list.index(0, 1)).toString(), "Mathematics");
+    EXPECT_EQ(list.data(list.index(0, 2)).toInt(), 90);
+    // 90 seconds are listed as 2 whole minutes, never fewer than the organizer set.
+    EXPECT_EQ(list.data(list.index(1, 2)).toInt(), 2);
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_TRUE(grid->verticalHeader()->isVisible());
+    EXPECT_TRUE(grid->horizontalHeader()->font().bold());
+    EXPECT_EQ(grid->horizontalHeader()->font().pixelSize(), 19);
+    EXPECT_TRUE(grid->font().italic());
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+
+    // The second row offered: its exam goes to the workflow.
+    grid->selectRow(1);
+    Click(*form, "ButtonOfferExam");
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSendProposal);
+    EXPECT_EQ(form->Duration(), 2);
+    EXPECT_FALSE(form->ShowAutoResult());
+    EXPECT_EQ(form->CID(), fOrganizer);
+    EXPECT_EQ(form->EID(), fExam + 1);
+
+    // Back to the start card hands the connection back.
+    Click(*form, "ButtonBackToSelectExamFromSendProposal");
+    Click(*form, "ButtonBackToStartFromSelectExam");
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
+    EXPECT_FALSE(form->DataModuleMain()->Connected());
+    EXPECT_FALSE(list.IsOpen());
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(StartCardTest, EnterMovesOnAndSearches)
+{
+    auto form = CreateForm();
+    QLineEdit* login = Edit(*form, "EditOrganizerName");
+    QLineEdit* password = Edit(*form, "EditActiveExamPassword");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(login->hasFocus());
+    QTest::keyClicks(login, Login);
+    QTest::keyClick(login, Qt::Key_Return);
+    EXPECT_EQ(login->text(), Login);
+    EXPECT_TRUE(password->hasFocus());
+    QTest::keyClicks(password, ExKey);
+    QTest::keyClick(password, Qt::Key_Enter);
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSelectExam);
+}
+
+TEST_F(StartCardTest, LanguageSwitchRelabelsAndPersists)
+{
+    {
+        auto form = CreateForm();
+        EXPECT_EQ(Text(*form, "LabelOrganizerLogin"), "Enter the login name of the exam organizer");
+        auto* languages = form->findChild<QComboBox*>("ComboBoxExLanguage");
+        ASSERT_EQ(languages->count(), 4);
+        EXPECT_EQ(languages->itemText(2), "Русский");
+        EXPECT_FALSE(languages->itemIcon(2).isNull());
+        languages->setCurrentIndex(LanguageRussian);
+        emit languages->activated(LanguageRussian);
+        EXPECT_EQ(Text(*form, "LabelOrganizerLogin"), "Введите логин организатора экзамена");
+        EXPECT_EQ(Text(*form, "LabelActiveExamPassword"), TranslateText(1, LanguageRussian));
+        EXPECT_EQ(Text(*form, "ButtonOfferExam"), TranslateText(44, LanguageRussian));
+        EXPECT_EQ(Text(*form, "PanelWaitAccept"), TranslateText(19, LanguageRussian));
+        EXPECT_EQ(TPollarisRegistry().LanguageIndex(), LanguageRussian);
+    }
+    SetInterfaceLanguage(LanguageEnglish);
+    auto again = CreateForm();
+    EXPECT_EQ(InterfaceLanguage(), LanguageRussian);
+    EXPECT_EQ(again->findChild<QComboBox*>("ComboBoxExLanguage")->currentIndex(), LanguageRussian);
+    EXPECT_EQ(Text(*again, "LabelOrganizerLogin"), "Введите логин организатора экзамена");
+    Search(*again, Login, "Key1234");
+    EXPECT_EQ(Text(*again, "LabelSerachResult"), "Экзамен не найден!");
+}
+
+TEST_F(StartCardTest, EveryStartRecordsTheProgramFolder)
+{
+    auto form = CreateForm(true, false);
+    EXPECT_EQ(TPollarisRegistry().InstallPath(), fProgramDir.path() + '/');
+}
+
+TEST_F(StartCardTest, NoNetworkEndsTheStationWithText2)
+{
+    TVeltranoUtils::SetInternetQuery([] { return false; });
+    auto form = CreateForm();
+    EXPECT_TRUE(form->Ended());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->DataModuleMain(), nullptr);
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "Could not connect to network!");
+}
+
+TEST_F(StartCardTest, CaptionAndVersionCheck)
+{
+    WriteExecutable(1, 5);
+    struct TCase
+    {
+        quint32 Published;
+        bool Offered;
+    };
+    for (const TCase c : {TCase{0, false}, TCase{65541, false}, TCase{65542, true}}) {
+        if (c.Published)
+            fDeployment->Exec("insert into QZ_Pollaris_versions (version) values (?)",
+                              {c.Published});
+        auto form = CreateForm();
+        EXPECT_EQ(form->windowTitle(), "Pollaris 1.5");
+        const auto messages = TakeMessages();
+        ASSERT_EQ(messages.size(), c.Offered ? 1u : 0u) << c.Published;
+        if (c.Offered) {
+            EXPECT_EQ(messages[0].Kind, mkConfirm);
+            EXPECT_EQ(messages[0].Text,
+                      "A new version of the program is available! Want to update?");
+        }
+        // Declined: the station stays on its start card.
+        EXPECT_FALSE(form->Ended());
+        EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
+    }
+}
+
+TEST_F(StartCardTest, AcceptedUpdateStartsTheUpdaterAndCloses)
+{
+    WriteExecutable(1, 5);
+    fDeployment->Exec("insert into QZ_Pollaris_versions (version) values (65542)");
+    // Without an updater in the folder the station says so and stays.
+    fConfirmAnswers = {true};
+    {
+        auto form = CreateForm();
+        const auto messages = TakeMessages();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].Kind, mkError);
+        EXPECT_FALSE(form->Ended());
+    }
+    const QString started = fProgramDir.filePath("updater-started");
+    QFile updater(fProgramDir.filePath("PollarisUpdater"));
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(started).toUtf8());
+    updater.close();
+    updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    fConfirmAnswers = {true};
+    auto form = CreateForm();
+    EXPECT_TRUE(form->Ended());
+    QTRY_VERIFY(!form->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 5000);
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "FormMain.h"
+#include "MessageService.h"
+#include "ServerTestEnv.h"
+
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QLineEdit;
+
+// A station against a deployment of its own: the user's settings in a temporary folder, the
+// vault in a temporary program folder, an organizer with active exams, tickets and a group
+// student. Every message the station shows is recorded instead of opening a modal box;
+// confirmations are answered from a queue (No when it is empty).
+class StationFixture : public testing::Test
+{
+protected:
+    static constexpr const char* Login = "demo-org";
+    static constexpr const char* ExKey = "Key12345";
+    static constexpr const char* Initials = "Aliyev Ali Vali";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new station (FormCreate) whose vault points at the deployment, or at a port nobody
+    // listens on; shown (FormShow) unless told otherwise.
+    std::unique_ptr<TFormMain> CreateForm(bool reachable = true, bool show = true);
+    // The station's file version: an executable with a version record in the program folder.
+    void WriteExecutable(quint16 major, quint16 minor);
+
+    // Driving the station as a person does.
+    void Search(TFormMain& form, const QString& login, const QString& exKey);
+    void Click(TFormMain& form, const char* button);
+    QLineEdit* Edit(TFormMain& form, const char* name);
+    QString Text(TFormMain& form, const char* name);
+    // Search, list, an offer button and the proposal's fields filled in.
+    void OpenProposal(TFormMain& form, bool asGroupStudent);
+    void Propose(TFormMain& form, const QString& code, const QString& initials = Initials);
+    // Ticks of the workflow clock, delivered as the timer delivers them.
+    void Tick(TFormMain& form, int count);
+
+    // The texts shown since the last call.
+    std::vector<TShownMessage> TakeMessages();
+    qint64 Count(const QString& table, const QString& where = QStringLiteral("1 = 1"),
+                 const QVariantList& values = {});
+
+    QTemporaryDir fSettingsDir;
+    QTemporaryDir fProgramDir;
+    std::unique_ptr<TTestDeployment> fDeployment;
+    qint64 fOrganizer = 0;
+    qint64 fExam = 0;
+    qint64 fGroup = 0;
+    qint64 fGroupStudent = 0;
+    QString fTicket;
+    QString fSecondTicket;
+    QString fWorkNumber;
+    std::vector<TShownMessage> fMessages;
+    std::deque<bool> fConfirmAnswers;
+};
