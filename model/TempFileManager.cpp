@@ -61,23 +61,36 @@ QString TCrossPlatformTempFileManager::CommonDataFolder()
 #endif
 }
 
+namespace {
+
+// The folder below base that holds nothing but our temporary files; empty when it cannot be made.
+QString OwnFolderBelow(const QString& base)
+{
+    if (base.isEmpty())
+        return {};
+    const QString folder = QDir(base).filePath(QStringLiteral("Quorvane/Veltrano/TempFiles"));
+    if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+        return QDir::cleanPath(folder);
+    return {};
+}
+
+} // namespace
+
 void TCrossPlatformTempFileManager::PrepareFolder(const QString& commonDataFolder)
 {
-    if (!commonDataFolder.isEmpty()) {
-        const QString folder =
-            QDir(commonDataFolder).filePath(QStringLiteral("Quorvane/Veltrano/TempFiles"));
-        if (QDir().mkpath(folder) && QFileInfo(folder).isDir()) {
-            FAppTempPath = QDir::cleanPath(folder);
-            return;
-        }
+    // The fallback is a folder of our own inside the user's temporary folder, never the
+    // temporary folder itself: the clean-up at start must not touch other programs' files.
+    FAppTempPath = OwnFolderBelow(commonDataFolder);
+    if (FAppTempPath.isEmpty()) {
+        const QString userTemp = QFileInfo(QDir::tempPath()).canonicalFilePath();
+        FAppTempPath = OwnFolderBelow(userTemp.isEmpty() ? QDir::tempPath() : userTemp);
     }
-    FAppTempPath = QFileInfo(QDir::tempPath()).canonicalFilePath();
-    if (FAppTempPath.isEmpty())
-        FAppTempPath = QDir::tempPath();
 }
 
 void TCrossPlatformTempFileManager::DeleteLeftovers() const
 {
+    if (FAppTempPath.isEmpty())
+        return;
     // Files still open in another program refuse to go; a later start gets them.
     const QDir folder(FAppTempPath);
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
@@ -109,6 +122,8 @@ bool TCrossPlatformTempFileManager::OpenFileFromStream(const QByteArray& content
     }
     QString path;
     try {
+        if (FAppTempPath.isEmpty())
+            throw EFileError(QStringLiteral("No folder for temporary files could be created"));
         path = QDir(FAppTempPath)
                    .filePath(TempFileName(fileName, QDateTime::currentDateTime(),
                                           TExamRandom::Draw(9999)));

@@ -98,12 +98,22 @@ TEST_F(TempFileManagerTest, FolderIsMadeBelowTheDataFolderAndEmptiedAtStart)
     EXPECT_TRUE(QDir(folder + QStringLiteral("/kept")).exists()); // subfolders stay
 }
 
-TEST_F(TempFileManagerTest, UnusableDataFolderFallsBackToTheUserTemporaryFolder)
+TEST_F(TempFileManagerTest, UnusableDataFolderFallsBackToAFolderOfItsOwnInTheUserTemporaryFolder)
 {
-    const QString blocker = fData.filePath(QStringLiteral("Quorvane"));
-    WriteFile(blocker, "a file where the folder should be");
-    TCrossPlatformTempFileManager manager([](const QString&) { return true; }, fData.path());
-    EXPECT_EQ(manager.AppTempPath(), QFileInfo(QDir::tempPath()).canonicalFilePath());
+    // The user's temporary folder is redirected, so the test sees exactly what is cleaned.
+    QTemporaryDir userTemp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", userTemp.path().toUtf8());
+    WriteFile(userTemp.filePath(QStringLiteral("someone_elses.tmp")), "keep me");
+    WriteFile(fData.filePath(QStringLiteral("Quorvane")), "a file where the folder should be");
+    {
+        TCrossPlatformTempFileManager manager([](const QString&) { return true; }, fData.path());
+        EXPECT_EQ(manager.AppTempPath(),
+                  QDir::cleanPath(QFileInfo(userTemp.path()).canonicalFilePath() +
+                                  QStringLiteral("/Quorvane/Veltrano/TempFiles")));
+    }
+    qputenv("TMPDIR", oldTmp);
+    EXPECT_TRUE(QFileInfo::exists(userTemp.filePath(QStringLiteral("someone_elses.tmp"))));
 }
 
 TEST_F(TempFileManagerTest, OpensSavedFilesAndRemembersThem)
