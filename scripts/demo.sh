@@ -1,75 +1,139 @@
 #!/usr/bin/env bash
-# Builds pollaris-admin and shows it at work on a sample exam it makes itself: the exam as JSON,
-# the packed project built from it and dumped back, an examinee's answer record (some answers
-# right, some wrong) and its score.
+# The station on a local demo: installs what is missing, builds, starts the database and FTP
+# servers (scripts/services.sh), sets up a deployment with a sample organizer, group, student,
+# tickets and a sample exam in four languages (published to the FTP store), writes the
+# station's vault beside its executable, prints what to type, and starts the station. The
+# servers stop when the station ends.
+#
+#   scripts/demo.sh                 the station; accept the application yourself with the
+#                                   printed `pollaris-admin accept` command
+#   scripts/demo.sh --auto-accept   the same, every application is accepted within seconds
+#   scripts/demo.sh --admin-only    pollaris-admin's formats on its sample exam (demo-admin.sh)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+auto_accept=no
+for arg in "$@"; do
+    case $arg in
+    --auto-accept) auto_accept=yes ;;
+    --admin-only) exec "$top/scripts/demo-admin.sh" ;;
+    *)
+        echo "usage: scripts/demo.sh [--auto-accept | --admin-only]" >&2
+        exit 2
+        ;;
+    esac
+done
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    cat >&2 <<'TEXT'
+The station is a window and there is no display here. Run the demo under a virtual one:
+
+    apt-get install -y xvfb x11vnc        # once
+    xvfb-run -a -s '-screen 0 1600x1000x24' scripts/demo.sh --auto-accept
+
+and look at it with a VNC viewer (x11vnc -display :99 in another shell, with the display number
+xvfb-run chose), or run scripts/demo.sh on a desktop.
+TEXT
+    exit 2
+fi
+
 "$top/scripts/deps.sh"
 build=${POLLARIS_DEMO_BUILD_DIR:-$top/build-demo}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLLARIS_TESTS=OFF >/dev/null
-cmake --build "$build" -j2 --target pollaris-admin
+cmake --build "$build" -j2 --target Pollaris pollaris-admin
 admin="$build/admin/pollaris-admin"
+station="$build/station/Pollaris"
+
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+eval "$("$top/scripts/services.sh" start)"
+accepter=
+cleanup() {
+    [ -n "$accepter" ] && kill "$accepter" 2>/dev/null || true
+    "$top/scripts/services.sh" stop >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; else bold='' plain=''; fi
-step() { printf '\n%s$ %s%s\n' "$bold" "$*" "$plain"; }
+step() { printf '%s$ %s%s\n' "$bold" "$*" "$plain"; }
+secret() { python3 -c 'import secrets; print(secrets.token_hex(12))'; }
 
-step pollaris-admin project sample sample.json
-"$admin" project sample "$work/sample.json"
-echo "sample.json: $(wc -c <"$work/sample.json") bytes of JSON"
-
-step pollaris-admin project build sample.json sample.qz
-"$admin" project build "$work/sample.json" "$work/sample.qz"
-echo "sample.qz: $(wc -c <"$work/sample.qz") bytes, packed"
-
-step "pollaris-admin project dump sample.qz > dumped.json   # summarised below"
-"$admin" project dump "$work/sample.qz" >"$work/dumped.json"
-python3 - "$work/dumped.json" <<'PY'
-import json, sys
-exam = json.load(open(sys.argv[1], encoding="utf-8"))
-print("Name:", exam["Name"])
-print("ExamProperties:", json.dumps(exam["ExamProperties"], ensure_ascii=False))
-for subject in exam["Nodes"]:
-    print("Subject", subject["GUID"], subject["Name"])
-    for q in subject["Nodes"]:
-        texts = [i["Text"] for p in q["Body"]["Pages"] for i in p["Items"] if "Text" in i]
-        media = [i["ItemType"] for p in q["Body"]["Pages"] for i in p["Items"] if "Content" in i]
-        print("  Question", q["GUID"], q["QuestionType"], repr(q["TrueAnswer"]), texts[0], media or "")
+# A vault for each account of the deployment, in the form `pollaris-admin vault dump` prints.
+write_vault() { # FILE USER PASSWORD
+    python3 - "$2" "$3" >"$work/vault.json" <<'PY'
+import json, os, sys
+e = os.environ
+def s(key, value): return {"key": key, "kind": "String", "value": value}
+print(json.dumps([
+    s("SQL_Provider", "MySQL"), s("SQL_Server", e["POLLARIS_SQL_HOST"]),
+    {"key": "SQL_Port", "kind": "UInt16", "value": int(e["POLLARIS_SQL_PORT"])},
+    s("SQL_UserName", sys.argv[1]), s("SQL_Password", sys.argv[2]),
+    s("SQL_Database", "pollaris_demo"),
+    s("FTP_Host", e["POLLARIS_FTP_HOST"]),
+    {"key": "FTP_Port", "kind": "UInt16", "value": int(e["POLLARIS_FTP_PORT"])},
+    s("FTP_Username", e["POLLARIS_FTP_USER"]), s("FTP_Password", e["POLLARIS_FTP_PASSWORD"]),
+    s("Ftp_Path", "/pollaris"),
+]))
 PY
-
-step "pollaris-admin project build dumped.json again.qz   # the same bytes again"
-"$admin" project build "$work/dumped.json" "$work/again.qz"
-python3 -c 'import sys, zlib; a, b = (zlib.decompress(open(f, "rb").read()) for f in sys.argv[1:]); print("same uncompressed bytes:", a == b)' \
-    "$work/sample.qz" "$work/again.qz"
-
-# The examinee's record: the exam-parameters entry (Group A, language Azərbaycanca) first, then
-# one positional answer per question: three right, two wrong, one left blank.
-cat >"$work/answers.json" <<'JSON'
-{
-    "Answers": [
-        { "GUID": "6d1f3a01-7a0e-4c2b-9f10-3c5e2b7d9a41", "Answer": "0,1" },
-        { "GUID": "5a3b0011-c0de-4e11-9a5e-000000000011", "Answer": " B   " },
-        { "GUID": "5a3b0012-c0de-4e11-9a5e-000000000012", "Answer": "   D " },
-        { "GUID": "5a3b0013-c0de-4e11-9a5e-000000000013", "Answer": "AB A  " },
-        { "GUID": "5a3b0021-c0de-4e11-9a5e-000000000021", "Answer": "  C  " },
-        { "GUID": "5a3b0022-c0de-4e11-9a5e-000000000022", "Answer": "   3 " },
-        { "GUID": "5a3b0023-c0de-4e11-9a5e-000000000023", "Answer": "    " }
-    ]
+    "$admin" vault build "$work/vault.json" "$1" >/dev/null
+    rm -f "$work/vault.json"
 }
-JSON
-step pollaris-admin answers build answers.json answers.qz
-"$admin" answers build "$work/answers.json" "$work/answers.qz"
-echo "answers.qz: $(wc -c <"$work/answers.qz") bytes, packed"
 
-step pollaris-admin answers dump answers.qz
-"$admin" answers dump "$work/answers.qz"
+echo
+echo "${bold}Setting up the demo deployment${plain}"
+POLLARIS_STATION_PASSWORD=$(secret)
+POLLARIS_ORGANIZER_PASSWORD=$(secret)
+export POLLARIS_STATION_PASSWORD POLLARIS_ORGANIZER_PASSWORD
+write_vault "$work/root.qvz" "$POLLARIS_SQL_USER" "$POLLARIS_SQL_PASSWORD"
+step pollaris-admin db init
+"$admin" db init --vault "$work/root.qvz"
+vault="$work/organizer.qvz"
+write_vault "$vault" pollaris_organizer "$POLLARIS_ORGANIZER_PASSWORD"
+write_vault "$build/station/veltrano.qvz" pollaris_station "$POLLARIS_STATION_PASSWORD"
 
-step pollaris-admin score sample.qz answers.qz
-"$admin" score "$work/sample.qz" "$work/answers.qz"
+login=demo-center exkey=Demo2024
+step pollaris-admin organizer add $login
+organizer=$("$admin" organizer add --vault "$vault" --name "Demo Exam Center" "$login")
+step pollaris-admin group add "Group A"
+group=$("$admin" group add --vault "$vault" --organizer "$organizer" "Group A")
+step pollaris-admin student add "Mammadova Leyla"
+read -r _ work_number < <("$admin" student add --vault "$vault" --group "$group" "Mammadova Leyla")
+step pollaris-admin exam create --title "Sample exam" --minutes 30 --key $exkey --active --auto-result
+exam=$("$admin" exam create --vault "$vault" --organizer "$organizer" --title "Sample exam" \
+    --minutes 30 --key "$exkey" --active --auto-result)
+step pollaris-admin project sample / project build / exam publish
+"$admin" project sample "$work/sample.json"
+"$admin" project build "$work/sample.json" "$work/sample.qz"
+"$admin" exam publish --vault "$vault" --exam "$exam" "$work/sample.qz"
+step pollaris-admin tickets generate --count 3
+mapfile -t tickets < <("$admin" tickets generate --vault "$vault" --exam "$exam" --count 3)
 
-step "pollaris-admin project dump damaged.qz   # bad input: status 1 and one line"
-head -c 200 "$work/sample.qz" >"$work/damaged.qz"
-status=0
-"$admin" project dump "$work/damaged.qz" || status=$?
-echo "exit status $status"
+accept_all() {
+    while sleep 2; do
+        "$admin" applications list --vault "$vault" --exam "$exam" --state a 2>/dev/null |
+            awk -F'\t' 'NR > 1 && $4 == "no" { print $1 }' |
+            while read -r id; do "$admin" accept --vault "$vault" "$id" >/dev/null; done
+    done
+}
+
+cat <<TEXT
+
+${bold}The station starts now. Type on its start card:${plain}
+    organizer login:      $login
+    active exam password: $exkey
+and pick a language (Русский, for example). Choose "Sample exam" in the list, then either
+    Entry to the exam with a ticket:  any initials, any phone number, ticket ${tickets[0]}
+                                      (more tickets: ${tickets[1]} ${tickets[2]})
+    Entry as a group student:         work number $work_number
+The station waits for the organizer. Accepting is the organizer's act; in another shell:
+    $admin applications list --vault $vault --exam $exam
+    $admin accept --vault $vault APPLICATION_ID
+(or decline with \`pollaris-admin decline\`, which ends the station). The station polls every
+11 seconds. The servers stop when the station's window is closed.
+TEXT
+if [ "$auto_accept" = yes ]; then
+    echo "--auto-accept: every application is accepted within a few seconds."
+    accept_all &
+    accepter=$!
+fi
+"$station"

@@ -73,6 +73,11 @@ TCardSendProposal::TCardSendProposal(QWidget* parent) : QWidget(parent)
     card->setContentsMargins(0, 0, 0, 0);
     card->addWidget(PanelSendProposal);
     card->addStretch(1);
-    card->addWidget(fields, 0, Qt::AlignHCenter);
+    // Centred by stretches rather than by alignment, so the wrapped prompts get their height.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(fields);
+    centred->addStretch();
+    card->addLayout(centred);
     card->addStretch(2);
 }
