@@ -26,8 +26,9 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "station_gui_tests";
     static char* argv[] = {name, nullptr};
-    // The application lives to the end of the test program.
-    new QApplication(argc, argv);
+    // Never destroyed: Qt's own statics are gone by the time a static application would be.
+    static QApplication* application = new QApplication(argc, argv);
+    Q_UNUSED(application);
 }
 
 void AddString(TQVCryptorEngine& vault, const QString& key, const QString& value)
@@ -46,6 +47,13 @@ quint16 ClosedPort()
 }
 
 } // namespace
+
+// Fontconfig keeps a few blocks of its configuration to the end of the process; they are not
+// ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
 
 void StationFixture::SetUp()
 {

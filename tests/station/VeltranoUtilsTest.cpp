@@ -1,0 +1,40 @@
+#include "VeltranoUtils.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(VeltranoUtilsTest, TrimControlsRemovesCharactersUpToTheSpace)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"  demo  ", "demo"},
+        {"\t\r\n demo org \x01", "demo org"},
+        {QStringLiteral("\u00a0demo\u00a0"), QStringLiteral("\u00a0demo\u00a0")}, // above 32: kept
+        {"   ", ""},
+        {"", ""},
+    };
+    for (const auto& [text, trimmed] : cases)
+        EXPECT_EQ(TVeltranoUtils::TrimControls(text), trimmed) << text.toStdString();
+}
+
+TEST(VeltranoUtilsTest, FormatSettingsAreFixed)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TVeltranoUtils::InitFormatSettings();
+    EXPECT_EQ(QLocale().toString(1234567.25, 'f', 2), "1234567.25");
+    EXPECT_EQ(QLocale().toString(QDate(2024, 5, 1), TVeltranoUtils::DateFormat), "2024-05-01");
+    EXPECT_EQ(QLocale().toString(QTime(7, 5, 9), TVeltranoUtils::TimeFormat), "07:05:09");
+}
+
+TEST(VeltranoUtilsTest, InternetQueryCanBeAnswered)
+{
+    for (const bool connected : {false, true}) {
+        TVeltranoUtils::SetInternetQuery([connected] { return connected; });
+        EXPECT_EQ(TVeltranoUtils::InternetAccess(), connected);
+    }
+    TVeltranoUtils::SetInternetQuery({});
+}
+
+} // namespace
