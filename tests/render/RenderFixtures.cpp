@@ -19,13 +19,6 @@ void EnsureApplication()
     }
 }
 
-// Fontconfig keeps a few blocks of its configuration to the end of the process; they are not
-// ours to free.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 void ResetViewState()
 {
     RenderViewState() = TRenderViewState();

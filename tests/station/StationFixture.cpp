@@ -48,13 +48,6 @@ quint16 ClosedPort()
 
 } // namespace
 
-// Fontconfig keeps a few blocks of its configuration to the end of the process; they are not
-// ours to free.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 void StationFixture::SetUp()
 {
     REQUIRE_DATABASE_SERVER();
