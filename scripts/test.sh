@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds warning-clean (-Werror) with AddressSanitizer and UBSan,
-# starts the real database and FTP servers, runs every test against them and always stops them.
+# The tests: installs what is missing; builds optimised (-O2) and warning-clean (-Werror) with the
+# benchmarks included, where the optimiser's deeper warnings show; builds the tests warning-clean
+# with AddressSanitizer and UBSan; starts the real database and FTP servers, runs every test
+# against them and always stops them.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$top/scripts/deps.sh"
+
+release=${POLLARIS_RELEASE_BUILD_DIR:-$top/build-release}
+cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLLARIS_WERROR=ON \
+    -DPOLLARIS_TESTS=OFF -DPOLLARIS_BENCH=ON >/dev/null
+cmake --build "$release" -j2
+
 build=${POLLARIS_BUILD_DIR:-$top/build-test}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DPOLLARIS_WERROR=ON -DPOLLARIS_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
