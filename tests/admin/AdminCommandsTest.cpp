@@ -276,3 +276,38 @@ TEST_F(AdminCommands, AFailedBuildLeavesTheOutputAlone)
 }
 
 } // namespace
+
+// Files written by another program (tests/data/model/make_project_fixture.py) straight from the
+// format's description.
+TEST_F(AdminCommands, AProjectFromAnotherWriterDumpsBuildsBackAndScores)
+{
+    const QDir data(qEnvironmentVariable("POLLARIS_TEST_DATA") + QStringLiteral("/model"));
+    QFile plainFile(data.filePath("independent-project.bin"));
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
+    const QByteArray plain = plainFile.readAll();
+    const QString project = data.filePath("independent-project.qz");
+
+    const TRun dump = Admin({"project", "dump", project});
+    ASSERT_EQ(dump.Status, 0) << dump.Err.toStdString();
+    WriteFile("dumped.json", dump.Out);
+    const TRun build = Admin({"project", "build", Path("dumped.json"), Path("rebuilt.qz")});
+    ASSERT_EQ(build.Status, 0) << build.Err.toStdString();
+    EXPECT_EQ(ZInflate(ReadFile("rebuilt.qz")), plain);
+
+    const TRun score = Admin({"score", project, data.filePath("independent-answers.qz")});
+    ASSERT_EQ(score.Status, 0) << score.Err.toStdString();
+    const QJsonObject result = Json(score.Out);
+    EXPECT_EQ(result["Score"].toDouble(), 2.75);
+    EXPECT_EQ(result["MaxScore"].toDouble(), 5.0);
+    EXPECT_EQ(result["CorrectCount"].toInt(), 2);
+    EXPECT_EQ(result["InCorrectCount"].toInt(), 1);
+    EXPECT_EQ(result["UnansweredCount"].toInt(), 1);
+    const QJsonArray subjects = result["Subjects"].toArray();
+    ASSERT_EQ(subjects.size(), 2);
+    const QJsonObject matching = subjects[0].toObject()["Questions"].toArray()[1].toObject();
+    EXPECT_EQ(matching["QResult"].toString(), "-");
+    EXPECT_EQ(matching["Score"].toDouble(), -0.25);
+    EXPECT_EQ(matching["CompactTrueAnswer"].toString(), "1-12, 2-3");
+    EXPECT_EQ(matching["CompactExaminerAnswer"].toString(), "1-1, 2-3");
+    EXPECT_EQ(result["ExamParameters"].toObject()["Answer"].toString(), "1,0");
+}
