@@ -1,6 +1,9 @@
 // Download of a 50 MB exam project from the FTP server scripts/services.sh starts, against the
 // curl program fetching the same file from the same server.
 // Target: at least 0.8 x curl's throughput (download time / curl time at most 1.25).
+// curl writing to /dev/null keeps nothing; the second baseline, curl writing the file into
+// memory (a file on the tmpfs /dev/shm), keeps the bytes as the download does and is shown for
+// comparison.
 #include "TarvionCloud.h"
 #include "WallClockReport.h"
 
@@ -17,6 +20,7 @@ constexpr qint64 ProjectSize = 50 * 1024 * 1024;
 TCloudSettings gSettings;
 QString gBase;
 QString gNetrc;
+QString gCurlOutput;
 
 void PutProject()
 {
@@ -47,20 +51,34 @@ void BM_DownloadStream(benchmark::State& state)
 }
 BENCHMARK(BM_DownloadStream)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_CurlProgram(benchmark::State& state)
+void RunCurl(benchmark::State& state, const QString& output)
 {
     const QString url =
         QString("ftp://%1:%2/%3/QZ_EXAMS/1_1").arg(gSettings.Host).arg(gSettings.Port).arg(gBase);
     for (auto _ : state) {
         QProcess curl;
-        curl.start("curl",
-                   {"--silent", "--fail", "--netrc-file", gNetrc, "--output", "/dev/null", url});
+        curl.start("curl", {"--silent", "--fail", "--netrc-file", gNetrc, "--output", output, url});
         if (!curl.waitForFinished(60000) || curl.exitCode() != 0)
             state.SkipWithError("curl failed");
     }
     state.SetBytesProcessed(state.iterations() * ProjectSize);
 }
+
+void BM_CurlProgram(benchmark::State& state)
+{
+    RunCurl(state, "/dev/null");
+}
 BENCHMARK(BM_CurlProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_CurlProgramToMemory(benchmark::State& state)
+{
+    if (gCurlOutput.isEmpty()) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    RunCurl(state, gCurlOutput);
+}
+BENCHMARK(BM_CurlProgramToMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -82,12 +100,17 @@ int main(int argc, char** argv)
                     .arg(gSettings.Host, gSettings.UserName, gSettings.Password)
                     .toUtf8());
     netrc.close();
+    QTemporaryDir memoryDir("/dev/shm/pollaris-bench-XXXXXX");
+    if (memoryDir.isValid())
+        gCurlOutput = memoryDir.filePath("project");
 
     benchmark::Initialize(&argc, argv);
     TWallClockReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_DownloadStream", "BM_CurlProgram", 1.25,
                         "at least 0.8 x curl's throughput");
+    reporter.PrintRatio("BM_DownloadStream", "BM_CurlProgramToMemory", 1.25,
+                        "the same against curl keeping the file in memory");
     benchmark::Shutdown();
     QDir(qEnvironmentVariable("POLLARIS_FTP_ROOT") + "/" + gBase).removeRecursively();
     return 0;

@@ -192,6 +192,9 @@ bool TFtpClient::Get(const QString& file, QByteArray& into, const TProgress& pro
     // changed the folder, pyftpdlib often stalls a second before the data flows, which costs a
     // 50 MB download most of its speed. The login costs a few milliseconds.
     curl_easy_setopt(d->Handle, CURLOPT_FRESH_CONNECT, 1L);
+    // Receives of up to 512 KB: with curl's default of 16 KB a 50 MB download makes some 10,000
+    // receive and poll calls and takes twice as long.
+    curl_easy_setopt(d->Handle, CURLOPT_BUFFERSIZE, long(CURL_MAX_READ_SIZE));
     curl_easy_setopt(d->Handle, CURLOPT_WRITEFUNCTION, WriteInto);
     curl_easy_setopt(d->Handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(d->Handle, CURLOPT_NOPROGRESS, 0L);
