@@ -27,12 +27,17 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
     const QString state = TakeOption(args, "--state");
     if (!args.isEmpty())
         throw EUsageError();
-    QSqlQuery query = servers.Run(
-        "select e.ID, e.SID, e.State, e.Accepted, s.GID, s.Identity, s.Initials, s.Tel, "
-        "e.StartDateTime, e.FinishDateTime "
-        "from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
-        "where e.EID = ? and (? = '' or e.State = ?) order by e.ID",
-        {exam, state, state});
+    // Without --state every application is listed; the option's absent value would reach the
+    // server as NULL, so the condition is only there when a state is asked for.
+    QString statement = "select e.ID, e.SID, e.State, e.Accepted, s.GID, s.Identity, s.Initials, "
+                        "s.Tel, e.StartDateTime, e.FinishDateTime "
+                        "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?";
+    QVariantList values{exam};
+    if (!state.isEmpty()) {
+        statement += " and e.State = ?";
+        values << state;
+    }
+    QSqlQuery query = servers.Run(statement + " order by e.ID", values);
     out << "ID\tStudent\tState\tAccepted\tGroup\tNumber\tInitials\tPhone\tStart\tFinish\n";
     while (query.next()) {
         out << query.value(0).toLongLong() << '\t' << query.value(1).toLongLong() << '\t'

@@ -26,13 +26,14 @@ done
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<'TEXT'
-The station is a window and there is no display here. Run the demo under a virtual one:
+The station is a window and there is no display here. Run the demo on a virtual one:
 
     apt-get install -y xvfb x11vnc        # once
-    xvfb-run -a -s '-screen 0 1600x1000x24' scripts/demo.sh --auto-accept
+    xvfb-run -a -s '-screen 0 1280x900x24' scripts/demo.sh --auto-accept
 
-and look at it with a VNC viewer (x11vnc -display :99 in another shell, with the display number
-xvfb-run chose), or run scripts/demo.sh on a desktop.
+and look at it with a VNC viewer: the demo prints the x11vnc command that serves its display on
+127.0.0.1:5900. A virtual display has no window manager, so the window has no close button:
+Ctrl+C in the demo's shell ends it. Or run scripts/demo.sh on a desktop.
 TEXT
     exit 2
 fi
@@ -94,11 +95,11 @@ write_vault "$build/station/veltrano.qvz" pollaris_station "$POLLARIS_STATION_PA
 login=demo-center exkey=Demo2024
 step pollaris-admin organizer add $login
 organizer=$("$admin" organizer add --vault "$vault" --name "Demo Exam Center" "$login")
-step pollaris-admin group add "Group A"
+step 'pollaris-admin group add "Group A"'
 group=$("$admin" group add --vault "$vault" --organizer "$organizer" "Group A")
-step pollaris-admin student add "Mammadova Leyla"
+step 'pollaris-admin student add "Mammadova Leyla"'
 read -r _ work_number < <("$admin" student add --vault "$vault" --group "$group" "Mammadova Leyla")
-step pollaris-admin exam create --title "Sample exam" --minutes 30 --key $exkey --active --auto-result
+step "pollaris-admin exam create --title \"Sample exam\" --minutes 30 --key $exkey --active --auto-result"
 exam=$("$admin" exam create --vault "$vault" --organizer "$organizer" --title "Sample exam" \
     --minutes 30 --key "$exkey" --active --auto-result)
 step pollaris-admin project sample / project build / exam publish
@@ -128,9 +129,17 @@ and pick a language (Русский, for example). Choose "Sample exam" in the l
 The station waits for the organizer. Accepting is the organizer's act; in another shell:
     $admin applications list --vault $vault --exam $exam
     $admin accept --vault $vault APPLICATION_ID
-(or decline with \`pollaris-admin decline\`, which ends the station). The station polls every
-11 seconds. The servers stop when the station's window is closed.
+with the ID column of the list as APPLICATION_ID (or decline with \`pollaris-admin decline\`,
+which ends the station). The station polls every 11 seconds; once accepted it moves on to the
+card that waits for the exam. The servers stop when the station's window is closed, or with
+Ctrl+C here.
 TEXT
+case ${XAUTHORITY:-} in
+*/xvfb-run.*) # a virtual display: say how to look at it
+    echo "The station's window is on the virtual display $DISPLAY; to see it, in another shell:"
+    echo "    x11vnc -display $DISPLAY -auth $XAUTHORITY -localhost    # then a VNC viewer on 127.0.0.1:5900"
+    ;;
+esac
 if [ "$auto_accept" = yes ]; then
     echo "--auto-accept: every application is accepted within a few seconds."
     accept_all &

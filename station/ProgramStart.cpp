@@ -7,6 +7,8 @@
 #include "StationStyle.h"
 #include "VeltranoUtils.h"
 
+#include <QScreen>
+
 int RunPollaris(int argc, char** argv)
 {
     TPollarisApplication application(argc, argv);
@@ -24,6 +26,9 @@ int RunPollaris(int argc, char** argv)
     TScreenCursors::Register();
     if (formMain.Ended())
         return 0;
+    // Sized to the screen first: a display without a window manager ignores the maximized
+    // state, and the window would keep its smallest size.
+    formMain.setGeometry(formMain.screen()->availableGeometry());
     formMain.showMaximized();
     return application.exec();
 }

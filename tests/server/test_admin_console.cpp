@@ -161,6 +161,12 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
         Ok({"applications", "list", "--vault", fVault, "--exam", exam, "--state", "a"});
     EXPECT_EQ(waiting.split('\n').size(), 3) << waiting.toStdString();
     EXPECT_TRUE(waiting.contains("Elvin Aliyev"));
+    // Without a state every application of the exam is listed.
+    EXPECT_EQ(Ok({"applications", "list", "--vault", fVault, "--exam", exam}), waiting);
+    EXPECT_EQ(Ok({"applications", "list", "--vault", fVault, "--exam", exam, "--state", "w"})
+                  .split('\n')
+                  .size(),
+              1);
 
     Ok({"accept", "--vault", fVault, QString::number(seid)});
     Ok({"decline", "--vault", fVault, QString::number(gseid)});
