@@ -263,17 +263,24 @@ void DeflateLibdeflate(benchmark::State& state, TProject& project)
 void LoadPeakMemory(benchmark::State& state, TProject& project)
 {
     double ratio = 0;
+    double transient = 0;
     for (auto _ : state) {
         const qint64 before = gHeapNow.load();
         gHeapPeak.store(before);
+        qint64 treeBytes = 0;
         {
             TExamTreeBase tree;
             tree.LoadFromStreamZip(project.Packed);
+            treeBytes = gHeapNow.load() - before;
         }
-        const double peak = double(gHeapPeak.load() - before + project.Packed.size());
-        ratio = peak / (double(project.Packed.size()) + 1.5 * double(project.Plain.size()));
+        const qint64 peak = gHeapPeak.load() - before;
+        ratio = double(peak + project.Packed.size()) /
+                (double(project.Packed.size()) + 1.5 * double(project.Plain.size()));
+        // What the load needs beyond the loaded tree itself: the reader's own overhead.
+        transient = double(peak - treeBytes) / 1e6;
     }
     state.counters["peak_vs_budget"] = ratio;
+    state.counters["beyond_tree_MB"] = transient;
     state.counters["uncompressed_MB"] = double(project.Plain.size()) / 1e6;
     state.counters["packed_MB"] = double(project.Packed.size()) / 1e6;
 }
