@@ -4,6 +4,7 @@
 // curl writing to /dev/null keeps nothing; the second baseline, curl writing the file into
 // memory (a file on the tmpfs /dev/shm), keeps the bytes as the download does and is shown for
 // comparison.
+#include "CloudProgress.h"
 #include "TarvionCloud.h"
 #include "WallClockReport.h"
 
@@ -39,12 +40,22 @@ void PutProject()
     file.write(bytes);
 }
 
+// Takes the progress reports in place of the station's wait window.
+struct TLastCount : ICloudProgress
+{
+    qint64 Count = 0;
+    void WorkBegin(TFtpClient&, TWorkMode, qint64) override { Count = 0; }
+    void Work(TFtpClient&, TWorkMode, qint64 workCount) override { Count = workCount; }
+    void WorkEnd(TFtpClient&, TWorkMode) override {}
+};
+
 void BM_DownloadStream(benchmark::State& state)
 {
-    TTarvionCloud cloud([] { return gSettings; });
+    TLastCount progress;
+    TTarvionCloud cloud([] { return gSettings; }, &progress);
     for (auto _ : state) {
         auto stream = cloud.DownloadStream("QZ_EXAMS", "1_1");
-        if (stream->size() != ProjectSize)
+        if (stream->size() != ProjectSize || progress.Count != ProjectSize)
             state.SkipWithError("incomplete download");
     }
     state.SetBytesProcessed(state.iterations() * ProjectSize);

@@ -27,8 +27,29 @@ struct TTransfer
     QIODevice* Source = nullptr;
     const TFtpClient::TProgress* Progress = nullptr;
     const bool* Aborted = nullptr;
+    qint64 Received = 0;
     qint64 Reported = 0; // a transfer reports from its first byte on
 };
+
+// Passes a new byte count on to the receiver; false stops the transfer.
+bool Report(TTransfer& transfer, qint64 done)
+{
+    if (*transfer.Aborted)
+        return false;
+    if (done <= transfer.Reported || !transfer.Progress || !*transfer.Progress)
+        return true;
+    transfer.Reported = done;
+    try {
+        return (*transfer.Progress)(done) && !*transfer.Aborted;
+    } catch (...) {
+        return false; // an error of the receiver ends the transfer, never unwinds through curl
+    }
+}
+
+// While the data keeps coming, curl reads up to a hundred buffers before it calls the progress
+// function again: a whole file on a fast link. The receiving side therefore reports every
+// ReportStep bytes itself, so the receiver stays responsive and an abort takes hold early.
+constexpr qint64 ReportStep = 1024 * 1024;
 
 size_t WriteInto(char* data, size_t size, size_t count, void* user)
 {
@@ -39,6 +60,10 @@ size_t WriteInto(char* data, size_t size, size_t count, void* user)
     } catch (const std::bad_alloc&) {
         return 0; // curl ends the transfer with a write error
     }
+    transfer->Received += qint64(bytes);
+    if (transfer->Received - transfer->Reported >= ReportStep &&
+        !Report(*transfer, transfer->Received))
+        return 0;
     return bytes;
 }
 
@@ -58,17 +83,7 @@ size_t ReadFrom(char* buffer, size_t size, size_t count, void* user)
 int ReportProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto* transfer = static_cast<TTransfer*>(user);
-    if (*transfer->Aborted)
-        return 1;
-    const qint64 done = transfer->Source ? qint64(uploaded) : qint64(downloaded);
-    if (done == transfer->Reported || !transfer->Progress || !*transfer->Progress)
-        return 0;
-    transfer->Reported = done;
-    try {
-        return (*transfer->Progress)(done) && !*transfer->Aborted ? 0 : 1;
-    } catch (...) {
-        return 1; // an error of the receiver ends the transfer, never unwinds through curl
-    }
+    return Report(*transfer, transfer->Source ? qint64(uploaded) : qint64(downloaded)) ? 0 : 1;
 }
 
 } // namespace
@@ -129,7 +144,10 @@ bool TFtpClient::Perform()
     curl_easy_setopt(d->Handle, CURLOPT_ERRORBUFFER, nullptr);
     if (result == CURLE_OK)
         return true;
-    fLastError = QString::fromUtf8(message[0] ? message : curl_easy_strerror(result));
+    if (fAborted)
+        fLastError = QStringLiteral("Transfer aborted");
+    else
+        fLastError = QString::fromUtf8(message[0] ? message : curl_easy_strerror(result));
     return false;
 }
 
