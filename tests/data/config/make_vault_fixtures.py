@@ -7,31 +7,13 @@ straight from the vault's file description, so the tests read files the C++ code
 """
 import struct
 import zlib
+import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from tagged_values import integer, string  # noqa: E402
+
 PASSPHRASE = "%vo2048bbbnip_!~&zurmfo{d3715hgyrtu}mm07quiz"
-
-
-def integer(v):
-    if -128 <= v <= 127:
-        return bytes([2]) + struct.pack("<b", v)
-    if -32768 <= v <= 32767:
-        return bytes([3]) + struct.pack("<h", v)
-    if -2**31 <= v < 2**31:
-        return bytes([4]) + struct.pack("<i", v)
-    return bytes([19]) + struct.pack("<q", v)
-
-
-def string(s):
-    units = len(s.encode("utf-16-le")) // 2
-    u = s.encode("utf-8")
-    if len(u) < 2 * units:
-        if any(b >= 0x80 for b in u):
-            return bytes([20]) + struct.pack("<i", len(u)) + u
-        if len(u) <= 255:
-            return bytes([6, len(u)]) + u
-        return bytes([12]) + struct.pack("<i", len(u)) + u
-    return bytes([18]) + struct.pack("<i", units) + s.encode("utf-16-le")
 
 
 def stream(data):
