@@ -1,13 +1,10 @@
 #include "ReportTexts.h"
 
-#include "PollarisError.h"
-#include "TranslateTable.h"
+#include "TextTable.h"
 
 #include <array>
 
 namespace {
-
-using TTextRow = std::array<const char16_t*, LanguageCount>;
 
 constexpr std::array<TTextRow, ReportTextCount> ReportTexts{{
     {u"en", u"az", u"ru", u"tr"},
@@ -41,9 +38,5 @@ constexpr std::array<TTextRow, ReportTextCount> ReportTexts{{
 
 QString ReportText(qint32 entry, qint32 language)
 {
-    if (entry < 0 || entry >= ReportTextCount)
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(entry));
-    if (language < 0 || language >= LanguageCount)
-        language = LanguageRussian;
-    return QString::fromUtf16(ReportTexts[size_t(entry)][size_t(language)]);
+    return TableText(ReportTexts, entry, language, LanguageRussian);
 }

@@ -1,13 +1,10 @@
 #include "ResultTranslate.h"
 
-#include "PollarisError.h"
-#include "TranslateTable.h"
+#include "TextTable.h"
 
 #include <array>
 
 namespace {
-
-using TTextRow = std::array<const char16_t*, LanguageCount>;
 
 constexpr std::array<TTextRow, ResultTextCount> ResultTranslate{{
     {u"Exam", u"İmtahan", u"Экзамен", u"Sınav"},
@@ -30,9 +27,5 @@ constexpr std::array<TTextRow, ResultTextCount> ResultTranslate{{
 
 QString ResultText(qint32 entry, qint32 language)
 {
-    if (entry < 0 || entry >= ResultTextCount)
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(entry));
-    if (language < 0 || language >= LanguageCount)
-        language = LanguageEnglish;
-    return QString::fromUtf16(ResultTranslate[size_t(entry)][size_t(language)]);
+    return TableText(ResultTranslate, entry, language, LanguageEnglish);
 }

@@ -1,12 +1,10 @@
 #include "TranslateTable.h"
 
-#include "PollarisError.h"
+#include "TextTable.h"
 
 #include <array>
 
 namespace {
-
-using TTextRow = std::array<const char16_t*, LanguageCount>;
 
 // Columns: English, Azerbaijani, Russian, Turkish. One text a line, so each language reads down.
 // clang-format off
@@ -249,7 +247,7 @@ bool IsLanguage(qint32 language)
 QString LanguageName(qint32 language)
 {
     if (!IsLanguage(language))
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(language));
+        RaiseListIndexError(language);
     return QString::fromUtf16(LanguageNames[size_t(language)]);
 }
 
@@ -271,8 +269,8 @@ QString Translate(qint32 entry)
 QString TranslateText(qint32 entry, qint32 language)
 {
     if (entry < 0 || entry >= TranslateEntryCount)
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(entry));
+        RaiseListIndexError(entry);
     if (!IsLanguage(language))
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(language));
+        RaiseListIndexError(language);
     return QString::fromUtf16(TranslateTable[size_t(entry)][size_t(language)]);
 }

@@ -1,13 +1,10 @@
 #include "UpdaterTexts.h"
 
-#include "PollarisError.h"
-#include "TranslateTable.h"
+#include "TextTable.h"
 
 #include <array>
 
 namespace {
-
-using TTextRow = std::array<const char16_t*, LanguageCount>;
 
 constexpr std::array<TTextRow, UpdaterTextCount> UpdaterTexts{{
     {u"Updater {Pollaris}", u"Yeniləyici {Pollaris}", u"Обновление {Pollaris}",
@@ -27,9 +24,5 @@ constexpr std::array<TTextRow, UpdaterTextCount> UpdaterTexts{{
 
 QString UpdaterText(qint32 entry, qint32 language)
 {
-    if (entry < 0 || entry >= UpdaterTextCount)
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(entry));
-    if (language < 0 || language >= LanguageCount)
-        language = LanguageEnglish;
-    return QString::fromUtf16(UpdaterTexts[size_t(entry)][size_t(language)]);
+    return TableText(UpdaterTexts, entry, language, LanguageEnglish);
 }

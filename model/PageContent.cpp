@@ -11,11 +11,6 @@ int ReadListCount(TReader& reader)
     return count;
 }
 
-void RaiseListIndexError(int index)
-{
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-}
-
 // ---------------------------------------------------------------------------------------------
 // TColon
 

@@ -100,4 +100,3 @@ private:
 
 // Reads the item or page count of a list record; a negative count is a damaged record.
 int ReadListCount(TReader& reader);
-[[noreturn]] void RaiseListIndexError(int index);

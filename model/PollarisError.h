@@ -56,6 +56,12 @@ public:
     using EPollarisError::EPollarisError;
 };
 
+// The error of a list read at an index it does not have.
+[[noreturn]] inline void RaiseListIndexError(qint64 index)
+{
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
 inline const QString SStreamReadError = QStringLiteral("Stream read error");
 inline const QString SInvalidPropertyValue = QStringLiteral("Invalid property value");
 inline const QString SStreamWriteError = QStringLiteral("Stream write error");
