@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
@@ -523,13 +524,14 @@ TCardFinish::TCardFinish(QWidget* parent) : QWidget(parent)
         QAction* action = ActionToolBarResult->addAction(
             OutputIcon(QString::fromLatin1(output.Label), output.Colour), QString());
         action->setObjectName(QString::fromLatin1(output.Name));
-        // The outputs of the result sheet are not part of this station yet.
-        action->setEnabled(false);
+        const int index = int(ActionToolBarResult->actions().size()) - 1;
+        connect(action, &QAction::triggered, this, [this, index] { emit ActionTriggered(index); });
     }
     ScrollBoxResult = NamedWidget<QScrollArea>(QStringLiteral("ScrollBoxResult"), this);
     ScrollBoxResult->setWidgetResizable(true);
     PanelResult = WhitePanel(QStringLiteral("PanelResult"), ScrollBoxResult);
     ScrollBoxResult->setWidget(PanelResult);
+    PanelResult->installEventFilter(this);
     auto* card = new QVBoxLayout(this);
     card->setContentsMargins(0, 0, 0, 0);
     card->setSpacing(0);
@@ -540,6 +542,21 @@ TCardFinish::TCardFinish(QWidget* parent) : QWidget(parent)
 QList<QAction*> TCardFinish::Actions() const
 {
     return ActionToolBarResult->actions();
+}
+
+void TCardFinish::SetResultHeight(int height)
+{
+    PanelResult->setFixedHeight(height);
+}
+
+bool TCardFinish::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PanelResult && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            emit ResultResized(resize->size().width());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 TCardViewQuestion::TCardViewQuestion(QWidget* parent) : QWidget(parent)

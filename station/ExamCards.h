@@ -141,6 +141,17 @@ public:
     QScrollArea& ResultScrollBox() const { return *ScrollBoxResult; }
     // The six output actions in toolbar order: print, PNG, JPG, XML, JSON, HTML.
     QList<QAction*> Actions() const;
+    // The sheet's panel as tall as the sheet.
+    void SetResultHeight(int height);
+
+signals:
+    // The sheet's panel changed its width.
+    void ResultResized(int width);
+    // An output action, by its index in the toolbar.
+    void ActionTriggered(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolBar* ActionToolBarResult;

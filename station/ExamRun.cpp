@@ -14,6 +14,7 @@
 #include "MessageService.h"
 #include "PollarisError.h"
 #include "RenderViewState.h"
+#include "ResultActions.h"
 #include "ResultTranslate.h"
 #include "StationClock.h"
 #include "StationLog.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <cmath>
 
 namespace {
 
@@ -99,6 +101,12 @@ void TExamRun::BindTaskHooks()
             Guarded([this, key] { KeyCallBack(key); })();
         });
     c.PageRenderer.SetOnNextAdvert(Guarded<TFMXForm*>([this](TFMXForm*) { NextAdvert(); }));
+    c.PageRenderer.SetOnShowDocument(
+        Guarded<TExamDocument*>([this](TExamDocument* doc) { ShowDocument(doc); }));
+    connect(&c.CardFinish, &TCardFinish::ResultResized, this,
+            Guarded<int>([this](int) { PanelResultResize(); }));
+    connect(&c.CardFinish, &TCardFinish::ActionTriggered, this,
+            Guarded<int>([this](int index) { ResultActionExecute(index); }));
 
     TCardExamProcess& exam = c.CardExamProcess;
     connect(&exam, &TCardExamProcess::FinishClicked, this,
@@ -657,10 +665,35 @@ void TExamRun::ShowExamResult()
     c.ShowCard(ciFinish);
     c.PageRenderer.SetPaintObject(&c.ExamTree);
     c.PageRenderer.SetFormPaintType(fptShowResult);
-    // The result sheet's painter is not part of the station yet: the sheet area stays white.
+    RenderViewState().LanguageIndex = InterfaceLanguage();
+    PanelResultResize();
+}
+
+void TExamRun::PanelResultResize()
+{
+    if (!c.PageRenderer.ResultTree())
+        return;
     QWidget& panel = c.CardFinish.ResultPanel();
-    panel.setMinimumHeight(c.CardFinish.ResultScrollBox().viewport()->height());
+    // Halves to even, as the sheet's height is rounded everywhere.
+    c.CardFinish.SetResultHeight(
+        int(std::nearbyint(c.PageRenderer.GetResultHeight(qreal(panel.width())))));
     Embed(c.PageRenderer, panel);
+}
+
+void TExamRun::ResultActionExecute(int index)
+{
+    using TAction = void (*)(const TResultActionContext&);
+    static constexpr TAction actions[] = {ActionPrintExecute,       ActionResultPNGExecute,
+                                          ActionResultJPGExecute,   ActionResultXMLExecute,
+                                          ActionResultJSONExecute,  ActionResultToHTMLExecute};
+    if (index < 0 || index >= int(std::size(actions)))
+        return;
+    TResultActionContext context;
+    context.Tree = &c.ExamTree;
+    context.Language = InterfaceLanguage();
+    context.Parent = c.Window;
+    context.FormWidth = qreal(c.CardFinish.ResultPanel().width());
+    actions[index](context);
 }
 
 void TExamRun::ShowDocument(TExamDocument* document)

@@ -111,6 +111,10 @@ public:
     // Result and question view.
     bool CanShowExamResult();
     void ShowExamResult();
+    // The sheet's panel follows the sheet's height at its width.
+    void PanelResultResize();
+    // The result toolbar's action of the given index (print, PNG, JPG, XML, JSON, HTML).
+    void ResultActionExecute(int index);
     void ShowDocument(TExamDocument* document);
 
     qint32 RemaindedTime() const { return fRemaindedTime; }
