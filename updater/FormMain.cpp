@@ -205,6 +205,13 @@ void TFormMain::TimerStartTimer()
         return;
     }
     fInstallPath = fRegistry->InstallPath();
+    // An updater that ended between the move and the install left only the backup: it is the
+    // installed station again.
+    if (!fInstallPath.isEmpty() && !QFileInfo::exists(fInstallPath + StationExecutableName) &&
+        QFileInfo::exists(fInstallPath + StationBackupName)) {
+        qCWarning(lcUpdater) << "Putting back the station left as" << StationBackupName;
+        RestoreBackup(fInstallPath);
+    }
     fInstalledVersion = GetVersion(fInstallPath);
     fPublishedVersion = GetVersionFromBase();
     if (fPublishedVersion == 0) {
@@ -339,6 +346,14 @@ void TFormMain::ShowBusy(bool on)
         ActivityIndicator->hide();
         ActivityIndicator->setParent(nullptr);
     }
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    // Closing the window during the transfer is an abort: the old station goes back.
+    if (!fEnded && fFtpObject)
+        AbortUpdate(true);
+    QWidget::closeEvent(event);
 }
 
 void TFormMain::ButtonAbortClick()
