@@ -1,4 +1,5 @@
 #include "FormMain.h"
+#include "Hourglass.h"
 
 #include "ActivityIndicator.h"
 #include "DataModuleMain.h"
@@ -14,7 +15,6 @@
 #include "VaultSettings.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -35,25 +35,6 @@ constexpr int ClientWidth = 801;
 constexpr int ClientHeight = 157;
 constexpr int PanelInfoHeight = 38;
 constexpr int PanelBottomHeight = 26;
-
-// The hourglass for as long as it lives, however the scope ends.
-class THourglass
-{
-public:
-    THourglass() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~THourglass() { Restore(); }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-    void Restore()
-    {
-        if (fOn)
-            QGuiApplication::restoreOverrideCursor();
-        fOn = false;
-    }
-
-private:
-    bool fOn = true;
-};
 
 } // namespace
 
