@@ -1,12 +1,14 @@
 // The answer journal is written after every answer click, on the UI thread: it must not stall
 // the window. Measured: encoding and atomically replacing the journal of a 500-question exam.
-// Baseline: replacing a file of the same size atomically (QSaveFile: write, flush, commit), the
-// least any atomic save costs. Both print their absolute time as well; the journal should stay
-// under 2 ms.
+// Baselines: writing a file of the same size in place (the least any save costs), and a
+// QSaveFile replace of it, which also forces the bytes to the disk (what the journal does not
+// do: it would stall every click for milliseconds). The absolute times print as well; the
+// journal should stay under 2 ms.
 #include "AnswerJournal.h"
 #include "BenchReport.h"
 #include "ExamTree.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -47,7 +49,7 @@ void JournalWrite(benchmark::State& state)
     TAnswerJournal journal(Folder().filePath("1.poljournal"));
     for (auto _ : state) {
         if (!journal.Write(*exam))
-            state.SkipWithError(journal.Error().toStdString());
+            state.SkipWithError("cannot write the journal");
     }
     state.counters["bytes"] = double(TAnswerJournal::Encode(*exam).size());
 }
@@ -64,6 +66,18 @@ void AtomicFileReplace(benchmark::State& state)
     }
 }
 
+void PlainFileWrite(benchmark::State& state)
+{
+    const QByteArray bytes(TAnswerJournal::Encode(*AnsweredExam()).size(), 'x');
+    const QString name = Folder().filePath("plain-in-place.bin");
+    for (auto _ : state) {
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size() || !file.flush())
+            state.SkipWithError("cannot write");
+    }
+}
+
 void JournalEncode(benchmark::State& state)
 {
     const auto exam = AnsweredExam();
@@ -73,11 +87,14 @@ void JournalEncode(benchmark::State& state)
 
 BENCHMARK(JournalWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(AtomicFileReplace)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PlainFileWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(JournalEncode)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv, {{"JournalWrite", "AtomicFileReplace", 1.5}});
+    return RunWithRatios(argc, argv,
+                         {{"JournalWrite", "PlainFileWrite", 2.0},
+                          {"JournalWrite", "AtomicFileReplace", 0}});
 }
