@@ -156,6 +156,8 @@ private:
         const qreal colonHeight = labelHeight;
         const qreal valueHeight = fRegularMetrics.height();
         qreal rowHeight = labelHeight;
+        if (fPainter)
+            fPainter->setPen(ToQColor(RenderColors::Black)); // text is drawn with the pen
         PageBreak(fY + labelHeight + 36);
         if (fPainter)
             DrawText(QRectF(fX0, fY, fLabelWidth, labelHeight), label, fBold, fBoldMetrics,

@@ -98,6 +98,9 @@ TEST_F(ResultSheetTest, ColumnsAreColouredByTheirResult)
     // The unanswered column is black ink only.
     const QImage unanswered = image.copy(state.ResultColumns[2].Rect.toRect());
     EXPECT_FALSE(ColorBounds(unanswered, Qt::black, 60).isEmpty());
+    // The header's labels and values are black text above the first column.
+    const int headerBottom = int(state.ResultColumns[0].Rect.top()) - 200;
+    EXPECT_GT(ColorBounds(image.copy(0, 0, 1024, headerBottom), Qt::black, 60).width(), 300);
     // Nothing is left unpainted.
     EXPECT_TRUE(ColorBounds(image, Qt::magenta, 0).isEmpty());
 }
