@@ -260,3 +260,18 @@ bool TFtpClient::Delete(const QString& file)
     curl_easy_setopt(d->Handle, CURLOPT_POSTQUOTE, after.List);
     return Perform();
 }
+
+bool TFtpClient::Rename(const QString& from, const QString& to)
+{
+    if (!IsPlainName(from) || !IsPlainName(to)) {
+        fLastError = QStringLiteral("Invalid file name");
+        return false;
+    }
+    TSlist after;
+    after.Append("RNFR " + from.toUtf8());
+    after.Append("RNTO " + to.toUtf8());
+    CommonOptions(d->Handle, Url({}), fSettings, fTimeouts);
+    curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d->Handle, CURLOPT_POSTQUOTE, after.List);
+    return Perform();
+}

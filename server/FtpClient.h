@@ -45,6 +45,9 @@ public:
     bool Put(QIODevice& source, const QString& file, const TProgress& progress);
     // Deletes a file of the working folder.
     bool Delete(const QString& file);
+    // Renames a file of the working folder; a file of the new name is replaced where the server
+    // allows it.
+    bool Rename(const QString& from, const QString& to);
 
     // Stops the running transfer at its next progress report, and every later step.
     void Abort() { fAborted = true; }
