@@ -5,9 +5,9 @@
 #include "AdminFiles.h"
 #include "DateTimeText.h"
 #include "ExamTree.h"
+#include "PollarisError.h"
 #include "ResultJson.h"
 #include "ResultScorer.h"
-#include "PollarisError.h"
 #include "ServerAccess.h"
 
 #include <QSqlError>
@@ -51,7 +51,8 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
             << query.value(2).toString() << '\t' << (query.value(3).toBool() ? "yes" : "no") << '\t'
             << query.value(4).toLongLong() << '\t' << query.value(5).toString() << '\t'
             << query.value(6).toString() << '\t' << query.value(7).toString() << '\t'
-            << TimeText(query.value(8)) << '\t'
+            << TimeText(query.value(8))
+            << '\t'
             // The application carries a provisional finish time; only a finished one is real.
             << TimeText(query.value(2).toString() == "f" ? query.value(9) : QVariant()) << '\n';
     }

@@ -23,12 +23,11 @@ int IntegerOption(QStringList& args, const QString& name, int fallback, int mini
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < minimum || value > maximum)
-        throw EAdminInputError(
-            QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
-                .arg(name)
-                .arg(minimum)
-                .arg(maximum)
-                .arg(text));
+        throw EAdminInputError(QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
+                                   .arg(name)
+                                   .arg(minimum)
+                                   .arg(maximum)
+                                   .arg(text));
     return value;
 }
 

@@ -104,8 +104,8 @@ TCompactAnswersReading ReadCompactAnswersGuessing(const QByteArray& plain,
                                                   TExamCompactAnswers& answers)
 {
     TExamCompactAnswers plainRead;
-    const TCompactAnswersReading strict =
-        ReadEntries(plain, [](qint64) { return false; }, plainRead);
+    const TCompactAnswersReading strict = ReadEntries(
+        plain, [](qint64) { return false; }, plainRead);
     if (strict.BytesAfterEnd == 0) {
         answers = std::move(plainRead);
         return strict;

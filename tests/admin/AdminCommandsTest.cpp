@@ -5,8 +5,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -248,11 +248,32 @@ TEST_F(AdminCommands, ExportWritesTheStationsResultFiles)
     exam->MakeCompactAnswers(answers); // the key itself: every question right
     WriteFile("answers.qz", answers.SaveToStreamZip());
 
-    const TRun run = Admin({"export", Path("exam.qz"), Path("answers.qz"), "--json", Path("r.json"),
-                            "--xml", Path("r.xml"), "--html", Path("r.html"), "--png",
-                            Path("r.png"), "--jpg", Path("r"), "--width", "700", "--pdf",
-                            Path("r.pdf"), "--language", "2", "--organizer", "Org \"1\"",
-                            "--examinee", "Əli", "--start", "2026-05-04 09:00:00", "--finish",
+    const TRun run = Admin({"export",
+                            Path("exam.qz"),
+                            Path("answers.qz"),
+                            "--json",
+                            Path("r.json"),
+                            "--xml",
+                            Path("r.xml"),
+                            "--html",
+                            Path("r.html"),
+                            "--png",
+                            Path("r.png"),
+                            "--jpg",
+                            Path("r"),
+                            "--width",
+                            "700",
+                            "--pdf",
+                            Path("r.pdf"),
+                            "--language",
+                            "2",
+                            "--organizer",
+                            "Org \"1\"",
+                            "--examinee",
+                            "Əli",
+                            "--start",
+                            "2026-05-04 09:00:00",
+                            "--finish",
                             "2026-05-04 10:00:00"});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     const QByteArray json = ReadFile("r.json");
@@ -269,12 +290,14 @@ TEST_F(AdminCommands, ExportWritesTheStationsResultFiles)
 
     // A graphical command may have the platform's own notes on stderr besides the message.
     const std::pair<QStringList, const char*> refused[] = {
-        {{"--png", Path("x.png"), "--width", "100"}, "--width takes a whole number from 512 to 4096"},
+        {{"--png", Path("x.png"), "--width", "100"},
+         "--width takes a whole number from 512 to 4096"},
         {{"--json", Path("x.json"), "--start", "yesterday"}, "--start takes a time"},
         {{"--html", fDir.path()}, "Cannot create file"},
     };
     for (const auto& [options, message] : refused) {
-        const TRun failed = Admin(QStringList{"export", Path("exam.qz"), Path("answers.qz")} + options);
+        const TRun failed =
+            Admin(QStringList{"export", Path("exam.qz"), Path("answers.qz")} + options);
         EXPECT_EQ(failed.Status, 1) << message;
         EXPECT_TRUE(failed.Out.isEmpty()) << message;
         EXPECT_TRUE(failed.Err.contains(message)) << failed.Err.toStdString();

@@ -2,7 +2,6 @@
 // side played by its own data module.
 
 #include "CompactAnswers.h"
-#include "ZlibCodec.h"
 #include "DataModuleMain.h"
 #include "ExamNodes.h"
 #include "ExamTree.h"
@@ -10,6 +9,7 @@
 #include "ServerAccess.h"
 #include "ServerTestEnv.h"
 #include "TicketCheck.h"
+#include "ZlibCodec.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -244,14 +244,16 @@ TEST_F(AdminConsoleTest, ResultsReportEveryRecordAndScoreTheRest)
     TDataModuleMain root([rootSettings] { return rootSettings; }, fDatabase + "_root");
     ASSERT_TRUE(root.Connect());
     const QDateTime start(QDate(2026, 5, 4), QTime(9, 0));
-    const auto add = [&](const QString& initials, const QString& state, bool accepted,
-                         int minutes, const QByteArray& record) {
+    const auto add = [&](const QString& initials, const QString& state, bool accepted, int minutes,
+                         const QByteArray& record) {
         QSqlQuery query(root.Connection());
-        EXPECT_TRUE(query.exec(
-            QString("insert into QZ_Students (Identity, Initials) values ('X', '%1')").arg(initials)));
+        EXPECT_TRUE(
+            query.exec(QString("insert into QZ_Students (Identity, Initials) values ('X', '%1')")
+                           .arg(initials)));
         const qint64 sid = query.lastInsertId().toLongLong();
-        EXPECT_TRUE(query.prepare("insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, "
-                                  "FinishDateTime, Answers, Accepted) values (?, ?, ?, ?, ?, ?, ?, ?)"));
+        EXPECT_TRUE(
+            query.prepare("insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, "
+                          "FinishDateTime, Answers, Accepted) values (?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const QVariant& value :
              QVariantList{sid, organizer.toLongLong(), exam.toLongLong(), state, start,
                           start.addSecs(60 * minutes), record, accepted ? 1 : 0})
@@ -267,7 +269,8 @@ TEST_F(AdminConsoleTest, ResultsReportEveryRecordAndScoreTheRest)
     const QString jsonFile = fDir.filePath("all.json");
     const TRun run = Admin({"results", "--vault", fVault, "--json", jsonFile, exam});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_TRUE(run.Err.contains("2 of 4 answer records could not be scored")) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("2 of 4 answer records could not be scored"))
+        << run.Err.toStdString();
     const QStringList rows = run.Out.trimmed().split('\n');
     ASSERT_EQ(rows.size(), 5) << run.Out.toStdString();
     const auto row = [&](int i) { return rows[i].split('\t'); };
