@@ -6,19 +6,20 @@
 #include "QuestionViewer.h"
 #include "RenderViewState.h"
 #include "ResultActions.h"
+#include "ResultScorer.h"
 
+#include <QEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
 
-TResultWindow::TResultWindow(std::unique_ptr<TExamTreeBase> tree, int language, QWidget* parent)
-    : QWidget(parent), fTree(std::move(tree)), fLanguage(language), fScroll(new QScrollArea(this)),
-      fPanel(new QWidget), fSheet(new TFMXForm(fPanel))
+TResultWindow::TResultWindow(std::unique_ptr<TResultScorer> result, int language, QWidget* parent)
+    : QWidget(parent), fResult(std::move(result)), fLanguage(language),
+      fScroll(new QScrollArea(this)), fPanel(new QWidget), fSheet(new TFMXForm(fPanel))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(tr("Result: %1").arg(fTree->ResultHeader().Examiner));
+    setWindowTitle(tr("Result: %1").arg(fResult->Tree().ResultHeader().Examiner));
     auto* toolBar = new QToolBar(this);
     using TAction = void (*)(const TResultActionContext&);
     const std::pair<QString, TAction> actions[] = {
@@ -28,7 +29,7 @@ TResultWindow::TResultWindow(std::unique_ptr<TExamTreeBase> tree, int language, 
     for (const auto& [text, run] : actions) {
         toolBar->addAction(text, this, [this, run = run] {
             TResultActionContext context;
-            context.Tree = fTree.get();
+            context.Tree = &fResult->Tree();
             context.Language = fLanguage;
             context.Parent = this;
             context.FormWidth = qreal(fPanel->width());
@@ -42,7 +43,7 @@ TResultWindow::TResultWindow(std::unique_ptr<TExamTreeBase> tree, int language, 
     layout->addWidget(toolBar);
     layout->addWidget(fScroll, 1);
 
-    fSheet->SetPaintObject(fTree.get());
+    fSheet->SetPaintObject(&fResult->Tree());
     fSheet->SetFormPaintType(fptShowResult);
     fSheet->SetOrganizerMode(true);
     fSheet->SetOnShowDocument([this](TExamDocument* document) {
@@ -53,15 +54,17 @@ TResultWindow::TResultWindow(std::unique_ptr<TExamTreeBase> tree, int language, 
         viewer->setParent(this, Qt::Window);
         viewer->show();
     });
+    fScroll->viewport()->installEventFilter(this);
     resize(1100, 800);
 }
 
 TResultWindow::~TResultWindow() = default;
 
-void TResultWindow::resizeEvent(QResizeEvent* event)
+bool TResultWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    LayOutSheet();
+    if (watched == fScroll->viewport() && event->type() == QEvent::Resize)
+        LayOutSheet();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TResultWindow::LayOutSheet()

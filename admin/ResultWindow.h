@@ -4,25 +4,26 @@
 #include <memory>
 
 class QScrollArea;
-class TExamTreeBase;
 class TFMXForm;
+class TResultScorer;
 
 // A scored exam's result sheet in a window of its own, with the station's six outputs (print,
 // PNG, JPG, XML, JSON, HTML) in its toolbar; a click on a question opens it, answered as the
-// examinee left it. The window owns the exam.
+// examinee left it. The window owns the scored exam.
 class TResultWindow : public QWidget
 {
 public:
-    TResultWindow(std::unique_ptr<TExamTreeBase> tree, int language, QWidget* parent = nullptr);
+    TResultWindow(std::unique_ptr<TResultScorer> result, int language, QWidget* parent = nullptr);
     ~TResultWindow() override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The sheet follows the width of the scroll area's viewport.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LayOutSheet();
 
-    std::unique_ptr<TExamTreeBase> fTree;
+    std::unique_ptr<TResultScorer> fResult;
     int fLanguage;
     QScrollArea* fScroll;
     QWidget* fPanel;
