@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,8 +39,10 @@ TCardSendProposal::TCardSendProposal(QWidget* parent) : QWidget(parent)
     LabelTicket = NamedWidget<QLabel>(QStringLiteral("LabelTicket"), fields);
     EditTicket = NamedWidget<QLineEdit>(QStringLiteral("EditTicket"), fields);
     ButtonSendProposal = NamedWidget<QToolButton>(QStringLiteral("ButtonSendProposal"), fields);
+    LabelChecking = NamedWidget<QLabel>(QStringLiteral("LabelChecking"), fields);
+    ProgressChecking = NamedWidget<QProgressBar>(QStringLiteral("ProgressChecking"), fields);
 
-    for (QLabel* label : {LabelSendProposal, LabelTel, LabelTicket}) {
+    for (QLabel* label : {LabelSendProposal, LabelTel, LabelTicket, LabelChecking}) {
         label->setFont(PixelFont(20));
         label->setWordWrap(true);
         label->setFixedWidth(EditWidth);
@@ -47,7 +50,15 @@ TCardSendProposal::TCardSendProposal(QWidget* parent) : QWidget(parent)
     for (QLineEdit* edit : {EditSendProposal, MaskEditTel, EditTicket}) {
         edit->setFont(PixelFont(22));
         edit->setFixedWidth(EditWidth);
+        // Never squeezed below what the font needs.
+        edit->setMinimumHeight(edit->sizeHint().height());
     }
+    LabelChecking->setStyleSheet(QStringLiteral("color: #1f5fa8;"));
+    LabelChecking->hide();
+    ProgressChecking->setRange(0, 100);
+    ProgressChecking->setTextVisible(false);
+    ProgressChecking->setFixedSize(EditWidth, 8);
+    ProgressChecking->hide();
     EditSendProposal->setMaxLength(InitialsMaxLength);
     MaskEditTel->setInputMask(PhoneMask);
     ButtonSendProposal->setIcon(SendIcon());
@@ -69,6 +80,8 @@ TCardSendProposal::TCardSendProposal(QWidget* parent) : QWidget(parent)
     column->addWidget(PanelStudentInfo);
     column->addWidget(LabelTicket);
     column->addLayout(ticket);
+    column->addWidget(LabelChecking);
+    column->addWidget(ProgressChecking);
 
     auto* card = new QVBoxLayout(this);
     card->setContentsMargins(0, 0, 0, 0);
@@ -99,12 +112,14 @@ void TCardSendProposal::PrepareForTicket(const QString& initialsPrompt, const QS
     LabelSendProposal->setText(initialsPrompt);
     LabelTel->setText(telPrompt);
     LabelTicket->setText(ticketPrompt);
+    FitPrompts();
 }
 
 void TCardSendProposal::PrepareForGroup(const QString& workNumberPrompt)
 {
     PanelStudentInfo->hide();
     LabelTicket->setText(workNumberPrompt);
+    FitPrompts();
 }
 
 void TCardSendProposal::ClearFields()
@@ -145,4 +160,39 @@ void TCardSendProposal::FocusInitials()
 void TCardSendProposal::FocusCode()
 {
     EditTicket->setFocus();
+}
+
+void TCardSendProposal::SetChecking(bool checking, const QString& text)
+{
+    for (QWidget* input : std::initializer_list<QWidget*>{
+             EditSendProposal, MaskEditTel, EditTicket, ButtonSendProposal,
+             ButtonBackToSelectExamFromSendProposal})
+        input->setEnabled(!checking);
+    LabelChecking->setText(text);
+    LabelChecking->setVisible(checking);
+    ProgressChecking->setValue(0);
+    ProgressChecking->setVisible(checking);
+    FitPrompts();
+    if (!checking) {
+        EditTicket->selectAll();
+        EditTicket->setFocus();
+    }
+}
+
+void TCardSendProposal::SetCheckingProgress(int percent)
+{
+    ProgressChecking->setValue(percent);
+}
+
+bool TCardSendProposal::IsChecking() const
+{
+    return !EditTicket->isEnabled();
+}
+
+void TCardSendProposal::FitPrompts()
+{
+    // A layout centred between stretches does not always ask a wrapped label for its height
+    // at its width; the prompts are as wide as the edits, so their height is known here.
+    for (QLabel* label : {LabelSendProposal, LabelTel, LabelTicket, LabelChecking})
+        label->setMinimumHeight(qMax(0, label->heightForWidth(EditWidth)));
 }

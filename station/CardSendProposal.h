@@ -5,6 +5,7 @@
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QToolButton;
 class TTitlePanel;
 
@@ -35,6 +36,12 @@ public:
     QString Tel() const;
     void FocusInitials();
     void FocusCode();
+    // While a refused number costs its wait: the fields and buttons take no input, and text with
+    // a bar filling up over the wait says what happens. Off again, the number is selected so
+    // that it can be corrected; initials and phone keep their content.
+    void SetChecking(bool checking, const QString& text = QString());
+    void SetCheckingProgress(int percent);
+    bool IsChecking() const;
 
 signals:
     void BackClicked();
@@ -53,4 +60,9 @@ private:
     QLabel* LabelTicket;
     QLineEdit* EditTicket;
     QToolButton* ButtonSendProposal;
+    QLabel* LabelChecking;
+    QProgressBar* ProgressChecking;
+
+    // Wrapped prompts get the height their text needs at the fixed width.
+    void FitPrompts();
 };

@@ -120,6 +120,11 @@ void TCardStart::SetSearchResult(const QString& text)
     LabelSerachResult->setAlignment(Qt::AlignCenter);
 }
 
+bool TCardStart::HasSearchResult() const
+{
+    return !LabelSerachResult->text().isEmpty();
+}
+
 void TCardStart::FocusLogin()
 {
     EditOrganizerName->setFocus();

@@ -22,6 +22,7 @@ public:
     void SetLanguage(int language);
     // The red line under the fields; empty clears it.
     void SetSearchResult(const QString& text);
+    bool HasSearchResult() const;
     void FocusLogin();
     void FocusExKey();
 

@@ -19,9 +19,15 @@ public:
 signals:
     void BackClicked();
 
+protected:
+    // The language can change while the card is hidden; it is said when the card shows.
+    void showEvent(QShowEvent* event) override;
+
 private:
     TTitlePanel* PanelWaitAccept;
     QToolButton* ButtonBackToSendProposal;
     // Kept centred in the card whatever its size.
     QLabel* LabelCounter;
+    // Under the digit: what it counts.
+    QLabel* LabelCounterCaption;
 };

@@ -312,6 +312,9 @@ void TFormMain::ComboBoxExLanguageSelect(int index)
     SetInterfaceLanguage(index);
     RenderViewState().LanguageIndex = InterfaceLanguage();
     TranslateForm(this);
+    // The search result is the one text the form translation does not know about.
+    if (fCardStart->HasSearchResult())
+        fCardStart->SetSearchResult(Translate(txtExamNotFound));
     fPollarisRegistry->SetLanguageIndex(InterfaceLanguage());
 }
 

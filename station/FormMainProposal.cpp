@@ -60,6 +60,9 @@ void TFormMain::ButtonOfferAsGroupStudentClick()
 void TFormMain::ButtonSendProposalClick()
 {
     TCardSendProposal* card = fCardSendProposal;
+    // A press (or Enter) that arrives while a refused number costs its wait is not a second try.
+    if (card->IsChecking())
+        return;
     const bool group = fSession.ProposalAsGroupStudent;
     const QString code = card->Code();
     bool valid = TVeltranoUtils::IsValidTicketOrWorkNumber(code);
@@ -69,18 +72,23 @@ void TFormMain::ButtonSendProposalClick()
     }
     if (!valid) {
         // A wrong number costs ten seconds, so numbers cannot be tried quickly one after another.
+        // The card says so and takes no input meanwhile; afterwards the examinee corrects the
+        // number on the same card, initials and phone kept.
         std::exception_ptr interrupted;
+        card->SetChecking(true, Translate(otCheckingNumber));
         {
             TBusyCursor busy;
             try {
-                TVeltranoUtils::WaitProcessingMessages(TStationOptions::WrongNumberWaitSteps,
-                                                       fOptions.WrongNumberWaitStep);
+                constexpr int steps = TStationOptions::WrongNumberWaitSteps;
+                TVeltranoUtils::WaitProcessingMessages(
+                    steps, fOptions.WrongNumberWaitStep,
+                    [card](int done) { card->SetCheckingProgress(done * 100 / steps); });
             } catch (...) {
                 interrupted = std::current_exception();
             }
         }
         TMessageService::MessageBox(Translate(group ? txtWrongWorkNumber : txtWrongTicket));
-        ButtonBackToSelectExamFromSendProposalClick();
+        card->SetChecking(false);
         if (interrupted)
             std::rethrow_exception(interrupted);
         return;

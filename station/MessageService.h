@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
 
 // The one way the station speaks to the examinee: modal message boxes and Yes/No
 // confirmations. Tests install an answerer, which then receives every message instead of a
@@ -34,6 +38,13 @@ public:
 
     // Replaces the modal boxes with answerer; an empty answerer brings them back.
     static void SetAnswerer(TAnswerer answerer);
+
+    // The box shown for message, in the station's look: its readable font, the window's
+    // palette with a border of its own (there may be no window manager to draw one), a sharp
+    // icon, centred on window (the window in front when null), Enter for OK or Yes, Escape for
+    // OK or No. Buttons are labelled in the interface language.
+    static std::unique_ptr<QMessageBox> CreateBox(const TShownMessage& message,
+                                                  QWidget* window = nullptr);
 
 private:
     static bool Show(const TShownMessage& message);

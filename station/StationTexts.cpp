@@ -1,5 +1,7 @@
 #include "StationTexts.h"
 
+#include <array>
+
 QString TranslateFormat(TStationText entry, const QString& value)
 {
     QString text = Translate(entry);
@@ -14,4 +16,21 @@ QString TranslateFormat(TStationText entry, const QString& value)
 QString TranslateFormat(TStationText entry, qint64 value)
 {
     return TranslateFormat(entry, QString::number(value));
+}
+
+QString Translate(TStationOwnText text)
+{
+    using TRow = std::array<const char16_t*, LanguageCount>;
+    // Columns: English, Azerbaijani, Russian, Turkish.
+    static const TRow texts[] = {
+        {u"Checking the number, please wait...", u"Nömrə yoxlanılır, zəhmət olmasa gözləyin...",
+         u"Номер проверяется, подождите...", u"Numara kontrol ediliyor, lütfen bekleyin..."},
+        {u"Seconds until the next check of your entry",
+         u"Girişinizin növbəti yoxlanmasına qalan saniyələr",
+         u"Секунд до следующей проверки вашего допуска",
+         u"Girişinizin bir sonraki kontrolüne kalan saniye"},
+        {u"Yes", u"Bəli", u"Да", u"Evet"},
+        {u"No", u"Xeyr", u"Нет", u"Hayır"},
+    };
+    return QString::fromUtf16(texts[text][InterfaceLanguage()]);
 }

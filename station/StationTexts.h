@@ -68,3 +68,17 @@ inline QString Translate(TStationText entry)
 // The entry with its one "%s" or "%d" replaced by value.
 QString TranslateFormat(TStationText entry, const QString& value);
 QString TranslateFormat(TStationText entry, qint64 value);
+
+// Texts of the station's own that the text table has no entry for, in the four languages.
+enum TStationOwnText
+{
+    // Under the ticket or work number while a refused number costs its wait.
+    otCheckingNumber,
+    // Under the waiting card's countdown digit.
+    otSecondsToNextCheck,
+    // The buttons of a confirmation.
+    otYes,
+    otNo,
+};
+
+QString Translate(TStationOwnText text);

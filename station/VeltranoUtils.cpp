@@ -84,10 +84,13 @@ QString TVeltranoUtils::TrimControls(const QString& text)
     return text.mid(first, last - first);
 }
 
-void TVeltranoUtils::WaitProcessingMessages(int steps, int stepMilliseconds)
+void TVeltranoUtils::WaitProcessingMessages(int steps, int stepMilliseconds,
+                                            const std::function<void(int)>& afterStep)
 {
     for (int step = 0; step < steps; ++step) {
         QThread::msleep(ulong(stepMilliseconds));
+        if (afterStep)
+            afterStep(step + 1);
         QCoreApplication::processEvents();
     }
 }

@@ -36,6 +36,8 @@ public:
     static QString SecondsToClock(qint32 seconds);
 
     // Waits steps x stepMilliseconds, processing the pending window messages after every step,
-    // so the window keeps repainting and reacting.
-    static void WaitProcessingMessages(int steps, int stepMilliseconds);
+    // so the window keeps repainting and reacting; afterStep (if any) gets the number of steps
+    // done before the messages are processed.
+    static void WaitProcessingMessages(int steps, int stepMilliseconds,
+                                       const std::function<void(int)>& afterStep = {});
 };

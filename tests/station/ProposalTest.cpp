@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
@@ -66,28 +67,52 @@ TEST_F(ProposalTest, WrongNumberIsRefusedAfterTheWaitWithoutTheDatabase)
         {false, WithWrongCheck(fTicket), "Wrong ticket number!"},
         {false, "abc", "Wrong ticket number!"},
         {false, fTicket.left(7) + '-', "Wrong ticket number!"},
-        {true, WithWrongCheck(fWorkNumber), "Your access code as a group student is incorrect!"},
+        // The refusal names the number as its field does.
+        {true, WithWrongCheck(fWorkNumber), "Wrong job number!"},
     };
     auto form = CreateForm();
     for (const TCase& c : cases) {
         OpenProposal(*form, c.Group);
         const qint64 before = Statements(*form);
         bool busyDuringWait = false;
-        QTimer::singleShot(20, [&] { busyDuringWait = QGuiApplication::overrideCursor(); });
+        bool saidDuringWait = false;
+        int progressDuringWait = 0;
+        QTimer::singleShot(20, [&] {
+            busyDuringWait = QGuiApplication::overrideCursor();
+            auto* checking = form->findChild<QLabel*>("LabelChecking");
+            saidDuringWait = checking->isVisible() &&
+                             checking->text() == "Checking the number, please wait...";
+            progressDuringWait = form->findChild<QProgressBar*>("ProgressChecking")->value();
+            // A second press and an Enter during the wait are no second try.
+            QTest::mouseClick(form->findChild<QWidget*>("ButtonSendProposal"), Qt::LeftButton);
+            QTest::keyClick(Edit(*form, "EditTicket"), Qt::Key_Return);
+        });
         QElapsedTimer waited;
         waited.start();
         Propose(*form, c.Code);
         // 100 steps of 2 ms here; 100 ms each in the station.
         EXPECT_GE(waited.elapsed(), 200);
+        EXPECT_LT(waited.elapsed(), 1500);
         EXPECT_TRUE(busyDuringWait);
+        EXPECT_TRUE(saidDuringWait);
+        EXPECT_GT(progressDuringWait, 0);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        // The exam list, reloaded, is the only statement run.
-        EXPECT_EQ(Statements(*form) - before, 1) << c.Code.toStdString();
+        EXPECT_EQ(Statements(*form) - before, 0) << c.Code.toStdString();
         const auto messages = TakeMessages();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].Text, c.Message);
-        EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSelectExam);
-        EXPECT_TRUE(Edit(*form, "EditTicket")->text().isEmpty());
+        // The examinee corrects the number where it was typed; nothing else is lost.
+        EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSendProposal);
+        EXPECT_FALSE(form->findChild<QLabel*>("LabelChecking")->isVisible());
+        QLineEdit* ticket = Edit(*form, "EditTicket");
+        EXPECT_TRUE(ticket->isEnabled());
+        EXPECT_EQ(ticket->text(), c.Code);
+        EXPECT_EQ(ticket->selectedText(), c.Code);
+        if (!c.Group) {
+            EXPECT_EQ(Text(*form, "EditSendProposal"), Initials);
+            EXPECT_EQ(Text(*form, "MaskEditTel"), "(+994)-50-123-45-67");
+        }
+        Click(*form, "ButtonBackToSelectExamFromSendProposal");
     }
     EXPECT_EQ(Count("QZ_Examiners"), 0);
 }
@@ -199,6 +224,8 @@ TEST_F(ProposalTest, CounterShowsNineToZeroAndPollsOnTheEleventhTick)
     OpenProposal(*form, false);
     Propose(*form, fTicket);
     ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
+    // The digit says what it counts.
+    EXPECT_EQ(Text(*form, "LabelCounterCaption"), "Seconds until the next check of your entry");
     fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {form->Session().SEID});
     for (int second = 1; second <= 10; ++second) {
         Tick(*form, 1);

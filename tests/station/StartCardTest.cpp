@@ -170,9 +170,13 @@ TEST_F(StartCardTest, LanguageSwitchRelabelsAndPersists)
         ASSERT_EQ(languages->count(), 4);
         EXPECT_EQ(languages->itemText(2), "Русский");
         EXPECT_FALSE(languages->itemIcon(2).isNull());
+        Search(*form, Login, "Key1234");
+        EXPECT_EQ(Text(*form, "LabelSerachResult"), "Exam not found!");
         languages->setCurrentIndex(LanguageRussian);
         emit languages->activated(LanguageRussian);
         EXPECT_EQ(Text(*form, "LabelOrganizerLogin"), "Введите логин организатора экзамена");
+        // The red result of the last search follows the language too.
+        EXPECT_EQ(Text(*form, "LabelSerachResult"), "Экзамен не найден!");
         EXPECT_EQ(Text(*form, "LabelActiveExamPassword"), TranslateText(1, LanguageRussian));
         EXPECT_EQ(Text(*form, "ButtonOfferExam"), TranslateText(44, LanguageRussian));
         EXPECT_EQ(Text(*form, "PanelWaitAccept"), TranslateText(19, LanguageRussian));
