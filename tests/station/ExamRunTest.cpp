@@ -353,6 +353,11 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     EXPECT_GT(form->findChild<QWidget*>("PanelResult")->height(), 100);
     for (QAction* action : form->CardFinish()->Actions())
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    // With POLLARIS_SCREENSHOT_DIR set, the result card is kept as a person sees it.
+    if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
+        !folder.isEmpty()) {
+        EXPECT_TRUE(form->grab().save(QDir(folder).filePath("station-card-result.png")));
+    }
     EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
     EXPECT_EQ(TakeMessages().size(), 1u); // text 38, answered Yes
 }
