@@ -164,9 +164,9 @@ void TCardSendProposal::FocusCode()
 
 void TCardSendProposal::SetChecking(bool checking, const QString& text)
 {
-    for (QWidget* input : std::initializer_list<QWidget*>{
-             EditSendProposal, MaskEditTel, EditTicket, ButtonSendProposal,
-             ButtonBackToSelectExamFromSendProposal})
+    for (QWidget* input : std::initializer_list<QWidget*>{EditSendProposal, MaskEditTel, EditTicket,
+                                                          ButtonSendProposal,
+                                                          ButtonBackToSelectExamFromSendProposal})
         input->setEnabled(!checking);
     LabelChecking->setText(text);
     LabelChecking->setVisible(checking);

@@ -71,12 +71,13 @@ std::unique_ptr<QMessageBox> TMessageService::CreateBox(const TShownMessage& mes
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(TextPixels);
     box->setFont(font);
-    box->setStyleSheet(QStringLiteral(
-        "QMessageBox { border: 2px solid #1f5fa8; }"
-        "QMessageBox QLabel { font-family: Arial; font-size: %1px; }"
-        "QMessageBox QPushButton { font-family: Arial; font-size: %1px; min-width: 120px;"
-        " min-height: 40px; padding: 0 16px; }")
-                           .arg(TextPixels));
+    box->setStyleSheet(
+        QStringLiteral(
+            "QMessageBox { border: 2px solid #1f5fa8; }"
+            "QMessageBox QLabel { font-family: Arial; font-size: %1px; }"
+            "QMessageBox QPushButton { font-family: Arial; font-size: %1px; min-width: 120px;"
+            " min-height: 40px; padding: 0 16px; }")
+            .arg(TextPixels));
     if (window)
         box->setPalette(window->palette());
 
@@ -98,7 +99,8 @@ std::unique_ptr<QMessageBox> TMessageService::CreateBox(const TShownMessage& mes
     }
     // Drawn at the size it is shown and the screen's pixel ratio, not scaled up.
     const qreal ratio = window ? window->devicePixelRatioF() : qApp->devicePixelRatio();
-    box->setIconPixmap(box->style()->standardIcon(icon, nullptr, box.get())
+    box->setIconPixmap(box->style()
+                           ->standardIcon(icon, nullptr, box.get())
                            .pixmap(QSize(IconPixels, IconPixels), ratio));
 
     box->adjustSize();
