@@ -97,7 +97,14 @@ std::unique_ptr<TExamTreeBase> MakeProject(int firstSubject = 3, int secondSubje
                 doc.Header().TextItem().SetText(QStringLiteral("Read the question carefully"));
             else
                 doc.Header().TextItem().SetText(QStringLiteral("  \t "));
-            AddImagePage(doc.Body(), QColor(40 * i, 120, 200));
+            if (i == 1) {
+                auto& page = doc.Body().AddPage(std::make_unique<TPage>());
+                auto text = std::make_unique<TTextItem>();
+                text->SetText(QStringLiteral("Which is the largest? A) 1 B) 2 C) 3"));
+                page.AddItem(std::move(text));
+            } else {
+                AddImagePage(doc.Body(), QColor(40 * i, 120, 200));
+            }
         }
     }
     for (int i = 0; i < adverts; ++i)
@@ -347,6 +354,11 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     EXPECT_GT(form->findChild<QWidget*>("PanelResult")->height(), 100);
     for (QAction* action : form->CardFinish()->Actions())
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    // With POLLARIS_SCREENSHOT_DIR set, the result card is kept as a person sees it.
+    if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
+        !folder.isEmpty()) {
+        EXPECT_TRUE(form->grab().save(QDir(folder).filePath("station-card-result.png")));
+    }
     EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
     EXPECT_EQ(TakeMessages().size(), 1u); // text 38, answered Yes
 }
@@ -591,6 +603,12 @@ TEST_F(ExamRunTest, KeysMoveThroughTheQuestions)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->parent()->text(0) + "/" + item->text(0), step.Focused) << step.Key;
         EXPECT_EQ(form->ExamRun()->AnswerMode(), step.AnswerMode) << step.Key;
+        // The second question of a subject has a text page, drawn as text; the others pictures.
+        if (!step.AnswerMode) {
+            EXPECT_EQ(Renderer(*form).FormPaintType(),
+                      QString(step.Focused).endsWith("/2") ? fptTextItem : fptSingleImage)
+                << step.Focused;
+        }
     }
     // The answer grid's keys go the same way.
     SendKey(tree, Qt::Key_Return);
