@@ -1,4 +1,5 @@
 #include "ExamAids.h"
+#include "StationTexts.h"
 #include "TranslateTable.h"
 
 #include <array>
@@ -40,13 +41,7 @@ QString AidText(TAidText text)
 
 QString AidText(TAidText text, const QString& value)
 {
-    QString result = AidText(text);
-    for (const QLatin1StringView mark : {QLatin1StringView("%d"), QLatin1StringView("%s")}) {
-        const qsizetype at = result.indexOf(mark);
-        if (at >= 0)
-            return result.replace(at, mark.size(), value);
-    }
-    return result;
+    return FillFormat(AidText(text), value);
 }
 
 int TimeWarningLevel(qint32 remainingSeconds)
