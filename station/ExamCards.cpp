@@ -162,7 +162,8 @@ QTreeWidgetItem* Sibling(QTreeWidgetItem* item, int step)
 {
     if (!item)
         return nullptr;
-    QTreeWidgetItem* parent = item->parent() ? item->parent() : item->treeWidget()->invisibleRootItem();
+    QTreeWidgetItem* parent =
+        item->parent() ? item->parent() : item->treeWidget()->invisibleRootItem();
     const int index = parent->indexOfChild(item) + step;
     return index >= 0 && index < parent->childCount() ? parent->child(index) : nullptr;
 }
@@ -301,8 +302,8 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     for (QToolButton* button : {ButtonPrev, ButtonAnswer, ButtonNext})
         connect(button, &QToolButton::released, this, [this] { FocusTree(); });
     // The form sees the keys before its controls; the tree's own key navigation never runs.
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             VST_TreeExam, ButtonPrev, ButtonAnswer, ButtonNext, ButtonFinishExam})
+    for (QWidget* control : std::initializer_list<QWidget*>{VST_TreeExam, ButtonPrev, ButtonAnswer,
+                                                            ButtonNext, ButtonFinishExam})
         control->installEventFilter(this);
 }
 
@@ -378,8 +379,9 @@ void TCardExamProcess::AddNode(TExamNode& node, QTreeWidgetItem* parent)
     item->setText(0, node.Name());
     item->setData(0, NodeRole, QVariant::fromValue(quintptr(&node)));
     if (auto* doc = dynamic_cast<TExamDocument*>(&node))
-        item->setIcon(0, TVeltranoUtils::TrimControls(doc->ExaminerAnswer()).isEmpty() ? UnansweredMark()
-                                                                          : AnsweredMark());
+        item->setIcon(0, TVeltranoUtils::TrimControls(doc->ExaminerAnswer()).isEmpty()
+                             ? UnansweredMark()
+                             : AnsweredMark());
     if (auto* container = dynamic_cast<TExamContainer*>(&node)) {
         for (const auto& child : container->Nodes())
             AddNode(*child, item);
@@ -415,7 +417,8 @@ void TCardExamProcess::FocusNode(TExamNode* node)
 
 namespace {
 
-bool IsQuestion(const QTreeWidgetItem* item, const std::function<TExamNode*(QTreeWidgetItem*)>& node)
+bool IsQuestion(const QTreeWidgetItem* item,
+                const std::function<TExamNode*(QTreeWidgetItem*)>& node)
 {
     return item && dynamic_cast<TExamDocument*>(node(const_cast<QTreeWidgetItem*>(item)));
 }

@@ -113,9 +113,9 @@ void TExamRun::BindTaskHooks()
     connect(&exam, &TCardExamProcess::FinishClicked, this,
             Guarded([this] { ButtonFinishExamClick(); }));
     connect(&exam, &TCardExamProcess::RetryUploadClicked, this, Guarded([this] {
-                TBusyCursor busy;
-                UploadAnswers();
-            }));
+        TBusyCursor busy;
+        UploadAnswers();
+    }));
     connect(&exam, &TCardExamProcess::AnswerClicked, this,
             Guarded([this] { ButtonAnswerClick(); }));
     connect(&exam, &TCardExamProcess::NextClicked, this, Guarded([this] { NextQuestion(); }));
@@ -130,9 +130,9 @@ void TExamRun::BindTaskHooks()
     connect(&c.CardAdvert, &TCardAdvert::NextClicked, this, Guarded([this] { NextAdvert(); }));
     connect(&c.CardAdvert, &TCardAdvert::PrevClicked, this, Guarded([this] { PrevAdvert(); }));
     connect(&c.CardViewQuestion, &TCardViewQuestion::BackClicked, this, Guarded([this] {
-                c.ShowCard(ciFinish);
-                ShowExamResult();
-            }));
+        c.ShowCard(ciFinish);
+        ShowExamResult();
+    }));
 }
 
 void TExamRun::TaskAccepted(TTaskKind kind)
@@ -232,8 +232,8 @@ bool TExamRun::LoadSavedExam()
     try {
         c.ExamTree.LoadFromFile(ResumeFile());
     } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The resume file" << ResumeFile() << "is unreadable:"
-                             << error.message();
+        qCWarning(lcExamRun) << "The resume file" << ResumeFile()
+                             << "is unreadable:" << error.message();
         ExaminerMode = true;
         return false;
     }
@@ -388,9 +388,9 @@ void TExamRun::SetQuestionsCount(qint32 value)
 void TExamRun::UpdateAnsweredCounts()
 {
     const int answered = c.ExamTree.AnsweredCount();
-    c.CardExamProcess.SetAnsweredCounts(TranslateFormat(txtAnsweredCount, answered),
-                                        TranslateFormat(txtUnansweredCount,
-                                                        fQuestionsCount - answered));
+    c.CardExamProcess.SetAnsweredCounts(
+        TranslateFormat(txtAnsweredCount, answered),
+        TranslateFormat(txtUnansweredCount, fQuestionsCount - answered));
 }
 
 void TExamRun::UpdateExamProcessCounter()
@@ -442,9 +442,8 @@ void TExamRun::DrawBody(TExamDocument& doc, QWidget& panel)
         TPageItem* item = FirstPageItem(body.CurrentPage());
         c.PageRenderer.SetPaintObject(item);
         // A text page is drawn as text: as a media page it would show the examinee nothing.
-        c.PageRenderer.SetFormPaintType(item && item->ItemType() == itText
-                                            ? fptTextItem
-                                            : PaintTypeForPageItem(item));
+        c.PageRenderer.SetFormPaintType(
+            item && item->ItemType() == itText ? fptTextItem : PaintTypeForPageItem(item));
         Embed(c.PageRenderer, panel);
     } else if (body.PageCount() > 1) {
         c.PageRenderer.SetPaintObject(&doc);
@@ -619,7 +618,8 @@ bool TExamRun::UploadAnswers()
     try {
         QBuffer stream(&fPendingAnswers);
         stream.open(QIODevice::ReadOnly);
-        ok = c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
+        ok =
+            c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The answers of application" << s.SEID
                              << "were not stored:" << error.message();
@@ -680,9 +680,9 @@ void TExamRun::PanelResultResize()
 void TExamRun::ResultActionExecute(int index)
 {
     using TAction = void (*)(const TResultActionContext&);
-    static constexpr TAction actions[] = {ActionPrintExecute,       ActionResultPNGExecute,
-                                          ActionResultJPGExecute,   ActionResultXMLExecute,
-                                          ActionResultJSONExecute,  ActionResultToHTMLExecute};
+    static constexpr TAction actions[] = {ActionPrintExecute,      ActionResultPNGExecute,
+                                          ActionResultJPGExecute,  ActionResultXMLExecute,
+                                          ActionResultJSONExecute, ActionResultToHTMLExecute};
     if (index < 0 || index >= int(std::size(actions)))
         return;
     TResultActionContext context;
