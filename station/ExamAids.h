@@ -10,16 +10,16 @@ enum TAidText
 {
     aidFiveMinutesLeft,
     aidOneMinuteLeft,
-    aidFlagButton,      // the flag button's tip and name
-    aidAnswered,        // a question's state, as a screen reader says it
+    aidFlagButton, // the flag button's tip and name
+    aidAnswered,   // a question's state, as a screen reader says it
     aidNotAnswered,
     aidFlagged,
-    aidUnansweredList,  // "%d": the number of unanswered questions
-    aidFlaggedList,     // "%d": the number of flagged questions
+    aidUnansweredList, // "%d": the number of unanswered questions
+    aidFlaggedList,    // "%d": the number of flagged questions
     aidLinkHint,
-    aidAnswerCell,      // "%s": the cell's letter or digit
+    aidAnswerCell, // "%s": the cell's letter or digit
     aidAnswerGrid,
-    aidClearBlock,      // "%d": the block whose answer the label cell clears
+    aidClearBlock, // "%d": the block whose answer the label cell clears
 };
 
 QString AidText(TAidText text);

@@ -134,7 +134,8 @@ QIcon QuestionMark(bool answered, bool flagged)
 
 QIcon FlagIcon()
 {
-    return DrawnIcon(48, [](QPainter& p, qreal s) { DrawFlag(p, QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8)); });
+    return DrawnIcon(
+        48, [](QPainter& p, qreal s) { DrawFlag(p, QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8)); });
 }
 
 QIcon OutputIcon(const QString& label, QColor colour)
@@ -191,7 +192,8 @@ QTreeWidgetItem* Sibling(QTreeWidgetItem* item, int step)
 {
     if (!item)
         return nullptr;
-    QTreeWidgetItem* parent = item->parent() ? item->parent() : item->treeWidget()->invisibleRootItem();
+    QTreeWidgetItem* parent =
+        item->parent() ? item->parent() : item->treeWidget()->invisibleRootItem();
     const int index = parent->indexOfChild(item) + step;
     return index >= 0 && index < parent->childCount() ? parent->child(index) : nullptr;
 }
@@ -457,7 +459,8 @@ void TCardExamProcess::FocusNode(TExamNode* node)
 
 namespace {
 
-bool IsQuestion(const QTreeWidgetItem* item, const std::function<TExamNode*(QTreeWidgetItem*)>& node)
+bool IsQuestion(const QTreeWidgetItem* item,
+                const std::function<TExamNode*(QTreeWidgetItem*)>& node)
 {
     return item && dynamic_cast<TExamDocument*>(node(const_cast<QTreeWidgetItem*>(item)));
 }

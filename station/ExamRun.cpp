@@ -114,9 +114,9 @@ void TExamRun::BindTaskHooks()
     connect(&exam, &TCardExamProcess::FinishClicked, this,
             Guarded([this] { ButtonFinishExamClick(); }));
     connect(&exam, &TCardExamProcess::RetryUploadClicked, this, Guarded([this] {
-                TBusyCursor busy;
-                UploadAnswers();
-            }));
+        TBusyCursor busy;
+        UploadAnswers();
+    }));
     connect(&exam, &TCardExamProcess::AnswerClicked, this,
             Guarded([this] { ButtonAnswerClick(); }));
     connect(&exam, &TCardExamProcess::NextClicked, this, Guarded([this] { NextQuestion(); }));
@@ -133,9 +133,9 @@ void TExamRun::BindTaskHooks()
     connect(&c.CardAdvert, &TCardAdvert::NextClicked, this, Guarded([this] { NextAdvert(); }));
     connect(&c.CardAdvert, &TCardAdvert::PrevClicked, this, Guarded([this] { PrevAdvert(); }));
     connect(&c.CardViewQuestion, &TCardViewQuestion::BackClicked, this, Guarded([this] {
-                c.ShowCard(ciFinish);
-                ShowExamResult();
-            }));
+        c.ShowCard(ciFinish);
+        ShowExamResult();
+    }));
 }
 
 void TExamRun::TaskAccepted(TTaskKind kind)
@@ -236,8 +236,8 @@ bool TExamRun::LoadSavedExam()
     try {
         c.ExamTree.LoadFromFile(ResumeFile());
     } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The resume file" << ResumeFile() << "is unreadable:"
-                             << error.message();
+        qCWarning(lcExamRun) << "The resume file" << ResumeFile()
+                             << "is unreadable:" << error.message();
         ExaminerMode = true;
         return false;
     }
@@ -417,9 +417,9 @@ void TExamRun::SetQuestionsCount(qint32 value)
 void TExamRun::UpdateAnsweredCounts()
 {
     const int answered = c.ExamTree.AnsweredCount();
-    c.CardExamProcess.SetAnsweredCounts(TranslateFormat(txtAnsweredCount, answered),
-                                        TranslateFormat(txtUnansweredCount,
-                                                        fQuestionsCount - answered));
+    c.CardExamProcess.SetAnsweredCounts(
+        TranslateFormat(txtAnsweredCount, answered),
+        TranslateFormat(txtUnansweredCount, fQuestionsCount - answered));
 }
 
 void TExamRun::UpdateExamProcessCounter()
@@ -472,9 +472,8 @@ void TExamRun::DrawBody(TExamDocument& doc, QWidget& panel)
         TPageItem* item = FirstPageItem(body.CurrentPage());
         c.PageRenderer.SetPaintObject(item);
         // A text page is drawn as text: as a media page it would show the examinee nothing.
-        c.PageRenderer.SetFormPaintType(item && item->ItemType() == itText
-                                            ? fptTextItem
-                                            : PaintTypeForPageItem(item));
+        c.PageRenderer.SetFormPaintType(
+            item && item->ItemType() == itText ? fptTextItem : PaintTypeForPageItem(item));
         Embed(c.PageRenderer, panel);
     } else if (body.PageCount() > 1) {
         c.PageRenderer.SetPaintObject(&doc);
@@ -563,16 +562,15 @@ void TExamRun::KeyCallBack(int key)
 void TExamRun::ButtonFinishExamClick()
 {
     const QString summary = FinishSummary();
-    const bool finish =
-        summary.isEmpty()
-            ? TMessageService::Confirm(Translate(txtFinishEarly))
-            : TMessageService::Confirm(
-                  summary + QStringLiteral("<p><b>%1</b></p>")
-                                .arg(Translate(txtFinishEarly).toHtmlEscaped()),
-                  [this](const QString& link) {
-                      if (link.startsWith(QLatin1StringView("q:")))
-                          GoToQuestion(link.mid(2).toInt());
-                  });
+    const bool finish = summary.isEmpty()
+                            ? TMessageService::Confirm(Translate(txtFinishEarly))
+                            : TMessageService::Confirm(
+                                  summary + QStringLiteral("<p><b>%1</b></p>")
+                                                .arg(Translate(txtFinishEarly).toHtmlEscaped()),
+                                  [this](const QString& link) {
+                                      if (link.startsWith(QLatin1StringView("q:")))
+                                          GoToQuestion(link.mid(2).toInt());
+                                  });
     if (finish)
         c.Tasks.SetTaskKind(tkExamFinihshed);
 }
@@ -608,11 +606,10 @@ QString TExamRun::FinishSummary() const
     int flaggedCount = 0;
     int index = 0;
     c.ExamTree.ForEachDocument([&](const TExamDocument& doc) {
-        const QString link = QStringLiteral("<a href=\"q:%1\">%2</a>")
-                                 .arg(index++)
-                                 .arg(doc.Name().toHtmlEscaped());
-        if (TVeltranoUtils::TrimControls(doc.ExaminerAnswer()).isEmpty()
-            && ++unansweredCount <= MaxLinks)
+        const QString link =
+            QStringLiteral("<a href=\"q:%1\">%2</a>").arg(index++).arg(doc.Name().toHtmlEscaped());
+        if (TVeltranoUtils::TrimControls(doc.ExaminerAnswer()).isEmpty() &&
+            ++unansweredCount <= MaxLinks)
             unanswered << link;
         if (IsFlagged(&doc) && ++flaggedCount <= MaxLinks)
             flagged << link;
@@ -734,7 +731,8 @@ bool TExamRun::UploadAnswers()
     try {
         QBuffer stream(&fPendingAnswers);
         stream.open(QIODevice::ReadOnly);
-        ok = c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
+        ok =
+            c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The answers of application" << s.SEID
                              << "were not stored:" << error.message();
@@ -795,9 +793,9 @@ void TExamRun::PanelResultResize()
 void TExamRun::ResultActionExecute(int index)
 {
     using TAction = void (*)(const TResultActionContext&);
-    static constexpr TAction actions[] = {ActionPrintExecute,       ActionResultPNGExecute,
-                                          ActionResultJPGExecute,   ActionResultXMLExecute,
-                                          ActionResultJSONExecute,  ActionResultToHTMLExecute};
+    static constexpr TAction actions[] = {ActionPrintExecute,      ActionResultPNGExecute,
+                                          ActionResultJPGExecute,  ActionResultXMLExecute,
+                                          ActionResultJSONExecute, ActionResultToHTMLExecute};
     if (index < 0 || index >= int(std::size(actions)))
         return;
     TResultActionContext context;

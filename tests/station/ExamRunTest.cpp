@@ -2,10 +2,10 @@
 // by clicks on the answer grid, the finish with the parameters dialog, the upload and the
 // result; resuming, the answer journal, a failed upload, a failed download and the start-time
 // rules.
+#include "ExamRun.h"
 #include "AnswerJournal.h"
 #include "CompactAnswers.h"
 #include "ExamCards.h"
-#include "ExamRun.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
 #include "FormGetExamProperties.h"
@@ -31,8 +31,8 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <csignal>
 
@@ -78,8 +78,8 @@ std::unique_ptr<TExamTreeBase> MakeProject(int firstSubject = 3, int secondSubje
     const bool examiner = ExaminerMode;
     ExaminerMode = false;
     int number = 0;
-    for (const auto& [name, count] :
-         {std::pair{QStringLiteral("Algebra"), firstSubject}, {QStringLiteral("Geometry"), secondSubject}}) {
+    for (const auto& [name, count] : {std::pair{QStringLiteral("Algebra"), firstSubject},
+                                      {QStringLiteral("Geometry"), secondSubject}}) {
         auto& subject = tree->AddNew<TExamContainer>();
         subject.SetName(name);
         subject.SetGUID(ListSafeGuid());
@@ -185,7 +185,10 @@ protected:
     {
         return *form.findChild<TFMXForm*>("PageRenderer");
     }
-    static QTreeWidget& Tree(TFormMain& form) { return *form.findChild<QTreeWidget*>("VST_TreeExam"); }
+    static QTreeWidget& Tree(TFormMain& form)
+    {
+        return *form.findChild<QTreeWidget*>("VST_TreeExam");
+    }
     static QString Focused(TFormMain& form)
     {
         return Tree(form).currentItem() ? Tree(form).currentItem()->text(0) : QString();
@@ -346,17 +349,15 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
                         stored[i].toObject()["Answer"].toString());
     EXPECT_EQ(uploaded, TreeAnswers(*form->ExamTree()));
     QStringList answered;
-    form->ExamTree()->ForEachDocument([&answered](const TExamDocument& doc) {
-        answered << doc.ExaminerAnswer();
-    });
+    form->ExamTree()->ForEachDocument(
+        [&answered](const TExamDocument& doc) { answered << doc.ExaminerAnswer(); });
     EXPECT_EQ(answered, QStringList({" B   ", "     ", "     ", "   D ", "     "}));
     // The result card: the sheet as tall as it needs, the outputs ready.
     EXPECT_GT(form->findChild<QWidget*>("PanelResult")->height(), 100);
     for (QAction* action : form->CardFinish()->Actions())
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     // With POLLARIS_SCREENSHOT_DIR set, the result card is kept as a person sees it.
-    if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
-        !folder.isEmpty()) {
+    if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(form->grab().save(QDir(folder).filePath("station-card-result.png")));
     }
     EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
@@ -541,12 +542,12 @@ TEST_F(ExamRunTest, FailedDownloadLoadsNothingAndEndsTheStation)
         bool FtpReachable;
         bool Damaged;
     };
-    for (const TCase& c : {TCase{"file store down", false, false},
-                           TCase{"damaged project", true, true}}) {
+    for (const TCase& c :
+         {TCase{"file store down", false, false}, TCase{"damaged project", true, true}}) {
         SCOPED_TRACE(c.Name);
         if (c.Damaged) {
-            const QString file =
-                FtpRoot() + FtpFolder() + QStringLiteral("/QZ_EXAMS/%1_%2").arg(fOrganizer).arg(fExam);
+            const QString file = FtpRoot() + FtpFolder() +
+                                 QStringLiteral("/QZ_EXAMS/%1_%2").arg(fOrganizer).arg(fExam);
             QFile project(file);
             ASSERT_TRUE(project.open(QIODevice::ReadWrite));
             const QByteArray bytes = project.readAll();
@@ -628,8 +629,7 @@ TEST_F(ExamRunTest, ParametersDialogCancelledThenAnnulled)
     // Every dialog cancelled: Yes brings the dialog back, No annuls.
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [] {
-        if (auto* dialog =
-                qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget()))
+        if (auto* dialog = qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget()))
             dialog->findChild<QAbstractButton*>("ButtonCancel")->click();
     });
     canceller.start(5);
@@ -640,9 +640,9 @@ TEST_F(ExamRunTest, ParametersDialogCancelledThenAnnulled)
     EXPECT_TRUE(messages[1].Text.startsWith(
         "You cannot finish the exam without entering the exam parameters!"));
     EXPECT_TRUE(form->Ended());
-    EXPECT_EQ(fDeployment->Value("select Annulled from QZ_Examiners where ID = ?", {examiner})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        fDeployment->Value("select Annulled from QZ_Examiners where ID = ?", {examiner}).toInt(),
+        1);
     EXPECT_TRUE(
         fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {examiner}).isNull());
 }
@@ -656,7 +656,8 @@ TEST_F(ExamRunTest, ParametersAnswer)
 
     TExamProperties three;
     for (const char* name : {"Variant", "Group", "Language"})
-        three.Add(name).Strings() << "first" << "second";
+        three.Add(name).Strings() << "first"
+                                  << "second";
     TFormGetExamProperties dialog(three, nullptr);
     const auto combos = dialog.findChildren<QComboBox*>();
     ASSERT_EQ(combos.size(), 3);
@@ -687,10 +688,10 @@ TEST_F(ExamRunTest, DISABLED_ChildAnswersAndWaitsToBeKilled)
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
     QSaveFile out(report);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write((QStringList{fDeployment->Database(), QString::number(form->Session().SEID)} +
-               answers)
-                  .join(u'|')
-                  .toUtf8());
+    out.write(
+        (QStringList{fDeployment->Database(), QString::number(form->Session().SEID)} + answers)
+            .join(u'|')
+            .toUtf8());
     ASSERT_TRUE(out.commit());
     for (int i = 0; i < 6000; ++i) { // killed long before this ends
         QApplication::processEvents();
