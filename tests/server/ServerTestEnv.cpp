@@ -27,6 +27,11 @@ bool HaveFtpServer()
            !Env("POLLARIS_FTP_ROOT").isEmpty();
 }
 
+bool ServersRequired()
+{
+    return Env("CI") == QStringLiteral("true") || Env("POLLARIS_REQUIRE_SERVERS") == u'1';
+}
+
 TDatabaseSettings AdminSettings()
 {
     TDatabaseSettings settings;
@@ -44,6 +49,14 @@ TCloudSettings FtpSettings()
     settings.Port = quint16(Env("POLLARIS_FTP_PORT").toUInt());
     settings.UserName = Env("POLLARIS_FTP_USER");
     settings.Password = Env("POLLARIS_FTP_PASSWORD");
+    return settings;
+}
+
+TCloudSettings StationFtpSettings()
+{
+    TCloudSettings settings = FtpSettings();
+    settings.UserName = Env("POLLARIS_FTP_STATION_USER");
+    settings.Password = Env("POLLARIS_FTP_STATION_PASSWORD");
     return settings;
 }
 
