@@ -65,8 +65,9 @@ QString FtpRoot()
     return Env("POLLARIS_FTP_ROOT");
 }
 
-TTestDeployment::TTestDeployment()
+TTestDeployment::TTestDeployment(qint64 stationConnections)
 {
+    fAccounts.StationConnections = stationConnections;
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
     fDatabase = QStringLiteral("pollaris_t") + tag;
     fConnectionName = QStringLiteral("test-admin-") + tag;

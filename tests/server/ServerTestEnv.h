@@ -44,7 +44,8 @@ QString FtpRoot();
 class TTestDeployment
 {
 public:
-    TTestDeployment();
+    // stationConnections: the stations' connection limit (0: the installer's default).
+    explicit TTestDeployment(qint64 stationConnections = 0);
     ~TTestDeployment();
     TTestDeployment(const TTestDeployment&) = delete;
     TTestDeployment& operator=(const TTestDeployment&) = delete;

@@ -188,6 +188,7 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     QByteArray record = answers.SaveToStreamZip();
     QBuffer stream(&record);
     stream.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(station.DoUpdateSingleExaminerState(u'p', seid));
     ASSERT_TRUE(station.UpdateExaminerParams(seid, u'f', now, now, &stream));
 
     const QStringList results = Ok({"results", "--vault", fVault, exam}).split('\n');
