@@ -7,6 +7,8 @@
 #include "MediaButtonPainter.h"
 #include "PageSelectorPainter.h"
 #include "PollarisError.h"
+#include "ResultSheet.h"
+#include "ExamTree.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -51,6 +53,20 @@ TExamDocument* TFMXForm::PaintDocument() const
     return dynamic_cast<TExamDocument*>(fPaintNode);
 }
 
+TExamTreeBase* TFMXForm::ResultTree() const
+{
+    return dynamic_cast<TExamTreeBase*>(fPaintNode);
+}
+
+qreal TFMXForm::GetResultHeight(qreal width) const
+{
+    const TExamTreeBase* tree = ResultTree();
+    if (!tree)
+        return 0;
+    return ::GetResultHeight(this, QRectF(0, 0, width, 0), *tree, RenderViewState().LanguageIndex,
+                             ScreenScaleFactor());
+}
+
 void TFMXForm::PaintTo(QPainter& painter, const QRectF& rect)
 {
     TRenderViewState& state = RenderViewState();
@@ -81,8 +97,11 @@ void TFMXForm::PaintTo(QPainter& painter, const QRectF& rect)
             return PaintPageSelector(painter, rect, fDrawScale, *document, state);
         break;
     case fptShowResult:
+        if (TExamTreeBase* tree = ResultTree())
+            return PaintResultSheet(painter, rect, fDrawScale, *tree, state.LanguageIndex, state);
+        break;
     case fptViewQuestion:
-        // The result sheet has a painter of its own; a question being prepared shows nothing.
+        // A question being prepared shows nothing.
         return;
     case fptNone:
         break;

@@ -8,6 +8,7 @@
 
 class TExamDocument;
 class TExamNode;
+class TExamTreeBase;
 class TPageItem;
 
 // The drawing surface of every exam view: question pages, headers and footers, the answer
@@ -54,6 +55,16 @@ public:
     void SetOnCallBackKeyEvent(TKeyEvent handler) { fOnCallBackKeyEvent = std::move(handler); }
     // A release anywhere on an advert page: the main window shows the next advert.
     void SetOnNextAdvert(TNotifyEvent handler) { fOnNextAdvert = std::move(handler); }
+    // A release on the result sheet after the pointer found a question column: the main window
+    // opens that question in its viewer.
+    using TDocumentEvent = std::function<void(TExamDocument* document)>;
+    void SetOnShowDocument(TDocumentEvent handler) { fOnShowDocument = std::move(handler); }
+
+    // The exam shown by the result sheet (fptShowResult), or null.
+    TExamTreeBase* ResultTree() const;
+    // The height the result sheet needs in the given width, as the panel that holds the form
+    // and the image export size themselves.
+    qreal GetResultHeight(qreal width) const;
 
     // Draws what the form shows into any painter and rectangle: the screen, an image, paper.
     void PaintTo(QPainter& painter, const QRectF& rect);
@@ -85,6 +96,9 @@ private:
     void AnswerPress(const QPointF& point);
     void AnswerMove(const QPointF& point);
     void AnswerRelease(const QPointF& point);
+    void ResultPress(const QPointF& point);
+    void ResultMove(const QPointF& point);
+    void ResultRelease(const QPointF& point);
 
     TFMXFormPaintType fFormPaintType = fptNone;
     TPageItem* fPaintItem = nullptr;
@@ -95,4 +109,5 @@ private:
     TNotifyEvent fOnCallBackAnswerEvent;
     TKeyEvent fOnCallBackKeyEvent;
     TNotifyEvent fOnNextAdvert;
+    TDocumentEvent fOnShowDocument;
 };

@@ -32,8 +32,8 @@ const TFMXForm::TInputHandlers& TFMXForm::HandlersFor(TFMXFormPaintType type)
         {},
         // fptDocumentAnswerEditMode
         {&F::AnswerPress, &F::AnswerMove, &F::AnswerRelease},
-        // fptShowResult: the result sheet handles its own pointer.
-        {},
+        // fptShowResult
+        {&F::ResultPress, &F::ResultMove, &F::ResultRelease},
         // fptViewQuestion
         {},
         // fptViewAdvert
@@ -170,4 +170,48 @@ void TFMXForm::AnswerRelease(const QPointF&)
     update();
     if (fOnCallBackAnswerEvent)
         fOnCallBackAnswerEvent(this);
+}
+
+// The result sheet: the column under the pointer becomes the current document, as the paint
+// finds it; the release opens the question found last. A press outside every column clears it,
+// so such a click opens nothing.
+namespace {
+
+TExamDocument* ResultColumnAt(const TRenderViewState& state, const QPointF& point)
+{
+    for (const auto& column : state.ResultColumns) {
+        if (RectHolds(column.Rect, point))
+            return column.Document;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TFMXForm::ResultPress(const QPointF& point)
+{
+    TRenderViewState& state = RenderViewState();
+    state.CurrentDocument = ResultColumnAt(state, point);
+    state.ResultPointer = point;
+    state.ResultPressed = true;
+    update();
+}
+
+void TFMXForm::ResultMove(const QPointF& point)
+{
+    TRenderViewState& state = RenderViewState();
+    if (TExamDocument* document = ResultColumnAt(state, point))
+        state.CurrentDocument = document;
+    state.ResultPointer = point;
+    state.ResultPressed = false;
+    update();
+}
+
+void TFMXForm::ResultRelease(const QPointF&)
+{
+    TRenderViewState& state = RenderViewState();
+    state.ResultPressed = false;
+    update();
+    if (state.CurrentDocument && fOnShowDocument)
+        fOnShowDocument(state.CurrentDocument);
 }

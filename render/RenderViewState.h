@@ -2,6 +2,7 @@
 
 #include "FMXFormTypes.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <vector>
 
@@ -32,6 +33,17 @@ struct TRenderViewState
     std::vector<QRectF> AnswerCellRects;
     int HoveredCell = 0;
     int PressedCell = 0;
+
+    // Result sheet: the last pointer position, whether it is pressed, and the question columns
+    // the last paint drew.
+    struct TResultColumn
+    {
+        QRectF Rect;
+        TExamDocument* Document = nullptr;
+    };
+    QPointF ResultPointer{-1, -1};
+    bool ResultPressed = false;
+    std::vector<TResultColumn> ResultColumns;
 };
 
 // The one view state of the process, all zero at start.

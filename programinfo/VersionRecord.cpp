@@ -1,6 +1,6 @@
 #include "FileVersion.h"
 
-// The station's own version record (see FileVersion.h), from the project's version. "used"
+// The program's own version record (see FileVersion.h), from the project's version. "used"
 // keeps it in the executable although nothing in the program refers to it.
 extern const std::array<char, VersionRecordLength> PollarisVersionRecord;
 [[gnu::used]] constexpr std::array<char, VersionRecordLength> PollarisVersionRecord =

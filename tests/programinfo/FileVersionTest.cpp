@@ -43,14 +43,30 @@ TEST(FileVersionTest, ReadsTheRecordWhereverItLies)
         EXPECT_EQ(GetVersion(file), c.Expected) << n;
     }
     EXPECT_EQ(GetVersion(dir.filePath("missing")), NoFileVersion);
-    const QString full = WriteFile(dir, "full", filler + Record({1, 2, 3, 4}));
-    EXPECT_EQ(ReadFileVersion(full), (TFileVersion{1, 2, 3, 4}));
+    const QByteArray full = filler + Record({1, 2, 3, 4}) + filler;
+    EXPECT_EQ(ReadFileVersion(WriteFile(dir, "full", full)), (TFileVersion{1, 2, 3, 4}));
+    EXPECT_EQ(FindFileVersion(full), (TFileVersion{1, 2, 3, 4}));
+    EXPECT_EQ(FindFileVersion(full.left(5010)), std::nullopt);
 }
 
-TEST(FileVersionTest, TheStationCarriesItsBuildVersion)
+TEST(FileVersionTest, TheProgramsCarryTheirBuildVersion)
 {
-    EXPECT_EQ(GetVersion(QStringLiteral(POLLARIS_STATION_EXECUTABLE)),
-              VersionNumber(POLLARIS_VERSION_MAJOR, POLLARIS_VERSION_MINOR));
+    const char* programs[] = {
+#ifdef POLLARIS_PROGRAM_POLLARIS
+        POLLARIS_PROGRAM_POLLARIS,
+#endif
+#ifdef POLLARIS_PROGRAM_POLLARISUPDATER
+        POLLARIS_PROGRAM_POLLARISUPDATER,
+#endif
+        nullptr,
+    };
+    for (const char* program : programs) {
+        if (program) {
+            EXPECT_EQ(GetVersion(QString::fromUtf8(program)),
+                      VersionNumber(POLLARIS_VERSION_MAJOR, POLLARIS_VERSION_MINOR))
+                << program;
+        }
+    }
 }
 
 } // namespace

@@ -26,16 +26,19 @@ std::optional<TFileVersion> ReadFileVersion(const QString& fileName)
     const uchar* data = file.map(0, file.size());
     if (!data)
         return std::nullopt;
-    const QByteArrayView content(data, file.size());
-    const qsizetype at = content.indexOf(VersionMarker());
-    std::optional<TFileVersion> version;
-    if (at >= 0 && at + qsizetype(VersionRecordLength) <= content.size()) {
-        const uchar* fields = data + at + VersionMarkerLength;
-        version = TFileVersion{UInt16At(fields), UInt16At(fields + 2), UInt16At(fields + 4),
-                               UInt16At(fields + 6)};
-    }
+    const std::optional<TFileVersion> version = FindFileVersion(QByteArrayView(data, file.size()));
     file.unmap(const_cast<uchar*>(data));
     return version;
+}
+
+std::optional<TFileVersion> FindFileVersion(QByteArrayView content)
+{
+    const qsizetype at = content.indexOf(VersionMarker());
+    if (at < 0 || at + qsizetype(VersionRecordLength) > content.size())
+        return std::nullopt;
+    const auto* fields = reinterpret_cast<const uchar*>(content.data()) + at + VersionMarkerLength;
+    return TFileVersion{UInt16At(fields), UInt16At(fields + 2), UInt16At(fields + 4),
+                        UInt16At(fields + 6)};
 }
 
 quint32 GetVersion(const QString& fileName)

@@ -11,3 +11,5 @@ inline const QString UpdaterExecutableName = QStringLiteral("PollarisUpdater.exe
 inline const QString StationExecutableName = QStringLiteral("Pollaris");
 inline const QString UpdaterExecutableName = QStringLiteral("PollarisUpdater");
 #endif
+// The name the updater gives the installed station while it fetches the new one.
+inline const QString StationBackupName = QStringLiteral("Pollaris.temp");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -46,6 +47,8 @@ constexpr std::array<char, VersionRecordLength> MakeVersionRecord(TFileVersion v
 
 // The version record of a file; none when the file cannot be read or holds no record.
 std::optional<TFileVersion> ReadFileVersion(const QString& fileName);
+// The first version record inside bytes; none when they hold no whole record.
+std::optional<TFileVersion> FindFileVersion(QByteArrayView bytes);
 
 // The version number of a file: (major shl 16) or minor, compared unsigned; all 32 bits set
 // when the file cannot be read or holds no record.
