@@ -5,6 +5,7 @@
 #include "AdminFiles.h"
 #include "ExamTree.h"
 #include "PollarisError.h"
+#include "ProjectHash.h"
 #include "ServerAccess.h"
 
 #include <QSqlError>
@@ -110,6 +111,8 @@ int RunResults(const QStringList& arguments, QTextStream& out)
             throw EPollarisError(QStringLiteral("Cannot download %1/%2: %3")
                                      .arg(ExamFolder, file, servers.Cloud().LastError()));
     }
+    // Scores count only against the project the stations were given.
+    CheckProjectHash(project, servers.Data().GetExamProjectHash(exam));
 
     QSqlQuery records =
         servers.Run("select e.ID, s.Initials, s.Identity, e.State, e.Annulled, e.Answers "

@@ -173,13 +173,23 @@ void CommonOptions(CURL* handle, const QByteArray& url, const TCloudSettings& se
 
 } // namespace
 
+bool TFtpClient::IsPlainFolder(const QString& folder)
+{
+    for (const QChar c : folder) {
+        if (c < u' ' || c == QChar(0x7f))
+            return false;
+    }
+    return true;
+}
+
 bool TFtpClient::ChangeDir(const QString& folder)
 {
-    if (folder.contains(u'\r') || folder.contains(u'\n')) {
+    // Kept also when refused, so a later Put refuses too instead of storing elsewhere.
+    fFolder = folder;
+    if (!IsPlainFolder(folder)) {
         fLastError = QStringLiteral("Invalid folder name");
         return false;
     }
-    fFolder = folder;
     CommonOptions(d->Handle, Url({}), fSettings, fTimeouts);
     curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
     return Perform();
@@ -227,6 +237,11 @@ bool TFtpClient::Put(QIODevice& source, const QString& file, const TProgress& pr
         fLastError = QStringLiteral("Invalid file name");
         return false;
     }
+    // A folder that could not be made the working folder must not leave the file somewhere else.
+    if (!IsPlainFolder(fFolder)) {
+        fLastError = QStringLiteral("Invalid folder name");
+        return false;
+    }
     TTransfer transfer{nullptr, &source, &progress, &fAborted};
     // An existing file is deleted before the new one is stored; "*" lets the store go on when
     // there was none.
@@ -255,6 +270,21 @@ bool TFtpClient::Delete(const QString& file)
     }
     TSlist after;
     after.Append("DELE " + file.toUtf8());
+    CommonOptions(d->Handle, Url({}), fSettings, fTimeouts);
+    curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d->Handle, CURLOPT_POSTQUOTE, after.List);
+    return Perform();
+}
+
+bool TFtpClient::Rename(const QString& from, const QString& to)
+{
+    if (!IsPlainName(from) || !IsPlainName(to)) {
+        fLastError = QStringLiteral("Invalid file name");
+        return false;
+    }
+    TSlist after;
+    after.Append("RNFR " + from.toUtf8());
+    after.Append("RNTO " + to.toUtf8());
     CommonOptions(d->Handle, Url({}), fSettings, fTimeouts);
     curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(d->Handle, CURLOPT_POSTQUOTE, after.List);

@@ -45,6 +45,10 @@ public:
     bool Put(QIODevice& source, const QString& file, const TProgress& progress);
     // Deletes a file of the working folder.
     bool Delete(const QString& file);
+    // Renames a file of the working folder (RNFR/RNTO), replacing `to` where the server does.
+    bool Rename(const QString& from, const QString& to);
+    // A folder text that can travel in a CWD: no control characters.
+    static bool IsPlainFolder(const QString& folder);
 
     // Stops the running transfer at its next progress report, and every later step.
     void Abort() { fAborted = true; }
