@@ -28,6 +28,10 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
     const QString state = TakeOption(args, "--state");
     if (!args.isEmpty())
         throw EUsageError();
+    // An empty table for a mistyped exam number would read as "nobody applied".
+    QSqlQuery known = servers.Run("select count(*) from QZ_Exams where ID = ?", {exam});
+    if (!known.next() || known.value(0).toLongLong() == 0)
+        throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
     // Without --state every application is listed; the option's absent value would reach the
     // server as NULL, so the condition is only there when a state is asked for.
     QString statement = "select e.ID, e.SID, e.State, e.Accepted, s.GID, s.Identity, s.Initials, "
@@ -45,7 +49,9 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
             << query.value(2).toString() << '\t' << (query.value(3).toBool() ? "yes" : "no") << '\t'
             << query.value(4).toLongLong() << '\t' << query.value(5).toString() << '\t'
             << query.value(6).toString() << '\t' << query.value(7).toString() << '\t'
-            << TimeText(query.value(8)) << '\t' << TimeText(query.value(9)) << '\n';
+            << TimeText(query.value(8)) << '\t'
+            // The application carries a provisional finish time; only a finished one is real.
+            << TimeText(query.value(2).toString() == "f" ? query.value(9) : QVariant()) << '\n';
     }
     return 0;
 }

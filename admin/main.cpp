@@ -9,15 +9,15 @@
 
 namespace {
 
-void PrintHelp(QTextStream& err)
+void PrintHelp(QTextStream& stream)
 {
-    err << "usage: pollaris-admin COMMAND ...\n\ncommands:\n";
+    stream << "usage: pollaris-admin COMMAND ...\n\ncommands:\n";
     QList<TAdminCommand> commands = TAdminCommandRegistry::All();
     std::sort(commands.begin(), commands.end(),
               [](const auto& a, const auto& b) { return a.Words < b.Words; });
     for (const TAdminCommand& command : commands)
-        err << "  " << command.Words << ' ' << command.Usage << "\n      " << command.Summary
-            << '\n';
+        stream << "  " << command.Words << ' ' << command.Usage << "\n      " << command.Summary
+               << '\n';
 }
 
 // The longest registered command whose words begin the argument list.
@@ -66,8 +66,15 @@ int main(int argc, char* argv[])
     qsizetype wordCount = 0;
     const TAdminCommand* command = FindCommand(args, wordCount);
     if (!command) {
+        // Asked-for help goes to stdout (so it pages); a wrong command says what was wrong first.
+        if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
+            QTextStream stdOut(stdout);
+            PrintHelp(stdOut);
+            return 0;
+        }
+        err << "pollaris-admin: unknown command '" << args.join(u' ') << "'\n\n";
         PrintHelp(err);
-        return args.isEmpty() || args.first() == "--help" ? 0 : 2;
+        return 2;
     }
     try {
         const int status = command->Run(args.mid(wordCount), out);

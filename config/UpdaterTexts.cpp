@@ -18,6 +18,10 @@ constexpr std::array<TTextRow, UpdaterTextCount> UpdaterTexts{{
      u"Yeniləmək üçün bütün açıq {Veltrano} proqramlarını bağlayın!",
      u"Закройте все открытые программы {Veltrano} для обновления!",
      u"Güncellemek için tüm açık {Veltrano} programlarını kapatın!"},
+    {u"The update could not be installed. The installed version of the program is kept.",
+     u"Yeniləmə quraşdırıla bilmədi. Proqramın quraşdırılmış versiyası saxlanıldı.",
+     u"Не удалось установить обновление. Установленная версия программы сохранена.",
+     u"Güncelleme yüklenemedi. Programın yüklü sürümü korundu."},
 }};
 
 } // namespace

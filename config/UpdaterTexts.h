@@ -11,8 +11,10 @@ enum TUpdaterText : qint32
     utAbort = 2,
     utLatestVersion = 3,
     utClosePrograms = 4,
+    // A download that did not arrive whole, did not inflate or was not signed by the organizer.
+    utUpdateFailed = 5,
 };
-constexpr qint32 UpdaterTextCount = 5;
+constexpr qint32 UpdaterTextCount = 6;
 
 // A language outside 0 to 3 reads as English; an entry outside the table raises EListError.
 QString UpdaterText(qint32 entry, qint32 language);

@@ -52,13 +52,17 @@ services_env=$("$top/scripts/services.sh" start) || {
     exit 1
 }
 eval "$services_env"
-accepter=
+accepter= station_pid=
 cleanup() {
+    [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
     [ -n "$accepter" ] && kill "$accepter" 2>/dev/null || true
     "$top/scripts/services.sh" stop >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Ending the demo ends the station too: it must never run on against stopped servers.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; else bold='' plain=''; fi
 step() { printf '%s$ %s%s\n' "$bold" "$*" "$plain"; }
@@ -155,4 +159,6 @@ if [ "$auto_accept" = yes ]; then
     accept_all &
     accepter=$!
 fi
-"$station"
+"$station" &
+station_pid=$!
+wait "$station_pid"

@@ -261,6 +261,31 @@ TEST_F(AdminCommands, BadInputEndsWithStatusOneAndTheReadersMessage)
                   "missing file");
 }
 
+TEST_F(AdminCommands, HelpGoesToStdoutAndAnUnknownCommandIsNamed)
+{
+    struct TCase
+    {
+        QStringList Args;
+        int Status;
+        bool HelpOnStdout;
+        const char* ErrorText;
+    };
+    const TCase cases[] = {
+        {{}, 0, true, ""},
+        {{"--help"}, 0, true, ""},
+        {{"frobnicate", "x"}, 2, false, "unknown command 'frobnicate x'"},
+        {{"project"}, 2, false, "unknown command 'project'"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = Admin(c.Args);
+        const std::string what = c.Args.join(' ').toStdString();
+        EXPECT_EQ(run.Status, c.Status) << what;
+        EXPECT_EQ(run.Out.contains("usage: pollaris-admin"), c.HelpOnStdout) << what;
+        EXPECT_EQ(run.Err.contains("usage: pollaris-admin"), !c.HelpOnStdout) << what;
+        EXPECT_TRUE(run.Err.contains(c.ErrorText)) << what << ": " << run.Err.toStdString();
+    }
+}
+
 TEST_F(AdminCommands, AFailedBuildLeavesTheOutputAlone)
 {
     const QString out = WriteFile("out.qz", "previous");

@@ -168,6 +168,13 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
                   .size(),
               1);
 
+    // A mistyped exam number is an error, not an empty table; an unfinished row has no finish.
+    const TRun unknownExam =
+        Admin({"applications", "list", "--vault", fVault, "--exam", exam + "999"});
+    EXPECT_EQ(unknownExam.Status, 1);
+    EXPECT_TRUE(unknownExam.Err.contains("There is no exam")) << unknownExam.Err.toStdString();
+    EXPECT_TRUE(waiting.split('\n')[1].endsWith("\t-")) << waiting.toStdString();
+
     Ok({"accept", "--vault", fVault, QString::number(seid)});
     Ok({"decline", "--vault", fVault, QString::number(gseid)});
     EXPECT_TRUE(station.IsOrganizerAccept(seid));

@@ -1,0 +1,239 @@
+#include "UpdaterFixture.h"
+
+#include "FileVersion.h"
+#include "PollarisRegistry.h"
+#include "ProgramNames.h"
+#include "PublishedVersion.h"
+#include "TranslateTable.h"
+#include "UpdateRegistry.h"
+#include "UpdaterTexts.h"
+#include "ZlibCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <functional>
+#include <optional>
+
+namespace {
+
+constexpr quint32 V1_3 = (1u << 16) | 3;
+
+using UpdaterTest = UpdaterFixture;
+
+TEST_F(UpdaterTest, ANewerVersionIsInstalledAndTheStationStarted)
+{
+    Install(StandIn(1, 2));
+    const QByteArray next = StandIn(1, 3);
+    Publish(V1_3, next);
+    TTarvionUpdateRegistry().SetExecuteParam(QStringLiteral("--resume \"exam one\""));
+
+    auto form = Run();
+    EXPECT_EQ(form->PublishedVersion(), V1_3);
+    EXPECT_EQ(Installed(), next);
+    EXPECT_TRUE(QFileInfo(InstallPath() + StationExecutableName).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(InstallPath() + StationBackupName));
+    EXPECT_EQ(QDir(InstallPath()).entryList(QDir::Files), QStringList{StationExecutableName});
+    EXPECT_TRUE(fMessages.empty());
+    ASSERT_EQ(fStarts.size(), 1u);
+    EXPECT_EQ(fStarts[0].Program, InstallPath() + StationExecutableName);
+    EXPECT_EQ(fStarts[0].Arguments, (QStringList{"--resume", "exam one"}));
+}
+
+// Nothing newer: the user hears it in their language, and the station is started.
+TEST_F(UpdaterTest, NoUpdateWithoutANewerVersionOrAnInstallPath)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool Installed;
+        bool WithInstallPath;
+        QString Started;
+    };
+    const TCase cases[] = {
+        {"equal", true, true, InstallPath() + StationExecutableName},
+        // No version record reads as the largest version, which nothing exceeds.
+        {"missing executable", false, true, InstallPath() + StationExecutableName},
+        {"empty install path", true, false, StationExecutableName},
+    };
+    Publish(V1_3, StandIn(1, 3));
+    TPollarisRegistry().SetLanguageIndex(LanguageRussian);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(InstallPath() + StationExecutableName);
+        const QByteArray old = StandIn(1, 3, "old");
+        if (c.Installed)
+            Install(old);
+        TTarvionUpdateRegistry().SetInstallPath(c.WithInstallPath ? InstallPath() : QString());
+        TTarvionUpdateRegistry().SetExecuteParam(QStringLiteral("-x"));
+        fMessages.clear();
+        fStarts.clear();
+        Run();
+        EXPECT_EQ(fMessages, std::vector<QString>{UpdaterText(utLatestVersion, LanguageRussian)});
+        ASSERT_EQ(fStarts.size(), 1u);
+        EXPECT_EQ(fStarts[0].Program, c.Started);
+        EXPECT_EQ(fStarts[0].Arguments, QStringList{"-x"});
+        EXPECT_EQ(Installed(), c.Installed ? old : QByteArray("<missing>"));
+    }
+}
+
+TEST_F(UpdaterTest, NoPublishedVersionEndsSilently)
+{
+    const QByteArray old = StandIn(1, 2);
+    Install(old);
+    auto form = Run();
+    EXPECT_EQ(form->PublishedVersion(), 0u);
+    EXPECT_TRUE(fMessages.empty());
+    EXPECT_TRUE(fStarts.empty());
+    EXPECT_EQ(Installed(), old);
+}
+
+TEST_F(UpdaterTest, ASecondUpdaterAsksToCloseThePrograms)
+{
+    const QByteArray old = StandIn(1, 2);
+    Install(old);
+    Publish(V1_3, StandIn(1, 3));
+    QLockFile other(fProgramDir.filePath("Pollaris_Mutex"));
+    ASSERT_TRUE(other.tryLock(0));
+    Run();
+    EXPECT_EQ(fMessages, std::vector<QString>{UpdaterText(utClosePrograms, LanguageEnglish)});
+    EXPECT_TRUE(fStarts.empty());
+    EXPECT_EQ(Installed(), old);
+}
+
+QByteArray RandomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(11);
+    for (char& c : bytes)
+        c = char(generator.generate());
+    return bytes;
+}
+
+TEST_F(UpdaterTest, AbortDuringTheTransferPutsTheOldStationBack)
+{
+    const QByteArray old = StandIn(1, 2);
+    Install(old);
+    // Random bytes do not compress: a transfer of several progress reports.
+    Publish(V1_3, StandIn(1, 3) + RandomBytes(3 * 1024 * 1024));
+    bool clicked = false;
+    Run([&](TFormMain& form) {
+        auto* abort = form.findChild<QPushButton*>("ButtonAbort");
+        if (!clicked && abort->isVisible()) {
+            clicked = true;
+            abort->click();
+        }
+    });
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(Installed(), old);
+    EXPECT_FALSE(QFileInfo::exists(InstallPath() + StationBackupName));
+    EXPECT_TRUE(fStarts.empty());
+    EXPECT_TRUE(fMessages.empty());
+}
+
+// Every way the download can be bad ends with the old station in place, byte for byte, the
+// user told in their language, and the old station started again.
+TEST_F(UpdaterTest, EveryBadDownloadKeepsTheOldStation)
+{
+    struct TStored
+    {
+        QByteArray File;
+        std::optional<QByteArray> Signature;
+    };
+    using TMake = std::function<TStored(const QByteArray& next, quint16 minor)>;
+    const QByteArray foreignKey = NewVersionKeyPair().SecretKey;
+    const auto sign = [this](const QByteArray& bytes) {
+        return SignVersion(bytes, fKeys.SecretKey);
+    };
+    struct TCase
+    {
+        const char* Name;
+        TMake Make;
+        bool BlockWrite = false;
+    };
+    const TCase cases[] = {
+        {"empty",
+         [&](auto& next, quint16) {
+             return TStored{{}, sign(next)};
+         }},
+        {"truncated",
+         [&](auto& next, quint16) {
+             const QByteArray packed = ZDeflate(next);
+             return TStored{packed.left(packed.size() / 2), sign(next)};
+         }},
+        {"not zlib",
+         [&](auto& next, quint16) {
+             return TStored{next, sign(next)};
+         }},
+        {"unsigned",
+         [&](auto& next, quint16) {
+             return TStored{ZDeflate(next), std::nullopt};
+         }},
+        {"cut signature",
+         [&](auto& next, quint16) {
+             return TStored{ZDeflate(next), sign(next).left(63)};
+         }},
+        {"wrong key",
+         [&](auto& next, quint16) {
+             return TStored{ZDeflate(next), SignVersion(next, foreignKey)};
+         }},
+        {"signature of another build",
+         [&](auto& next, quint16 minor) {
+             return TStored{ZDeflate(next), sign(StandIn(1, minor, "another build"))};
+         }},
+        // An older version, rightly signed, stored under the newer version's name.
+        {"older signed version",
+         [&](auto&, quint16) {
+             const QByteArray older = StandIn(1, 1);
+             return TStored{ZDeflate(older), sign(older)};
+         }},
+        {"unwritable folder",
+         [&](auto& next, quint16) {
+             return TStored{ZDeflate(next), sign(next)};
+         },
+         true},
+    };
+    TPollarisRegistry().SetLanguageIndex(LanguageTurkish);
+    quint16 minor = 3;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray old = StandIn(1, 2, c.Name);
+        Install(old);
+        const TStored stored = c.Make(StandIn(1, minor), minor);
+        const quint32 version = VersionNumber(1, minor++);
+        PublishFiles(version, stored.File, stored.Signature ? &*stored.Signature : nullptr);
+        // A folder where the new executable would be written cannot be written.
+        const QString blocked = InstallPath() + StationExecutableName + ".new";
+        if (c.BlockWrite) {
+            ASSERT_TRUE(QDir().mkpath(blocked));
+        }
+        fMessages.clear();
+        fStarts.clear();
+        auto form = Run();
+        EXPECT_EQ(form->PublishedVersion(), version);
+        EXPECT_EQ(Installed(), old);
+        EXPECT_FALSE(QFileInfo::exists(InstallPath() + StationBackupName));
+        EXPECT_EQ(fMessages, std::vector<QString>{UpdaterText(utUpdateFailed, LanguageTurkish)});
+        ASSERT_EQ(fStarts.size(), 1u);
+        EXPECT_EQ(fStarts[0].Program, InstallPath() + StationExecutableName);
+        QDir(blocked).removeRecursively();
+    }
+}
+
+TEST_F(UpdaterTest, AMissingFileOnTheStoreKeepsTheOldStation)
+{
+    const QByteArray old = StandIn(1, 2);
+    Install(old);
+    fDeployment->Exec("insert into QZ_Pollaris_versions (version) values (?)", {V1_3});
+    Run();
+    EXPECT_EQ(Installed(), old);
+    EXPECT_EQ(fMessages, std::vector<QString>{UpdaterText(utUpdateFailed, LanguageEnglish)});
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "PollarisError.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <memory>
+
+// Why an update was refused or could not be written; the message is the cause, for the log.
+// The user is told in their language that the installed version was kept.
+class EUpdateError : public EPollarisError
+{
+public:
+    using EPollarisError::EPollarisError;
+};
+
+// Rewinds _M and inflates all of it (one zlib stream) into a new buffer at position 0, with the
+// hourglass shown meanwhile. A damaged or cut stream raises the decompressor's error; no bytes
+// at all raise EUpdateError.
+std::unique_ptr<QBuffer> MakeDZStream(QIODevice& _M);
+
+// Accepts only the executable that the organizer signed and that carries the published
+// version's record, so that an older signed version cannot be passed off as a newer one.
+void CheckUpdate(const QByteArray& executable, const QByteArray& signature,
+                 const QByteArray& publicKey, quint32 version);
+
+// Writes executable under a temporary name in the install folder, flushes and reads it back,
+// then renames it over the station's executable in one step. Raises EUpdateError; the station's
+// executable (or its backup) is untouched until the rename.
+void InstallExecutable(const QString& installPath, const QByteArray& executable);
+
+// Puts the backup "Pollaris.temp" back as the station's executable when that is missing (an
+// existing executable is never replaced) and removes a temporary new file. True when the
+// station's executable is there afterwards.
+bool RestoreBackup(const QString& installPath);
