@@ -46,9 +46,11 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
     out << "ID\tStudent\tState\tAccepted\tGroup\tNumber\tInitials\tPhone\tStart\tFinish\n";
     while (query.next()) {
         out << query.value(0).toLongLong() << '\t' << query.value(1).toLongLong() << '\t'
-            << query.value(2).toString() << '\t' << (query.value(3).toBool() ? "yes" : "no") << '\t'
-            << query.value(4).toLongLong() << '\t' << query.value(5).toString() << '\t'
-            << query.value(6).toString() << '\t' << query.value(7).toString() << '\t'
+            << ConsoleField(query.value(2).toString()) << '\t'
+            << (query.value(3).toBool() ? "yes" : "no") << '\t' << query.value(4).toLongLong()
+            << '\t' << ConsoleField(query.value(5).toString()) << '\t'
+            << ConsoleField(query.value(6).toString()) << '\t'
+            << ConsoleField(query.value(7).toString()) << '\t'
             << TimeText(query.value(8)) << '\t'
             // The application carries a provisional finish time; only a finished one is real.
             << TimeText(query.value(2).toString() == "f" ? query.value(9) : QVariant()) << '\n';
@@ -79,10 +81,15 @@ int RunDecline(const QStringList& arguments, QTextStream& out)
     if (args.size() != 1)
         throw EUsageError();
     const qint64 examiner = ParseId(args.first());
-    QSqlQuery owner = servers.Run("select SID from QZ_Examiners where ID = ?", {examiner});
+    QSqlQuery owner =
+        servers.Run("select SID, State, Annulled from QZ_Examiners where ID = ?", {examiner});
     if (!owner.next())
         throw EPollarisError(QStringLiteral("There is no application %1").arg(examiner));
     const qint64 student = owner.value(0).toLongLong();
+    // A finished or annulled exam is a result, not an application: declining would delete it.
+    if (owner.value(1).toString() == u"f" || owner.value(2).toBool())
+        throw EPollarisError(
+            QStringLiteral("Application %1 is finished; its result is kept").arg(examiner));
     owner = QSqlQuery();
     // The station sees a declined application as a deleted record; a ticket examinee's
     // student record goes with it, a group student stays.
@@ -128,8 +135,9 @@ int RunResults(const QStringList& arguments, QTextStream& out)
     out << "ID\tInitials\tNumber\tState\tScore\tMaxScore\tCorrect\tQuestions\n";
     ExaminerMode = true;
     while (records.next()) {
-        out << records.value(0).toLongLong() << '\t' << records.value(1).toString() << '\t'
-            << records.value(2).toString() << '\t' << records.value(3).toString() << '\t';
+        out << records.value(0).toLongLong() << '\t' << ConsoleField(records.value(1).toString())
+            << '\t' << ConsoleField(records.value(2).toString()) << '\t'
+            << ConsoleField(records.value(3).toString()) << '\t';
         const QByteArray answers = records.value(5).toByteArray();
         if (records.value(4).toBool() || answers.isEmpty()) {
             out << (records.value(4).toBool() ? "annulled" : "-") << "\t-\t-\t-\n";
@@ -157,7 +165,9 @@ const TAdminCommandRegistration accept{
      &RunAccept}};
 const TAdminCommandRegistration decline{
     {"decline", "--vault V APPLICATION_ID",
-     "decline an application: its record is deleted and the waiting station ends", &RunDecline}};
+     "decline an application not yet finished: its record is deleted and the waiting station "
+     "ends (a running exam is ended)",
+     &RunDecline}};
 const TAdminCommandRegistration results{
     {"results", "--vault V [--project FILE] EXAM_ID",
      "score every stored answer record of an exam against its project (downloaded from the "

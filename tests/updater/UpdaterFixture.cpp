@@ -71,7 +71,7 @@ void UpdaterFixture::SetUp()
     ASSERT_TRUE(QDir().mkpath(fVersionsDir));
 
     const TDatabaseSettings station = fDeployment->StationSettings();
-    const TCloudSettings ftp = FtpSettings();
+    const TCloudSettings ftp = StationFtpSettings(); // the stations' read-only account
     TQVCryptorEngine vault(VaultPassphrase());
     AddString(vault, "SQL_Provider", station.Provider);
     AddString(vault, "SQL_Server", station.Server);
