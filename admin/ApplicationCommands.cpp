@@ -2,6 +2,7 @@
 // examinees' applications.
 
 #include "AdminCommand.h"
+#include "Applications.h"
 #include "AdminFiles.h"
 #include "ExamTree.h"
 #include "PollarisError.h"
@@ -81,20 +82,9 @@ int RunDecline(const QStringList& arguments, QTextStream& out)
     if (args.size() != 1)
         throw EUsageError();
     const qint64 examiner = ParseId(args.first());
-    QSqlQuery owner =
-        servers.Run("select SID, State, Annulled from QZ_Examiners where ID = ?", {examiner});
-    if (!owner.next())
-        throw EPollarisError(QStringLiteral("There is no application %1").arg(examiner));
-    const qint64 student = owner.value(0).toLongLong();
-    // A finished or annulled exam is a result, not an application: declining would delete it.
-    if (owner.value(1).toString() == u"f" || owner.value(2).toBool())
-        throw EPollarisError(
-            QStringLiteral("Application %1 is finished; its result is kept").arg(examiner));
-    owner = QSqlQuery();
     // The station sees a declined application as a deleted record; a ticket examinee's
     // student record goes with it, a group student stays.
-    if (!servers.Data().DoDeclineSingle(examiner, student))
-        throw EPollarisError(QStringLiteral("Declining %1 failed").arg(examiner));
+    Applications::Decline(servers, examiner);
     out << "declined " << examiner << '\n';
     return 0;
 }

@@ -45,7 +45,8 @@ public:
     bool Put(QIODevice& source, const QString& file, const TProgress& progress);
     // Deletes a file of the working folder.
     bool Delete(const QString& file);
-    // Renames a file of the working folder (RNFR/RNTO), replacing `to` where the server does.
+    // Renames a file of the working folder; a file of the new name is replaced where the server
+    // allows it.
     bool Rename(const QString& from, const QString& to);
     // A folder text that can travel in a CWD: no control characters.
     static bool IsPlainFolder(const QString& folder);

@@ -5,9 +5,12 @@
 #include "DataModuleMain.h"
 #include "ExamNodes.h"
 #include "ExamTree.h"
+#include "OrganizerDesk.h"
+#include "ServerAccess.h"
 #include "ServerTestEnv.h"
 #include "TicketCheck.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -362,6 +365,77 @@ TEST_F(AdminConsoleTest, ArgumentsAndAccountsThatWouldMisleadAreRefused)
     EXPECT_EQ(same.Status, 1);
     EXPECT_TRUE(same.Err.contains("two different")) << same.Err.toStdString();
     Ok({"organizer", "add", "--vault", fVault, "still-works"});
+}
+
+TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
+{
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_server_admin";
+        static char* argv[] = {name, nullptr};
+        static QApplication* application = new QApplication(argc, argv);
+        Q_UNUSED(application);
+    }
+    const QString organizer = Ok({"organizer", "add", "--vault", fVault, "quorvane"});
+    const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
+                             "--title", "Physics", "--minutes", "45", "--key", "Desk0001"});
+    const QString json = fDir.filePath("desk.json"), project = fDir.filePath("desk.pqz");
+    Ok({"project", "sample", json});
+    Ok({"project", "build", json, project});
+    Ok({"exam", "publish", "--vault", fVault, "--exam", exam, "--activate", project});
+    const QStringList tickets =
+        Ok({"tickets", "generate", "--vault", fVault, "--exam", exam, "--count", "3"}).split('\n');
+    ASSERT_EQ(tickets.size(), 3);
+    TDataModuleMain station([s = fStation] { return s; }, fDatabase);
+    const qint64 cid = organizer.toLongLong(), eid = exam.toLongLong();
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<qint64> applications;
+    for (int i = 0; i < 3; ++i) {
+        qint64 sid = 0, seid = 0;
+        ASSERT_EQ(station.InsertStudentAndExaminer(QString("Examinee %1").arg(i), "", tickets[i],
+                                                   cid, eid, now, now, sid, seid),
+                  u'a');
+        applications << seid;
+    }
+
+    QStringList args{"--vault", fVault};
+    TAdminServers servers(args);
+    TOrganizerDesk desk(servers, eid);
+    desk.SetRefreshInterval(60000);
+    ASSERT_EQ(desk.Shown().size(), 3);
+    EXPECT_TRUE(desk.Shown()[0].Waiting());
+
+    // Two waiting applications accepted in one action; the stations see it at their next poll.
+    desk.SelectIds({applications[0], applications[1]});
+    desk.AcceptSelected();
+    EXPECT_TRUE(station.IsOrganizerAccept(applications[0]));
+    EXPECT_TRUE(station.IsOrganizerAccept(applications[1]));
+    EXPECT_FALSE(station.IsOrganizerAccept(applications[2]));
+    desk.SelectIds({applications[2]});
+    desk.DeclineSelected();
+    EXPECT_TRUE(station.IsOrganizerDecline(applications[2]));
+
+    // The first examinee starts; an annulment asks first and does nothing on No.
+    ASSERT_TRUE(station.DoUpdateSingleExaminerState(u'p', applications[0]));
+    desk.Refresh();
+    ASSERT_EQ(desk.Shown().size(), 2);
+    EXPECT_TRUE(desk.Shown()[0].Running());
+    EXPECT_GT(desk.Shown()[0].RemainingSeconds(), 0);
+    QStringList asked;
+    desk.Confirm = [&](const QString& question) {
+        asked << question;
+        return asked.size() > 1;
+    };
+    desk.SelectIds({applications[0], applications[1]});
+    desk.AnnulSelected();
+    EXPECT_TRUE(desk.Shown()[0].Running());
+    desk.SelectIds({applications[0], applications[1]});
+    desk.AnnulSelected();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].contains("Examinee 0") && !asked[0].contains("Examinee 1"))
+        << asked[0].toStdString();
+    EXPECT_EQ(desk.Shown()[0].StateText(), "annulled");
+    EXPECT_EQ(desk.Shown()[1].StateText(), "admitted");
 }
 
 } // namespace

@@ -70,22 +70,29 @@ void UpdaterFixture::SetUp()
     fVersionsDir = FtpRoot() + u'/' + base + VersionsFolderName;
     ASSERT_TRUE(QDir().mkpath(fVersionsDir));
 
-    const TDatabaseSettings station = fDeployment->StationSettings();
-    const TCloudSettings ftp = StationFtpSettings(); // the stations' read-only account
+    SaveVault(fProgramDir.filePath(VaultFileName), fDeployment->StationSettings());
+    TTarvionUpdateRegistry().SetInstallPath(InstallPath());
+}
+
+void UpdaterFixture::SaveVault(const QString& file, const TDatabaseSettings& database) const
+{
+    // A station's vault carries the stations' read-only FTP account, the organizer's the other.
+    const TCloudSettings ftp = database.UserName == fDeployment->StationSettings().UserName
+                                   ? StationFtpSettings()
+                                   : FtpSettings();
     TQVCryptorEngine vault(VaultPassphrase());
-    AddString(vault, "SQL_Provider", station.Provider);
-    AddString(vault, "SQL_Server", station.Server);
-    AddPort(vault, "SQL_Port", station.Port);
-    AddString(vault, "SQL_UserName", station.UserName);
-    AddString(vault, "SQL_Password", station.Password);
-    AddString(vault, "SQL_Database", station.Database);
+    AddString(vault, "SQL_Provider", database.Provider);
+    AddString(vault, "SQL_Server", database.Server);
+    AddPort(vault, "SQL_Port", database.Port);
+    AddString(vault, "SQL_UserName", database.UserName);
+    AddString(vault, "SQL_Password", database.Password);
+    AddString(vault, "SQL_Database", database.Database);
     AddString(vault, "FTP_Host", ftp.Host);
     AddPort(vault, "FTP_Port", ftp.Port);
     AddString(vault, "FTP_Username", ftp.UserName);
     AddString(vault, "FTP_Password", ftp.Password);
     AddString(vault, "Ftp_Path", fFtpPath);
-    vault.SaveToFile(fProgramDir.filePath(VaultFileName));
-    TTarvionUpdateRegistry().SetInstallPath(InstallPath());
+    vault.SaveToFile(file);
 }
 
 void UpdaterFixture::TearDown()
@@ -133,7 +140,8 @@ void UpdaterFixture::Publish(quint32 version, const QByteArray& executable)
     PublishFiles(version, ZDeflate(executable), &signature);
 }
 
-std::unique_ptr<TFormMain> UpdaterFixture::Run(const std::function<void(TFormMain&)>& whileRunning)
+std::unique_ptr<TFormMain> UpdaterFixture::Run(const std::function<void(TFormMain&)>& whileRunning,
+                                               bool startForReal)
 {
     TUpdaterOptions options;
     options.ProgramFolder = fProgramDir.path() + '/';
@@ -148,6 +156,8 @@ std::unique_ptr<TFormMain> UpdaterFixture::Run(const std::function<void(TFormMai
         fStarts.push_back({program, arguments});
         return true;
     };
+    if (startForReal)
+        options.StartProgram = TUpdaterOptions::ForRunningProgram().StartProgram;
     auto form = std::make_unique<TFormMain>(options);
     form->show();
     // The test's hand runs also inside the transfer, where the window processes its events.

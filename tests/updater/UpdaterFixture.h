@@ -35,8 +35,13 @@ protected:
     void PublishFiles(quint32 version, const QByteArray& stored, const QByteArray* signature);
     void Publish(quint32 version, const QByteArray& executable);
 
-    // A new updater, run until it ends (or a time-out fails the test).
-    std::unique_ptr<TFormMain> Run(const std::function<void(TFormMain&)>& whileRunning = {});
+    // A new updater, run until it ends (or a time-out fails the test); whileRunning is called
+    // every millisecond, also during the transfer. startForReal runs the station instead of
+    // recording its start.
+    std::unique_ptr<TFormMain> Run(const std::function<void(TFormMain&)>& whileRunning = {},
+                                   bool startForReal = false);
+    // A vault with the given database account and the test's file store.
+    void SaveVault(const QString& file, const TDatabaseSettings& database) const;
 
     QString InstallPath() const { return fInstallDir.path() + '/'; }
 

@@ -1,0 +1,132 @@
+#include "Applications.h"
+#include "PollarisError.h"
+#include "ServerAccess.h"
+
+qint64 TApplication::RemainingSeconds() const
+{
+    return Running() ? qMax<qint64>(0, DurationSeconds - SecondsSinceStart) : 0;
+}
+
+QString TApplication::StateText() const
+{
+    if (Annulled)
+        return QStringLiteral("annulled");
+    switch (State.unicode()) {
+    case u'a':
+        return Accepted ? QStringLiteral("accepted") : QStringLiteral("waiting");
+    case u'w':
+        return QStringLiteral("admitted");
+    case u'p':
+        return QStringLiteral("running");
+    case u'f':
+        return QStringLiteral("finished");
+    default:
+        return QString(State);
+    }
+}
+
+namespace Applications {
+
+namespace {
+
+QChar StateLetter(const QVariant& value)
+{
+    const QString text = value.toString();
+    return text.isEmpty() ? QChar() : text.front();
+}
+
+TApplication Find(TAdminServers& servers, qint64 examiner)
+{
+    QSqlQuery query = servers.Run(
+        "select SID, State, Accepted, Annulled from QZ_Examiners where ID = ?", {examiner});
+    if (!query.next())
+        throw EPollarisError(QStringLiteral("There is no application %1").arg(examiner));
+    TApplication application;
+    application.ID = examiner;
+    application.SID = query.value(0).toLongLong();
+    application.State = StateLetter(query.value(1));
+    application.Accepted = query.value(2).toBool();
+    application.Annulled = query.value(3).toBool();
+    return application;
+}
+
+} // namespace
+
+void CheckExamExists(TAdminServers& servers, qint64 exam)
+{
+    QSqlQuery known = servers.Run("select count(*) from QZ_Exams where ID = ?", {exam});
+    if (!known.next() || known.value(0).toLongLong() == 0)
+        throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
+}
+
+QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& state)
+{
+    CheckExamExists(servers, exam);
+    // The elapsed time comes from the server's clock, the one that stamps the times.
+    QString statement =
+        "select e.ID, e.SID, e.State, e.Accepted, e.Annulled, s.GID, s.Identity, s.Initials, "
+        "s.Tel, e.StartDateTime, e.FinishDateTime, "
+        "timestampdiff(second, e.StartDateTime, now(3)), x.Duration "
+        "from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
+        "join QZ_Exams x on x.ID = e.EID where e.EID = ?";
+    QVariantList values{exam};
+    // Without a state every application is listed; an absent value would reach the server as
+    // NULL, so the condition is only there when a state is asked for.
+    if (!state.isEmpty()) {
+        statement += " and e.State = ?";
+        values << state;
+    }
+    QSqlQuery query = servers.Run(statement + " order by e.ID", values);
+    QList<TApplication> applications;
+    while (query.next()) {
+        TApplication a;
+        a.ID = query.value(0).toLongLong();
+        a.SID = query.value(1).toLongLong();
+        a.State = StateLetter(query.value(2));
+        a.Accepted = query.value(3).toBool();
+        a.Annulled = query.value(4).toBool();
+        a.GID = query.value(5).toLongLong();
+        a.Identity = query.value(6).toString();
+        a.Initials = query.value(7).toString();
+        a.Phone = query.value(8).toString();
+        a.Start = query.value(9).toDateTime();
+        // The application carries a provisional finish time; only a finished one is real.
+        if (a.State == u'f')
+            a.Finish = query.value(10).toDateTime();
+        a.SecondsSinceStart = query.value(11).toLongLong();
+        a.DurationSeconds = query.value(12).toLongLong();
+        applications << a;
+    }
+    return applications;
+}
+
+void Accept(TAdminServers& servers, qint64 examiner)
+{
+    Find(servers, examiner);
+    servers.Run("update QZ_Examiners set Accepted = 1 where ID = ?", {examiner});
+}
+
+void Decline(TAdminServers& servers, qint64 examiner)
+{
+    const TApplication application = Find(servers, examiner);
+    // A finished or annulled exam is a result, not an application: declining would delete it.
+    if (application.State == u'f' || application.Annulled)
+        throw EPollarisError(
+            QStringLiteral("Application %1 is finished; its result is kept").arg(examiner));
+    if (!servers.Data().DoDeclineSingle(examiner, application.SID))
+        throw EPollarisError(QStringLiteral("Declining %1 failed").arg(examiner));
+}
+
+void Annul(TAdminServers& servers, qint64 examiner)
+{
+    const TApplication application = Find(servers, examiner);
+    if (!application.Running())
+        throw EPollarisError(
+            QStringLiteral("Application %1 is not running an exam; only a running exam can be "
+                           "annulled")
+                .arg(examiner));
+    if (!servers.Data().AnnulateExaminerResult(application.SID, examiner))
+        throw EPollarisError(QStringLiteral("Annulling %1 failed").arg(examiner));
+}
+
+} // namespace Applications

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class TAdminServers;
+
+// One examinee's application to an exam, as the organizer sees it.
+struct TApplication
+{
+    qint64 ID = 0;
+    qint64 SID = 0;
+    QChar State;
+    bool Accepted = false;
+    bool Annulled = false;
+    qint64 GID = 0;
+    QString Identity; // ticket or group work number
+    QString Initials;
+    QString Phone;
+    QDateTime Start;  // the application's time until the exam starts, then the start
+    QDateTime Finish; // only for a finished application
+    qint64 SecondsSinceStart = 0; // by the database server's clock
+    qint64 DurationSeconds = 0;   // the exam's
+
+    bool Waiting() const { return State == u'a' && !Accepted; }
+    bool Running() const { return State == u'p'; }
+    bool Finished() const { return State == u'f' && !Annulled; }
+    // Seconds left of a running exam; never below 0.
+    qint64 RemainingSeconds() const;
+    // "waiting", "accepted", "admitted", "running", "finished", "annulled", or the letter.
+    QString StateText() const;
+};
+
+// The organizer's operations on applications, shared by the console commands and the desk.
+// Each raises EPollarisError with a message that names the application.
+namespace Applications {
+
+// Raises when the exam does not exist: a mistyped number is not "nobody applied".
+void CheckExamExists(TAdminServers& servers, qint64 exam);
+// The exam's applications in the order they came; an empty state lists every one.
+QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& state = {});
+void Accept(TAdminServers& servers, qint64 examiner);
+// The station sees a declined application as a deleted record; a ticket examinee's student
+// record goes with it, a group student stays.
+void Decline(TAdminServers& servers, qint64 examiner);
+// Ends a running exam without a result.
+void Annul(TAdminServers& servers, qint64 examiner);
+
+} // namespace Applications

@@ -1,0 +1,274 @@
+#include "OrganizerDesk.h"
+#include "PollarisError.h"
+#include "ServerAccess.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcDesk, "pollaris.admin.desk")
+
+namespace {
+
+enum TDeskColumn { dcID, dcInitials, dcNumber, dcState, dcWaiting, dcStarted, dcRemaining,
+                   dcFinished, dcCount };
+
+QString TimeText(const QDateTime& time)
+{
+    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          : QStringLiteral("-");
+}
+
+QStringList RowTexts(const TApplication& a)
+{
+    const bool started = a.State == u'p' || a.State == u'f';
+    return {QString::number(a.ID),
+            a.Initials,
+            a.Identity,
+            a.StateText(),
+            a.State == u'a' ? DeskDuration(a.SecondsSinceStart) : QStringLiteral("-"),
+            started ? TimeText(a.Start) : QStringLiteral("-"),
+            a.Running() ? DeskDuration(a.RemainingSeconds()) : QStringLiteral("-"),
+            TimeText(a.Finish)};
+}
+
+} // namespace
+
+QString DeskDuration(qint64 seconds)
+{
+    if (seconds < 0)
+        return QStringLiteral("-");
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* parent)
+    : QWidget(parent),
+      fServers(servers),
+      fExam(exam),
+      fSummary(new QLabel(this)),
+      fTable(new QTableWidget(0, dcCount, this)),
+      fStatus(new QLabel(this)),
+      fAccept(new QPushButton(tr("&Accept"), this)),
+      fDecline(new QPushButton(tr("&Decline"), this)),
+      fAnnul(new QPushButton(tr("A&nnul..."), this)),
+      fOpen(new QPushButton(tr("&Open result"), this)),
+      fTimer(new QTimer(this))
+{
+    setWindowTitle(tr("Organizer's desk: exam %1").arg(exam));
+    Confirm = [this](const QString& question) {
+        return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
+    };
+    fTable->setObjectName(QStringLiteral("DeskTable"));
+    fTable->setHorizontalHeaderLabels({tr("ID"), tr("Initials"), tr("Ticket or work number"),
+                                       tr("State"), tr("Waiting"), tr("Started"),
+                                       tr("Remaining"), tr("Finished")});
+    fTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fTable->verticalHeader()->hide();
+    fTable->horizontalHeader()->setStretchLastSection(true);
+    fTable->setAccessibleName(tr("Applications"));
+    fStatus->setWordWrap(true);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {fAccept, fDecline, fAnnul, fOpen})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fSummary);
+    layout->addWidget(fTable, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(fStatus);
+
+    connect(fAccept, &QPushButton::clicked, this, &TOrganizerDesk::AcceptSelected);
+    connect(fDecline, &QPushButton::clicked, this, &TOrganizerDesk::DeclineSelected);
+    connect(fAnnul, &QPushButton::clicked, this, &TOrganizerDesk::AnnulSelected);
+    connect(fOpen, &QPushButton::clicked, this, &TOrganizerDesk::OpenSelectedResult);
+    connect(fTable, &QTableWidget::itemSelectionChanged, this, &TOrganizerDesk::UpdateButtons);
+    connect(fTable, &QTableWidget::cellDoubleClicked, this, &TOrganizerDesk::OpenSelectedResult);
+    connect(fTimer, &QTimer::timeout, this, &TOrganizerDesk::Refresh);
+    fTimer->start(3000);
+    resize(980, 560);
+    Refresh();
+}
+
+void TOrganizerDesk::SetRefreshInterval(int milliseconds)
+{
+    fTimer->start(milliseconds);
+}
+
+void TOrganizerDesk::Refresh()
+{
+    QList<TApplication> applications;
+    try {
+        applications = Applications::List(fServers, fExam);
+    } catch (const EPollarisError& e) {
+        qCWarning(lcDesk) << "refresh failed:" << e.message();
+        ShowStatus(tr("Cannot refresh the list: %1").arg(e.message()), true);
+        return;
+    }
+    QSet<qint64> selected;
+    for (const TApplication& a : Selected())
+        selected << a.ID;
+    fApplications = applications;
+    const QSignalBlocker blocker(fTable);
+    fTable->setRowCount(int(applications.size()));
+    int waiting = 0, running = 0, finished = 0;
+    for (int row = 0; row < applications.size(); ++row) {
+        const TApplication& a = applications.at(row);
+        const QStringList texts = RowTexts(a);
+        for (int column = 0; column < dcCount; ++column) {
+            QTableWidgetItem* item = fTable->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                fTable->setItem(row, column, item);
+            }
+            item->setText(texts.at(column));
+        }
+        waiting += a.Waiting();
+        running += a.Running();
+        finished += a.Finished();
+    }
+    SelectIds(selected.values());
+    fSummary->setText(tr("%1 applications: %2 waiting for you, %3 running, %4 finished")
+                          .arg(applications.size())
+                          .arg(waiting)
+                          .arg(running)
+                          .arg(finished));
+    UpdateButtons();
+}
+
+void TOrganizerDesk::SelectIds(const QList<qint64>& ids)
+{
+    fTable->clearSelection();
+    // In this mode selectRow() adds to the selection instead of replacing it.
+    fTable->setSelectionMode(QAbstractItemView::MultiSelection);
+    for (int row = 0; row < fApplications.size(); ++row)
+        if (ids.contains(fApplications.at(row).ID))
+            fTable->selectRow(row);
+    fTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    UpdateButtons();
+}
+
+QList<TApplication> TOrganizerDesk::Selected() const
+{
+    QList<TApplication> selected;
+    for (const QModelIndex& index : fTable->selectionModel()->selectedRows())
+        if (index.row() < fApplications.size())
+            selected << fApplications.at(index.row());
+    return selected;
+}
+
+void TOrganizerDesk::ActOnSelected(const QString& verb,
+                                   const std::function<bool(const TApplication&)>& fits,
+                                   const std::function<void(qint64)>& act)
+{
+    QStringList done, failed;
+    for (const TApplication& a : Selected()) {
+        if (!fits(a))
+            continue;
+        try {
+            act(a.ID);
+            done << QString::number(a.ID);
+        } catch (const EPollarisError& e) {
+            qCWarning(lcDesk) << verb << a.ID << "failed:" << e.message();
+            failed << QStringLiteral("%1 (%2)").arg(a.ID).arg(e.message());
+        }
+    }
+    if (!failed.isEmpty())
+        ShowStatus(tr("%1 failed for %2").arg(verb, failed.join(QStringLiteral(", "))), true);
+    else if (!done.isEmpty())
+        ShowStatus(tr("%1: %2").arg(verb, done.join(QStringLiteral(", "))), false);
+    Refresh();
+}
+
+void TOrganizerDesk::AcceptSelected()
+{
+    ActOnSelected(tr("Accepted"), [](const TApplication& a) { return a.Waiting(); },
+                  [this](qint64 id) { Applications::Accept(fServers, id); });
+}
+
+void TOrganizerDesk::DeclineSelected()
+{
+    ActOnSelected(tr("Declined"), [](const TApplication& a) { return a.State == u'a'; },
+                  [this](qint64 id) { Applications::Decline(fServers, id); });
+}
+
+void TOrganizerDesk::AnnulSelected()
+{
+    QStringList names;
+    for (const TApplication& a : Selected())
+        if (a.Running())
+            names << QStringLiteral("%1 (%2)").arg(a.Initials).arg(a.ID);
+    if (names.isEmpty())
+        return;
+    if (!Confirm(tr("Annul the running exam of %1? The examinee's result is lost.")
+                     .arg(names.join(QStringLiteral(", ")))))
+        return;
+    ActOnSelected(tr("Annulled"), [](const TApplication& a) { return a.Running(); },
+                  [this](qint64 id) { Applications::Annul(fServers, id); });
+}
+
+void TOrganizerDesk::OpenSelectedResult()
+{
+    if (!OpenResult)
+        return;
+    for (const TApplication& a : Selected()) {
+        if (!a.Finished())
+            continue;
+        try {
+            OpenResult(a);
+        } catch (const EPollarisError& e) {
+            qCWarning(lcDesk) << "opening the result of" << a.ID << "failed:" << e.message();
+            ShowStatus(tr("Cannot open the result of %1: %2").arg(a.ID).arg(e.message()), true);
+        }
+        return;
+    }
+}
+
+void TOrganizerDesk::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F5:
+        Refresh();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        OpenSelectedResult();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TOrganizerDesk::ShowStatus(const QString& text, bool error)
+{
+    fStatus->setStyleSheet(error ? QStringLiteral("color: #b00020") : QString());
+    fStatus->setText(text);
+}
+
+void TOrganizerDesk::UpdateButtons()
+{
+    bool waiting = false, declinable = false, running = false, finished = false;
+    for (const TApplication& a : Selected()) {
+        waiting |= a.Waiting();
+        declinable |= a.State == u'a';
+        running |= a.Running();
+        finished |= a.Finished();
+    }
+    fAccept->setEnabled(waiting);
+    fDecline->setEnabled(declinable);
+    fAnnul->setEnabled(running);
+    fOpen->setEnabled(finished && OpenResult);
+}
