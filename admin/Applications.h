@@ -18,8 +18,8 @@ struct TApplication
     QString Identity; // ticket or group work number
     QString Initials;
     QString Phone;
-    QDateTime Start;  // the application's time until the exam starts, then the start
-    QDateTime Finish; // only for a finished application
+    QDateTime Start;              // the application's time until the exam starts, then the start
+    QDateTime Finish;             // only for a finished application
     qint64 SecondsSinceStart = 0; // by the database server's clock
     qint64 DurationSeconds = 0;   // the exam's
 

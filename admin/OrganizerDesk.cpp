@@ -18,8 +18,18 @@ Q_LOGGING_CATEGORY(lcDesk, "pollaris.admin.desk")
 
 namespace {
 
-enum TDeskColumn { dcID, dcInitials, dcNumber, dcState, dcWaiting, dcStarted, dcRemaining,
-                   dcFinished, dcCount };
+enum TDeskColumn
+{
+    dcID,
+    dcInitials,
+    dcNumber,
+    dcState,
+    dcWaiting,
+    dcStarted,
+    dcRemaining,
+    dcFinished,
+    dcCount
+};
 
 QString TimeText(const QDateTime& time)
 {
@@ -53,17 +63,12 @@ QString DeskDuration(qint64 seconds)
 }
 
 TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* parent)
-    : QWidget(parent),
-      fServers(servers),
-      fExam(exam),
-      fSummary(new QLabel(this)),
-      fTable(new QTableWidget(0, dcCount, this)),
-      fStatus(new QLabel(this)),
+    : QWidget(parent), fServers(servers), fExam(exam), fSummary(new QLabel(this)),
+      fTable(new QTableWidget(0, dcCount, this)), fStatus(new QLabel(this)),
       fAccept(new QPushButton(tr("&Accept"), this)),
       fDecline(new QPushButton(tr("&Decline"), this)),
       fAnnul(new QPushButton(tr("A&nnul..."), this)),
-      fOpen(new QPushButton(tr("&Open result"), this)),
-      fTimer(new QTimer(this))
+      fOpen(new QPushButton(tr("&Open result"), this)), fTimer(new QTimer(this))
 {
     setWindowTitle(tr("Organizer's desk: exam %1").arg(exam));
     Confirm = [this](const QString& question) {
@@ -71,8 +76,8 @@ TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* par
     };
     fTable->setObjectName(QStringLiteral("DeskTable"));
     fTable->setHorizontalHeaderLabels({tr("ID"), tr("Initials"), tr("Ticket or work number"),
-                                       tr("State"), tr("Waiting"), tr("Started"),
-                                       tr("Remaining"), tr("Finished")});
+                                       tr("State"), tr("Waiting"), tr("Started"), tr("Remaining"),
+                                       tr("Finished")});
     fTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     fTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -195,14 +200,16 @@ void TOrganizerDesk::ActOnSelected(const QString& verb,
 
 void TOrganizerDesk::AcceptSelected()
 {
-    ActOnSelected(tr("Accepted"), [](const TApplication& a) { return a.Waiting(); },
-                  [this](qint64 id) { Applications::Accept(fServers, id); });
+    ActOnSelected(
+        tr("Accepted"), [](const TApplication& a) { return a.Waiting(); },
+        [this](qint64 id) { Applications::Accept(fServers, id); });
 }
 
 void TOrganizerDesk::DeclineSelected()
 {
-    ActOnSelected(tr("Declined"), [](const TApplication& a) { return a.State == u'a'; },
-                  [this](qint64 id) { Applications::Decline(fServers, id); });
+    ActOnSelected(
+        tr("Declined"), [](const TApplication& a) { return a.State == u'a'; },
+        [this](qint64 id) { Applications::Decline(fServers, id); });
 }
 
 void TOrganizerDesk::AnnulSelected()
@@ -216,8 +223,9 @@ void TOrganizerDesk::AnnulSelected()
     if (!Confirm(tr("Annul the running exam of %1? The examinee's result is lost.")
                      .arg(names.join(QStringLiteral(", ")))))
         return;
-    ActOnSelected(tr("Annulled"), [](const TApplication& a) { return a.Running(); },
-                  [this](qint64 id) { Applications::Annul(fServers, id); });
+    ActOnSelected(
+        tr("Annulled"), [](const TApplication& a) { return a.Running(); },
+        [this](qint64 id) { Applications::Annul(fServers, id); });
 }
 
 void TOrganizerDesk::OpenSelectedResult()

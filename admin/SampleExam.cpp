@@ -1,6 +1,6 @@
 #include "SampleExam.h"
 
-#include "SamplePng.h"
+#include "SampleImages.h"
 
 namespace {
 
@@ -24,11 +24,6 @@ TPage& AddPage(TBody& body, TPageType type)
     return body.AddPage(std::move(page));
 }
 
-QByteArray FlagPng()
-{
-    return MakeStripesPng(96, 48, {0x0092BC, 0xE4002B, 0x00AF66});
-}
-
 void SetColon(TColon& colon, const QString& text)
 {
     colon.TextItem().SetBounds({0, 0, PageWidth, 40});
@@ -44,7 +39,9 @@ struct TQuestionShape
     quint8 Blocks = 1;
 };
 
-// A question with one text page holding its text and its variants.
+// A question whose first page holds one text item: the question in four languages, then its
+// variants. The exam card draws a one-page question's first item alone, so the variants must
+// stand in the same item as the question.
 TExamDocument& AddQuestion(TExamContainer& subject, int guid, const TQuestionShape& shape,
                            const QString& text, const QString& variants, const QString& key)
 {
@@ -60,8 +57,7 @@ TExamDocument& AddQuestion(TExamContainer& subject, int guid, const TQuestionSha
     SetColon(doc.Header(), subject.Name());
     SetColon(doc.Footer(), QStringLiteral("Pollaris sample exam"));
     TPage& page = AddPage(doc.Body(), ptSingleText);
-    AddText(page, {20, 20, PageWidth - 20, 200}, text);
-    AddText(page, {20, 220, PageWidth - 20, 300}, variants, 20);
+    AddText(page, {20, 20, PageWidth - 20, 560}, text + QStringLiteral("\n\n") + variants, 22);
     return doc;
 }
 
@@ -72,15 +68,22 @@ void AddMathematics(TExamTreeBase& exam)
     subject.SetName(QStringLiteral("Mathematics · Riyaziyyat"));
     subject.SetDoMix(true);
 
-    AddQuestion(subject, 0x11, {}, QStringLiteral("How much is 7 × 8?"),
-                QStringLiteral("A) 54   B) 56   C) 64   D) 48   E) 58"), QStringLiteral(" B   "))
+    AddQuestion(
+        subject, 0x11, {},
+        QStringLiteral("How much is 7 × 8?\n7 × 8 neçədir?\nСколько будет 7 × 8?\n7 × 8 kaç eder?"),
+        QStringLiteral("A) 54   B) 56   C) 64   D) 48   E) 58"), QStringLiteral(" B   "))
         .SetWrongRightLead(true);
-    AddQuestion(subject, 0x12, {}, QStringLiteral("Hansı ədəd sadə ədəddir?"),
+    AddQuestion(subject, 0x12, {},
+                QStringLiteral("Which number is prime?\nHansı ədəd sadə ədəddir?\nКакое число "
+                               "простое?\nHangi sayı asaldır?"),
                 QStringLiteral("A) 21   B) 27   C) 29   D) 33   E) 39"), QStringLiteral("  C  "))
         .SetWrongRightLead(true);
     TExamDocument& matching =
         AddQuestion(subject, 0x13, {qtMatching, atAlphabet, 3, 2},
-                    QStringLiteral("1) Hangi sayılar çifttir? 2) Hangi sayılar asaldır?"),
+                    QStringLiteral("1) Which numbers are even? 2) Which numbers are prime?\n"
+                                   "1) Hansı ədədlər cütdür? 2) Hansı ədədlər sadədir?\n"
+                                   "1) Какие числа чётные? 2) Какие числа простые?\n"
+                                   "1) Hangi sayılar çifttir? 2) Hangi sayılar asaldır?"),
                     QStringLiteral("A) 2   B) 4   C) 9"), QStringLiteral("AB A  "));
     matching.SetNumerator(2);
     matching.SetMoveable(false);
@@ -92,47 +95,65 @@ void AddGeography(TExamTreeBase& exam)
     subject.SetGUID(SampleGUID(0x20));
     subject.SetName(QStringLiteral("География · Coğrafya"));
 
-    AddQuestion(subject, 0x21, {}, QStringLiteral("Какая река самая длинная в Европе?"),
-                QStringLiteral("A) Дунай   B) Волга   C) Днепр   D) Рейн   E) Урал"),
-                QStringLiteral(" B   "));
+    AddQuestion(
+        subject, 0x21, {},
+        QStringLiteral("Which river is the longest in Europe?\nAvropanın ən uzun çayı hansıdır?\n"
+                       "Какая река самая длинная в Европе?\nAvrupa'nın en uzun nehri hangisidir?"),
+        QStringLiteral("A) Дунай   B) Волга   C) Днепр   D) Рейн   E) Урал"),
+        QStringLiteral(" B   "));
 
-    TExamDocument& flag = AddQuestion(subject, 0x22, {qtChoice, atDigit, 5, 1},
-                                      QStringLiteral("Bu bayrakta kaç renk var?"),
-                                      QStringLiteral("0   1   2   3   4"), QStringLiteral("   3 "));
+    TExamDocument& flag = AddQuestion(
+        subject, 0x22, {qtChoice, atDigit, 5, 1},
+        QStringLiteral("How many colours does the flag on page 2 have, white not counted?\n"
+                       "2-ci səhifədəki bayraqda ağdan başqa neçə rəng var?\n"
+                       "Сколько цветов у флага на странице 2, не считая белого?\n"
+                       "2. sayfadaki bayrakta beyaz hariç kaç renk var?"),
+        QStringLiteral("0   1   2   3   4"), QStringLiteral("   3 "));
     TPage& image = AddPage(flag.Body(), ptSingleImage);
     auto picture = std::make_unique<TImageItem>();
-    picture->SetBounds({200, 100, 600, 300});
-    picture->SetContent(FlagPng());
+    picture->SetBounds({100, 100, 700, 400});
+    picture->SetViewStyle(vsFit);
+    picture->SetContent(SampleFlagPng());
     image.AddItem(std::move(picture));
 
     TExamDocument& capital = AddQuestion(
         subject, 0x23, {qtChoice, atAlphabet, 4, 1},
-        QStringLiteral("Open the attached file. Which city is the capital of Azerbaijan? / "
-                       "Əlavə olunmuş faylı açın. Azərbaycanın paytaxtı hansı şəhərdir?"),
+        QStringLiteral("Open the file on page 2. Which city is the capital of "
+                       "Azerbaijan?\n"
+                       "2-ci səhifədəki faylı açın. Azərbaycanın paytaxtı hansı "
+                       "şəhərdir?\n"
+                       "Откройте файл на странице 2. Какой город — столица "
+                       "Азербайджана?\n"
+                       "2. sayfadaki dosyayı açın. Azerbaycan'ın başkenti hangi "
+                       "şehirdir?"),
         QStringLiteral("A) Gəncə   B) Bakı   C) Şəki   D) Lənkəran"), QStringLiteral(" B  "));
-    TPage& page = capital.Body().Page(0);
-    page.SetPageType(ptComplex);
+    TPage& media = AddPage(capital.Body(), ptSingleFile);
     auto file = std::make_unique<TFileItem>();
-    file->SetBounds({20, 320, 220, 380});
+    file->SetBounds({300, 200, 500, 300});
     file->SetFileName(QStringLiteral("capitals.txt"));
     file->SetContent(QStringLiteral("Azerbaijan — Baku\nTürkiye — Ankara\nRussia — Moscow\n"
                                     "United Kingdom — London\n")
                          .toUtf8());
-    page.AddItem(std::move(file));
+    media.AddItem(std::move(file));
 }
 
 void AddAdvert(TExamTreeBase& exam)
 {
     TPage& welcome = AddPage(exam.ExamAdvert(), ptSingleText);
     welcome.SetBackColor(0xFFEAF2FB);
-    AddText(welcome, {20, 20, PageWidth - 20, 300},
-            QStringLiteral("Welcome · Xoş gəlmisiniz · Добро пожаловать · Hoş geldiniz"), 32)
+    AddText(welcome, {20, 20, PageWidth - 20, 560},
+            QStringLiteral("Welcome to the sample exam\nNümunə imtahana xoş gəlmisiniz\n"
+                           "Добро пожаловать на пробный экзамен\nÖrnek sınava hoş geldiniz\n\n"
+                           "6 questions in 2 subjects · 6 sual, 2 fənn · 6 вопросов, 2 предмета · "
+                           "6 soru, 2 ders\n\nClick to go on · Davam etmək üçün klikləyin · "
+                           "Нажмите, чтобы продолжить · Devam etmek için tıklayın"),
+            28)
         .SetHorzAlign(TTextAlign::Center);
     TPage& picture = AddPage(exam.ExamAdvert(), ptSingleImage);
     auto image = std::make_unique<TImageItem>();
     image->SetBounds({160, 100, 640, 340});
     image->SetViewStyle(vsFit);
-    image->SetContent(FlagPng());
+    image->SetContent(SampleFlagPng());
     picture.AddItem(std::move(image));
 }
 
@@ -158,9 +179,11 @@ std::unique_ptr<TExamTreeBase> MakeSampleExam()
     exam->SetName(QStringLiteral("Sample exam · Nümunə imtahan · Пробный экзамен · Örnek sınav"));
     exam->SetDefaultDocumentParams(
         {qtChoice, qdModerate, atAlphabet, dfHorizontal, 5, 1, 1.0, 1.0, false, 4.0, true});
-    TExamProperty& group = exam->ExamProperties().Add(QStringLiteral("Group"));
+    TExamProperty& group =
+        exam->ExamProperties().Add(QStringLiteral("Group · Qrup · Группа · Grup"));
     group.Strings() = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-    TExamProperty& language = exam->ExamProperties().Add(QStringLiteral("Language · Dil · Язык"));
+    TExamProperty& language =
+        exam->ExamProperties().Add(QStringLiteral("Language · Dil · Язык · Dil"));
     language.Strings() = {QStringLiteral("English"), QStringLiteral("Azərbaycanca"),
                           QStringLiteral("Русский"), QStringLiteral("Türkçe")};
     AddMathematics(*exam);

@@ -51,10 +51,12 @@ private:
 TDataModuleMain::TDataModuleMain(TDatabaseSettingsSource settings, QString functionSchema)
     : fSettings(std::move(settings)), fFunctionSchema(std::move(functionSchema))
 {
-    // The schema name is written into two statement texts, so it must be a plain name.
-    if (!IsPlainSqlIdentifier(fFunctionSchema))
+    // The schema name is written into two statement texts as a quoted identifier, so any name
+    // the server allows works ("pollaris-db") and none can change the statement.
+    if (!IsLegalSqlIdentifier(fFunctionSchema))
         throw EDatabaseError(
             QStringLiteral("Invalid schema name \"%1\" for the code checks").arg(fFunctionSchema));
+    fFunctionSchema = QuoteSqlIdentifier(fFunctionSchema);
 }
 
 TDataModuleMain::~TDataModuleMain()

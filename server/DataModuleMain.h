@@ -21,7 +21,7 @@ class TDataModuleMain
 {
 public:
     // settings is asked on every connect; functionSchema names the database that holds the two
-    // code-check functions (a name of letters, digits and "_").
+    // code-check functions (any name the server allows; an empty one raises EDatabaseError).
     TDataModuleMain(TDatabaseSettingsSource settings, QString functionSchema);
     ~TDataModuleMain();
     TDataModuleMain(const TDataModuleMain&) = delete;

@@ -11,3 +11,16 @@ bool IsPlainSqlIdentifier(const QString& name)
     }
     return true;
 }
+
+bool IsLegalSqlIdentifier(const QString& name)
+{
+    return !name.isEmpty() && name.size() <= 64 && !name.contains(QChar(0)) &&
+           !name.endsWith(u' ');
+}
+
+QString QuoteSqlIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'`', QStringLiteral("``"));
+    return u'`' + quoted + u'`';
+}

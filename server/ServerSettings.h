@@ -35,3 +35,8 @@ using TCloudSettingsSource = std::function<TCloudSettings()>;
 // True for a name that may be written into a statement as a database or routine qualifier:
 // letters, digits and "_", 1 to 64 characters.
 bool IsPlainSqlIdentifier(const QString& name);
+// A name the server accepts as a database name once quoted: 1 to 64 characters, no NUL, no
+// trailing space.
+bool IsLegalSqlIdentifier(const QString& name);
+// name as a quoted identifier ("`name`", inner backquotes doubled), safe in a statement text.
+QString QuoteSqlIdentifier(const QString& name);

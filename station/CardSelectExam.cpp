@@ -68,4 +68,45 @@ TCardSelectExam::TCardSelectExam(QWidget* parent) : QWidget(parent)
     card->addWidget(PanelSelectExam);
     card->addWidget(cxGridSelectExamDBTableView, 1);
     card->addWidget(PanelOfferExam);
+
+    connect(ButtonBackToStartFromSelectExam, &QToolButton::clicked, this,
+            &TCardSelectExam::BackClicked);
+    connect(ButtonOfferExam, &QPushButton::clicked, this, &TCardSelectExam::OfferClicked);
+    connect(ButtonOfferAsGroupStudent, &QPushButton::clicked, this,
+            &TCardSelectExam::OfferAsGroupStudentClicked);
+}
+
+void TCardSelectExam::SetModel(QAbstractItemModel* model)
+{
+    cxGridSelectExamDBTableView->setModel(model);
+}
+
+void TCardSelectExam::ShowColumns(const QList<TColumn>& visible)
+{
+    QTableView* grid = cxGridSelectExamDBTableView;
+    QAbstractItemModel* model = grid->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const bool shown = column < visible.size();
+        grid->setColumnHidden(column, !shown);
+        if (shown) {
+            grid->setColumnWidth(column, visible[column].Width);
+            model->setHeaderData(column, Qt::Horizontal, visible[column].Caption);
+        }
+    }
+}
+
+void TCardSelectExam::SelectFirstRow()
+{
+    if (cxGridSelectExamDBTableView->model()->rowCount() > 0)
+        cxGridSelectExamDBTableView->selectRow(0);
+}
+
+int TCardSelectExam::CurrentRow() const
+{
+    return cxGridSelectExamDBTableView->currentIndex().row();
+}
+
+void TCardSelectExam::SetUpdatesEnabled(bool enabled)
+{
+    cxGridSelectExamDBTableView->setUpdatesEnabled(enabled);
 }

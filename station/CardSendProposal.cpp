@@ -1,4 +1,5 @@
 #include "CardSendProposal.h"
+#include "EnterKey.h"
 #include "NamedWidget.h"
 #include "StationIcons.h"
 #include "TitlePanel.h"
@@ -80,4 +81,68 @@ TCardSendProposal::TCardSendProposal(QWidget* parent) : QWidget(parent)
     centred->addStretch();
     card->addLayout(centred);
     card->addStretch(2);
+
+    connect(ButtonBackToSelectExamFromSendProposal, &QToolButton::clicked, this,
+            &TCardSendProposal::BackClicked);
+    connect(ButtonSendProposal, &QToolButton::clicked, this, &TCardSendProposal::SendClicked);
+    OnEnterKey(EditTicket, [this] { emit SendClicked(); });
+    // Enter in the initials does nothing but must not beep either.
+    OnEnterKey(EditSendProposal, [] {});
+    for (QLineEdit* edit : {EditTicket, EditSendProposal, MaskEditTel})
+        connect(edit, &QLineEdit::textChanged, this, &TCardSendProposal::Edited);
+}
+
+void TCardSendProposal::PrepareForTicket(const QString& initialsPrompt, const QString& telPrompt,
+                                         const QString& ticketPrompt)
+{
+    PanelStudentInfo->show();
+    LabelSendProposal->setText(initialsPrompt);
+    LabelTel->setText(telPrompt);
+    LabelTicket->setText(ticketPrompt);
+}
+
+void TCardSendProposal::PrepareForGroup(const QString& workNumberPrompt)
+{
+    PanelStudentInfo->hide();
+    LabelTicket->setText(workNumberPrompt);
+}
+
+void TCardSendProposal::ClearFields()
+{
+    EditSendProposal->clear();
+    MaskEditTel->clear();
+    EditTicket->clear();
+}
+
+void TCardSendProposal::ResetPhone()
+{
+    MaskEditTel->setInputMask(PhoneMask);
+    MaskEditTel->clear();
+}
+
+QString TCardSendProposal::Code() const
+{
+    return EditTicket->text();
+}
+
+QString TCardSendProposal::Initials() const
+{
+    return EditSendProposal->text();
+}
+
+QString TCardSendProposal::Tel() const
+{
+    return MaskEditTel->text();
+}
+
+void TCardSendProposal::FocusInitials()
+{
+    EditSendProposal->clear();
+    EditSendProposal->setMaxLength(InitialsMaxLength);
+    EditSendProposal->setFocus();
+}
+
+void TCardSendProposal::FocusCode()
+{
+    EditTicket->setFocus();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +21,28 @@ public:
     static inline const QString PhoneMask = QStringLiteral("\\(\\+\\9\\9\\4\\)\\-00-000-00-00;_");
     static constexpr int InitialsMaxLength = 64;
 
+    // Ticket entry: initials, phone and ticket with their prompts; the initials are cleared and
+    // focused, phone and ticket keep their content.
+    void PrepareForTicket(const QString& initialsPrompt, const QString& telPrompt,
+                          const QString& ticketPrompt);
+    // Group entry: only the work number, everything cleared and the number focused.
+    void PrepareForGroup(const QString& workNumberPrompt);
+    void ClearFields();
+    // The phone edit gets its mask (again) and is emptied.
+    void ResetPhone();
+    QString Code() const;
+    QString Initials() const;
+    QString Tel() const;
+    void FocusInitials();
+    void FocusCode();
+
+signals:
+    void BackClicked();
+    // The send button, or Enter in the ticket edit.
+    void SendClicked();
+    void Edited();
+
+private:
     TTitlePanel* PanelSendProposal;
     QToolButton* ButtonBackToSelectExamFromSendProposal;
     QWidget* PanelStudentInfo;

@@ -1,4 +1,5 @@
 #include "CardStart.h"
+#include "EnterKey.h"
 #include "NamedWidget.h"
 #include "StationIcons.h"
 #include "TranslateTable.h"
@@ -89,4 +90,42 @@ TCardStart::TCardStart(QWidget* parent) : QWidget(parent)
     card->addSpacing(24);
     card->addWidget(PanelSearchExam, 0, Qt::AlignHCenter);
     card->addStretch(2);
+
+    OnEnterKey(EditOrganizerName, [this] { EditActiveExamPassword->setFocus(); });
+    OnEnterKey(EditActiveExamPassword, [this] { emit SearchRequested(); });
+    connect(ButtonSearchExam, &QToolButton::clicked, this, &TCardStart::SearchRequested);
+    connect(ComboBoxExLanguage, &QComboBox::activated, this, &TCardStart::LanguageChosen);
+    for (QLineEdit* edit : {EditOrganizerName, EditActiveExamPassword})
+        connect(edit, &QLineEdit::textChanged, this, &TCardStart::Edited);
+}
+
+QString TCardStart::Login() const
+{
+    return EditOrganizerName->text();
+}
+
+QString TCardStart::ExKey() const
+{
+    return EditActiveExamPassword->text();
+}
+
+void TCardStart::SetLanguage(int language)
+{
+    ComboBoxExLanguage->setCurrentIndex(language);
+}
+
+void TCardStart::SetSearchResult(const QString& text)
+{
+    LabelSerachResult->setText(text);
+    LabelSerachResult->setAlignment(Qt::AlignCenter);
+}
+
+void TCardStart::FocusLogin()
+{
+    EditOrganizerName->setFocus();
+}
+
+void TCardStart::FocusExKey()
+{
+    EditActiveExamPassword->setFocus();
 }

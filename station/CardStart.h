@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QComboBox;
@@ -16,6 +17,22 @@ class TCardStart : public QWidget
 public:
     explicit TCardStart(QWidget* parent);
 
+    QString Login() const;
+    QString ExKey() const;
+    void SetLanguage(int language);
+    // The red line under the fields; empty clears it.
+    void SetSearchResult(const QString& text);
+    void FocusLogin();
+    void FocusExKey();
+
+signals:
+    // Search button, or Enter in the password.
+    void SearchRequested();
+    void LanguageChosen(int language);
+    // Any edit of the login or the password.
+    void Edited();
+
+private:
     QWidget* PanelSearchExam;
     QLabel* LabelOrganizerLogin;
     QLineEdit* EditOrganizerName;

@@ -24,4 +24,10 @@ TCardWaitAccept::TCardWaitAccept(QWidget* parent) : QWidget(parent)
     card->setContentsMargins(0, 0, 0, 0);
     card->addWidget(PanelWaitAccept);
     card->addWidget(LabelCounter, 1);
+    connect(ButtonBackToSendProposal, &QToolButton::clicked, this, &TCardWaitAccept::BackClicked);
+}
+
+void TCardWaitAccept::SetCounter(int value)
+{
+    LabelCounter->setText(QString::number(value));
 }

@@ -14,6 +14,12 @@ class TCardWaitAccept : public QWidget
 public:
     explicit TCardWaitAccept(QWidget* parent);
 
+    void SetCounter(int value);
+
+signals:
+    void BackClicked();
+
+private:
     TTitlePanel* PanelWaitAccept;
     QToolButton* ButtonBackToSendProposal;
     // Kept centred in the card whatever its size.

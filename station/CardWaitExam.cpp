@@ -20,3 +20,25 @@ TCardWaitExam::TCardWaitExam(QWidget* parent) : QWidget(parent)
     card->addWidget(PanelWaitExamInfo);
     card->addWidget(LabelExamStartCounter, 1);
 }
+
+void TCardWaitExam::ShowEmpty()
+{
+    PanelWaitExamInfo->hide();
+    LabelExamStartCounter->hide();
+}
+
+void TCardWaitExam::ShowCountdown()
+{
+    PanelWaitExamInfo->show();
+    LabelExamStartCounter->show();
+}
+
+void TCardWaitExam::SetCounter(int value)
+{
+    LabelExamStartCounter->setText(QString::number(value));
+}
+
+bool TCardWaitExam::CountdownShown() const
+{
+    return !LabelExamStartCounter->isHidden();
+}

@@ -14,6 +14,14 @@ class TCardWaitExam : public QWidget
 public:
     explicit TCardWaitExam(QWidget* parent);
 
+    // Empty behind the download's progress dialog.
+    void ShowEmpty();
+    // The title and the countdown digit.
+    void ShowCountdown();
+    void SetCounter(int value);
+    bool CountdownShown() const;
+
+private:
     TTitlePanel* PanelWaitExamInfo;
     QLabel* LabelExamStartCounter;
 };

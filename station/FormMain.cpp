@@ -5,9 +5,10 @@
 #include "CardWaitAccept.h"
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
-#include "EnterKey.h"
 #include "ErrorHandler.h"
+#include "ExamCards.h"
 #include "ExamListModel.h"
+#include "ExamRun.h"
 #include "ExamNodes.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
@@ -19,21 +20,17 @@
 #include "QVCryptorEngine.h"
 #include "RenderViewState.h"
 #include "ServerTexts.h"
+#include "StationLog.h"
+#include "StationTexts.h"
 #include "TranslateForm.h"
-#include "TranslateTable.h"
 #include "VaultPassphrase.h"
 #include "VaultSettings.h"
 #include "VeltranoUtils.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMetaObject>
+#include <QCloseEvent>
 #include <QProcess>
-#include <QPushButton>
 #include <QStackedWidget>
-#include <QTableView>
-#include <QToolButton>
 
 namespace {
 
@@ -69,51 +66,43 @@ void TFormMain::BuildCards()
           static_cast<QWidget*>(fCardSendProposal), static_cast<QWidget*>(fCardWaitAccept),
           static_cast<QWidget*>(fCardWaitExam)})
         fCardPanelMain->addWidget(card);
-    // The exam run, the finish, the question view and the adverts fill these cards.
-    for (const QString& name : {QStringLiteral("CardExamProcess"), QStringLiteral("CardFinish"),
-                                QStringLiteral("CardViewQuestion"), QStringLiteral("CardAdvert")}) {
-        auto* card = new QWidget(fCardPanelMain);
-        card->setObjectName(name);
+    fCardExamProcess = new TCardExamProcess(fCardPanelMain);
+    fCardFinish = new TCardFinish(fCardPanelMain);
+    fCardViewQuestion = new TCardViewQuestion(fCardPanelMain);
+    fCardAdvert = new TCardAdvert(fCardPanelMain);
+    for (QWidget* card :
+         {static_cast<QWidget*>(fCardExamProcess), static_cast<QWidget*>(fCardFinish),
+          static_cast<QWidget*>(fCardViewQuestion), static_cast<QWidget*>(fCardAdvert)})
         fCardPanelMain->addWidget(card);
-    }
     fExamList = new TExamListModel(this);
-    fCardSelectExam->cxGridSelectExamDBTableView->setModel(fExamList);
+    fCardSelectExam->SetModel(fExamList);
 }
 
 void TFormMain::ConnectControls()
 {
     TCardStart* start = fCardStart;
-    OnEnterKey(start->EditOrganizerName, [start] { start->EditActiveExamPassword->setFocus(); });
-    OnEnterKey(start->EditActiveExamPassword, [this] { SearchExam(); });
-    connect(start->ButtonSearchExam, &QToolButton::clicked, this,
-            Guarded([this] { SearchExam(); }));
-    connect(start->ComboBoxExLanguage, &QComboBox::activated, this,
+    connect(start, &TCardStart::SearchRequested, this, Guarded([this] { SearchExam(); }));
+    connect(start, &TCardStart::LanguageChosen, this,
             Guarded<int>([this](int index) { ComboBoxExLanguageSelect(index); }));
+    connect(start, &TCardStart::Edited, this, [this] { ClearSearchResult(); });
 
     TCardSelectExam* select = fCardSelectExam;
-    connect(select->ButtonBackToStartFromSelectExam, &QToolButton::clicked, this,
+    connect(select, &TCardSelectExam::BackClicked, this,
             Guarded([this] { ButtonBackToStartFromSelectExamClick(); }));
-    connect(select->ButtonOfferExam, &QPushButton::clicked, this,
+    connect(select, &TCardSelectExam::OfferClicked, this,
             Guarded([this] { ButtonOfferExamClick(); }));
-    connect(select->ButtonOfferAsGroupStudent, &QPushButton::clicked, this,
+    connect(select, &TCardSelectExam::OfferAsGroupStudentClicked, this,
             Guarded([this] { ButtonOfferAsGroupStudentClick(); }));
 
     TCardSendProposal* proposal = fCardSendProposal;
-    connect(proposal->ButtonBackToSelectExamFromSendProposal, &QToolButton::clicked, this,
+    connect(proposal, &TCardSendProposal::BackClicked, this,
             Guarded([this] { ButtonBackToSelectExamFromSendProposalClick(); }));
-    connect(proposal->ButtonSendProposal, &QToolButton::clicked, this,
+    connect(proposal, &TCardSendProposal::SendClicked, this,
             Guarded([this] { ButtonSendProposalClick(); }));
-    OnEnterKey(proposal->EditTicket, [this] { ButtonSendProposalClick(); });
-    // Enter in the initials does nothing but must not beep either.
-    OnEnterKey(proposal->EditSendProposal, [] {});
+    connect(proposal, &TCardSendProposal::Edited, this, [this] { ClearSearchResult(); });
 
-    connect(fCardWaitAccept->ButtonBackToSendProposal, &QToolButton::clicked, this,
+    connect(fCardWaitAccept, &TCardWaitAccept::BackClicked, this,
             Guarded([this] { ButtonBackToSendProposalClick(); }));
-
-    for (QLineEdit* edit :
-         {start->EditOrganizerName, start->EditActiveExamPassword, proposal->EditTicket,
-          proposal->EditSendProposal, proposal->MaskEditTel})
-        connect(edit, &QLineEdit::textChanged, this, [this] { ClearSearchResult(); });
 }
 
 void TFormMain::BindTaskHooks()
@@ -123,9 +112,11 @@ void TFormMain::BindTaskHooks()
         Guarded<TTaskManager*>([this](TTaskManager* s) { UpdateSendProposalCounter(s); }));
     tasks.SetOnUpdateSendProposal(
         Guarded<TTaskManager*>([this](TTaskManager* s) { UpdateSendProposal(s); }));
-    tasks.SetOnAcceptedResult(Guarded<TTaskManager*>([this](TTaskManager* s) { TaskAccepted(s); }));
-    tasks.SetOnDeclinedResult(Guarded<TTaskManager*>([this](TTaskManager* s) { TaskDeclined(s); }));
-    tasks.SetOnBreakResult(Guarded<TTaskManager*>([this](TTaskManager* s) { TaskBreak(s); }));
+    // An error in a result hook goes on to whoever assigned the result, so that the rest of
+    // that handler is skipped too (a failed withdrawal leaves the waiting card as it was).
+    tasks.SetOnAcceptedResult([this](TTaskManager* s) { TaskAccepted(s); });
+    tasks.SetOnDeclinedResult([this](TTaskManager* s) { TaskDeclined(s); });
+    tasks.SetOnBreakResult([this](TTaskManager* s) { TaskBreak(s); });
     // The station is closing: the task manager itself logs what goes wrong here.
     tasks.SetOnBeforeDestroy([this](TTaskManager* s) { TaskBeforeDestroy(s); });
 }
@@ -135,7 +126,7 @@ void TFormMain::FormCreate()
     fExamTree = std::make_unique<TExamTreeBase>(false);
     // The station's questions answer with the examinee's answers.
     ExaminerMode = true;
-    fCardStart->LabelSerachResult->clear();
+    fCardStart->SetSearchResult(QString());
 
     fVault = std::make_unique<TQVCryptorEngine>(VaultPassphrase());
     try {
@@ -155,16 +146,27 @@ void TFormMain::FormCreate()
     fTaskManager = std::make_unique<TTaskManager>();
     fTaskManager->SetTickInterval(fOptions.TickInterval);
     BindTaskHooks();
+    fExamRun = std::make_unique<TExamRun>(TExamRunContext{
+        *fExamTree, *fTaskManager, fSession, [this]() -> TDataModuleMain& {
+            if (!fDataModuleMain)
+                throw EPollarisError(TextUnableToConnect());
+            return *fDataModuleMain;
+        },
+        CloudSettingsSource(*fVault), *fPageRenderer, *fHeaderRenderer, *fFooterRenderer,
+        *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fCardFinish, *fCardViewQuestion,
+        [this](int card) { ShowCard(TCardIndex(card)); }, [this] { EndStation(); },
+        fOptions.DataFolder, this});
+    fExamRun->BindTaskHooks();
 
     const qint32 language = fPollarisRegistry->LanguageIndex();
     SetInterfaceLanguage(language);
     RenderViewState().LanguageIndex = InterfaceLanguage();
-    fCardStart->ComboBoxExLanguage->setCurrentIndex(InterfaceLanguage());
+    fCardStart->SetLanguage(InterfaceLanguage());
 
     fPollarisRegistry->SetInstallPath(fOptions.ProgramFolder);
 
     if (!TVeltranoUtils::InternetAccess()) {
-        TMessageService::MessageBox(Translate(2));
+        TMessageService::MessageBox(Translate(txtNoNetwork));
         EndStation();
         return;
     }
@@ -212,12 +214,11 @@ void TFormMain::showEvent(QShowEvent* event)
 
 void TFormMain::FormShow()
 {
-    fCardSendProposal->MaskEditTel->setInputMask(TCardSendProposal::PhoneMask);
-    fCardSendProposal->MaskEditTel->clear();
+    fCardSendProposal->ResetPhone();
     TranslateForm(this);
     ShowCard(ciStart);
     setWindowTitle(BuildCaption());
-    fCardStart->EditOrganizerName->setFocus();
+    fCardStart->FocusLogin();
     CheckVersion();
 }
 
@@ -228,10 +229,11 @@ void TFormMain::CheckVersion()
     quint32 published = 0;
     try {
         published = fDataModuleMain->GetVersionFromBase();
-    } catch (const EPollarisError&) {
+    } catch (const EPollarisError& error) {
         // A version that cannot be read offers no update.
+        qCInfo(lcWorkflow) << "No published version:" << error.message();
     }
-    if (published > GetVersion() && TMessageService::Confirm(Translate(52)))
+    if (published > GetVersion() && TMessageService::Confirm(Translate(txtNewVersion)))
         Update();
 }
 
@@ -251,8 +253,27 @@ void TFormMain::EndStation()
     close();
 }
 
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    Guarded([this] {
+        if (fExamRun)
+            fExamRun->FormClose();
+    })();
+    QMainWindow::closeEvent(event);
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Guarded([this] {
+        if (fExamRun)
+            fExamRun->FormResize();
+    })();
+}
+
 void TFormMain::FormDestroy()
 {
+    fExamRun.reset();
     fExamTree.reset();
     // Withdraws a pending application through the data module, which is still alive.
     fTaskManager.reset();
@@ -283,7 +304,7 @@ void TFormMain::ShowCard(TCardIndex card)
 
 void TFormMain::ClearSearchResult()
 {
-    fCardStart->LabelSerachResult->clear();
+    fCardStart->SetSearchResult(QString());
 }
 
 void TFormMain::ComboBoxExLanguageSelect(int index)
@@ -292,4 +313,14 @@ void TFormMain::ComboBoxExLanguageSelect(int index)
     RenderViewState().LanguageIndex = InterfaceLanguage();
     TranslateForm(this);
     fPollarisRegistry->SetLanguageIndex(InterfaceLanguage());
+}
+
+bool TFormMain::ResumeSavedExam()
+{
+    return fExamRun->ResumeSavedExam();
+}
+
+void TFormMain::ExamRunAccepted(TTaskKind kind)
+{
+    fExamRun->TaskAccepted(kind);
 }

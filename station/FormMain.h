@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExamSession.h"
 #include "StationOptions.h"
 #include "TaskManager.h"
 
@@ -7,12 +8,17 @@
 #include <memory>
 
 class QStackedWidget;
+class TCardAdvert;
+class TCardExamProcess;
+class TCardFinish;
 class TCardSelectExam;
+class TCardViewQuestion;
 class TCardSendProposal;
 class TCardStart;
 class TCardWaitAccept;
 class TCardWaitExam;
 class TDataModuleMain;
+class TExamRun;
 class TExamListModel;
 class TExamTreeBase;
 class TFMXForm;
@@ -40,7 +46,8 @@ enum TCardIndex : int
 //
 // The workflow's handlers live in three files: FormMain.cpp (life cycle, language, version),
 // FormMainSearch.cpp (start card and exam list), FormMainProposal.cpp (entry proposal and
-// admission).
+// admission). The cards own their controls: this class speaks to them through their methods
+// and signals.
 class TFormMain : public QMainWindow
 {
     Q_OBJECT
@@ -66,20 +73,17 @@ public:
     TCardSendProposal* CardSendProposal() const { return fCardSendProposal; }
     TCardWaitAccept* CardWaitAccept() const { return fCardWaitAccept; }
     TCardWaitExam* CardWaitExam() const { return fCardWaitExam; }
+    TCardExamProcess* CardExamProcess() const { return fCardExamProcess; }
+    TCardFinish* CardFinish() const { return fCardFinish; }
+    TExamRun* ExamRun() const { return fExamRun.get(); }
     TTaskManager* TaskManager() const { return fTaskManager.get(); }
     TDataModuleMain* DataModuleMain() const { return fDataModuleMain.get(); }
     TExamTreeBase* ExamTree() const { return fExamTree.get(); }
     TExamListModel* ExamList() const { return fExamList; }
 
     // The selected exam and the application, as the workflow holds them.
-    qint64 CID() const { return fCID; }
-    qint64 EID() const { return fEID; }
-    qint64 SID() const { return fSID; }
-    qint64 SEID() const { return fSEID; }
-    qint32 Duration() const { return fDuration; }
-    bool ShowAutoResult() const { return fShowAutoResult; }
-    bool ProposalAsGroupStudent() const { return fProposalAsGroupStudent; }
-    bool CorrectStartDateTime() const { return fCorrectStartDateTime; }
+    const TExamSession& Session() const { return fSession; }
+    bool ProposalAsGroupStudent() const { return fSession.ProposalAsGroupStudent; }
 
     // Start card and exam list (FormMainSearch.cpp).
     void SearchExam();
@@ -96,6 +100,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing during the exam saves it first.
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildCards();
@@ -118,9 +125,11 @@ private:
     bool TakeSelectedExam();
     // The application stored by the entry procedure, by its state code.
     void ProceedWithState(QChar state);
-    // A resume file of this examiner row, loaded into the exam tree; false when there is none
-    // that this station can resume.
-    bool LoadSavedExam(qint64 examinerId);
+    // The exam of this application resumed from its files on this machine; false when there
+    // is none to resume.
+    bool ResumeSavedExam();
+    // The steps of the exam run that follow an accepted task.
+    void ExamRunAccepted(TTaskKind kind);
     void ShowWaitAccept();
 
     // Task manager hooks.
@@ -144,6 +153,10 @@ private:
     TCardSendProposal* fCardSendProposal = nullptr;
     TCardWaitAccept* fCardWaitAccept = nullptr;
     TCardWaitExam* fCardWaitExam = nullptr;
+    TCardExamProcess* fCardExamProcess = nullptr;
+    TCardFinish* fCardFinish = nullptr;
+    TCardViewQuestion* fCardViewQuestion = nullptr;
+    TCardAdvert* fCardAdvert = nullptr;
     TExamListModel* fExamList = nullptr;
 
     // The global objects, created by FormCreate and freed by FormDestroy in their order.
@@ -155,16 +168,8 @@ private:
     std::unique_ptr<TPollarisRegistry> fPollarisRegistry;
     std::unique_ptr<TTaskManager> fTaskManager;
     std::unique_ptr<TDataModuleMain> fDataModuleMain;
+    // The exam run, bound to the task manager and the exam cards.
+    std::unique_ptr<TExamRun> fExamRun;
 
-    // Workflow fields.
-    bool fProposalAsGroupStudent = false;
-    bool fCorrectStartDateTime = false;
-    qint64 fCID = 0;
-    qint64 fEID = 0;
-    qint64 fSID = 0;
-    qint64 fSEID = 0;
-    qint32 fDuration = 0;
-    QString fSelectedOrganizer;
-    QString fSelectedExKey;
-    bool fShowAutoResult = false;
+    TExamSession fSession;
 };

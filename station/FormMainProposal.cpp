@@ -10,30 +10,28 @@
 #include "FormMain.h"
 #include "MessageService.h"
 #include "PollarisError.h"
-#include "TitlePanel.h"
-#include "TranslateTable.h"
+#include "StationClock.h"
+#include "StationLog.h"
+#include "StationTexts.h"
 #include "VeltranoUtils.h"
 
-#include <QDateTime>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTableView>
 #include <exception>
 
 bool TFormMain::TakeSelectedExam()
 {
     if (!fExamList->IsOpen())
         return false;
-    const int current = fCardSelectExam->cxGridSelectExamDBTableView->currentIndex().row();
+    const int current = fCardSelectExam->CurrentRow();
     const int row = current >= 0 ? current : 0;
     if (row >= fExamList->rowCount())
         return false;
-    fShowAutoResult =
+    fSession.ShowAutoResult =
         fExamList->Field(row, QStringLiteral("AutoResult")).toString().startsWith(u'Y');
-    fCID = fExamList->Field(row, QStringLiteral("CID")).toLongLong();
-    fEID = fExamList->Field(row, QStringLiteral("ID")).toLongLong();
+    fSession.CID = fExamList->Field(row, QStringLiteral("CID")).toLongLong();
+    fSession.EID = fExamList->Field(row, QStringLiteral("ID")).toLongLong();
     fExamTree->SetName(fExamList->Field(row, QStringLiteral("Exam")).toString());
-    fDuration = TExamListModel::WholeMinutes(fExamList->Field(row, QStringLiteral("Duration")));
+    fSession.Duration =
+        TExamListModel::WholeMinutes(fExamList->Field(row, QStringLiteral("Duration")));
     return true;
 }
 
@@ -41,42 +39,33 @@ void TFormMain::ButtonOfferExamClick()
 {
     if (!TakeSelectedExam())
         return;
-    TCardSendProposal* card = fCardSendProposal;
-    fProposalAsGroupStudent = false;
-    card->PanelStudentInfo->show();
-    card->LabelSendProposal->setText(Translate(12));
-    card->LabelTel->setText(Translate(45));
-    card->LabelTicket->setText(Translate(46));
+    fSession.ProposalAsGroupStudent = false;
+    fCardSendProposal->PrepareForTicket(Translate(txtEnterInitials), Translate(txtEnterPhone),
+                                        Translate(txtEnterTicket));
     ShowCard(ciSendProposal);
-    card->EditSendProposal->clear();
-    card->EditSendProposal->setMaxLength(TCardSendProposal::InitialsMaxLength);
-    card->EditSendProposal->setFocus();
+    fCardSendProposal->FocusInitials();
 }
 
 void TFormMain::ButtonOfferAsGroupStudentClick()
 {
     if (!TakeSelectedExam())
         return;
-    TCardSendProposal* card = fCardSendProposal;
-    fProposalAsGroupStudent = true;
-    card->PanelStudentInfo->hide();
-    card->LabelTicket->setText(Translate(16));
+    fSession.ProposalAsGroupStudent = true;
+    fCardSendProposal->PrepareForGroup(Translate(txtEnterWorkNumber));
     ShowCard(ciSendProposal);
-    card->EditSendProposal->clear();
-    card->EditSendProposal->setMaxLength(TCardSendProposal::InitialsMaxLength);
-    card->MaskEditTel->clear();
-    card->EditTicket->clear();
-    card->EditTicket->setFocus();
+    fCardSendProposal->ClearFields();
+    fCardSendProposal->FocusCode();
 }
 
 void TFormMain::ButtonSendProposalClick()
 {
     TCardSendProposal* card = fCardSendProposal;
-    const QString code = card->EditTicket->text();
+    const bool group = fSession.ProposalAsGroupStudent;
+    const QString code = card->Code();
     bool valid = TVeltranoUtils::IsValidTicketOrWorkNumber(code);
     if (valid) {
-        valid = fProposalAsGroupStudent ? fDataModuleMain->GetIsExistsValidIdentity(code, fCID)
-                                        : fDataModuleMain->GetIsExistsValidTicket(code, fEID, fCID);
+        valid = group ? fDataModuleMain->GetIsExistsValidIdentity(code, fSession.CID)
+                      : fDataModuleMain->GetIsExistsValidTicket(code, fSession.EID, fSession.CID);
     }
     if (!valid) {
         // A wrong number costs ten seconds, so numbers cannot be tried quickly one after another.
@@ -90,29 +79,29 @@ void TFormMain::ButtonSendProposalClick()
                 interrupted = std::current_exception();
             }
         }
-        TMessageService::MessageBox(Translate(fProposalAsGroupStudent ? 47 : 48));
+        TMessageService::MessageBox(Translate(group ? txtWrongWorkNumber : txtWrongTicket));
         ButtonBackToSelectExamFromSendProposalClick();
         if (interrupted)
             std::rethrow_exception(interrupted);
         return;
     }
 
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString tel = card->MaskEditTel->text();
-    fCorrectStartDateTime = false;
-    const QString initials = TVeltranoUtils::TrimControls(card->EditSendProposal->text());
-    if (!fProposalAsGroupStudent && initials.isEmpty()) {
-        card->EditSendProposal->setFocus();
+    const QDateTime now = TStationClock::Now();
+    const QString tel = card->Tel();
+    fSession.CorrectStartDateTime = false;
+    const QString initials = TVeltranoUtils::TrimControls(card->Initials());
+    if (!group && initials.isEmpty()) {
+        card->FocusInitials();
         return;
     }
     QChar state;
     {
         TBusyCursor busy;
-        state = fProposalAsGroupStudent
-                    ? fDataModuleMain->InsertOrUpdateGroupExaminer(fCID, fEID, code, now, now, fSID,
-                                                                   fSEID)
-                    : fDataModuleMain->InsertStudentAndExaminer(initials, tel, code, fCID, fEID,
-                                                                now, now, fSID, fSEID);
+        state = group ? fDataModuleMain->InsertOrUpdateGroupExaminer(
+                            fSession.CID, fSession.EID, code, now, now, fSession.SID, fSession.SEID)
+                      : fDataModuleMain->InsertStudentAndExaminer(initials, tel, code, fSession.CID,
+                                                                  fSession.EID, now, now,
+                                                                  fSession.SID, fSession.SEID);
     }
     ProceedWithState(state);
 }
@@ -122,35 +111,28 @@ void TFormMain::ProceedWithState(QChar state)
     TCardSendProposal* card = fCardSendProposal;
     switch (state.unicode()) {
     case u'a':
-        fCorrectStartDateTime = true;
+        fSession.CorrectStartDateTime = true;
         ShowWaitAccept();
         return;
     case u'f':
-        TMessageService::MessageBox(Translate(36));
-        card->EditTicket->setFocus();
+        TMessageService::MessageBox(Translate(txtExamAlreadyEnded));
+        card->FocusCode();
         return;
     case u'p':
     case u'w':
         // Without a run to resume, the examinee waits for the acceptance again and the stored
         // start time stays in force.
-        if (!LoadSavedExam(fSEID))
+        if (!ResumeSavedExam())
             ShowWaitAccept();
         return;
     case u'x':
-        throw EPollarisError(Translate(13));
+        throw EPollarisError(Translate(txtCouldNotConnect));
     default:
-        TMessageService::MessageBox(Translate(fProposalAsGroupStudent ? 18 : 17));
-        card->EditTicket->setFocus();
+        TMessageService::MessageBox(
+            Translate(fSession.ProposalAsGroupStudent ? txtWorkNumberUnknown : txtInitialsTaken));
+        card->FocusCode();
         return;
     }
-}
-
-bool TFormMain::LoadSavedExam(qint64 examinerId)
-{
-    // The resume file of a running exam is written and read by the exam run, which this
-    // station does not have yet; until then no run can be resumed.
-    Q_UNUSED(examinerId);
-    return false;
 }
 
 void TFormMain::ShowWaitAccept()
@@ -161,25 +143,24 @@ void TFormMain::ShowWaitAccept()
 
 void TFormMain::ButtonBackToSelectExamFromSendProposalClick()
 {
-    TCardSendProposal* card = fCardSendProposal;
-    card->EditSendProposal->clear();
-    card->MaskEditTel->clear();
-    card->EditTicket->clear();
+    fCardSendProposal->ClearFields();
     ShowCard(ciSelectExam);
-    OpenExamList(fSelectedOrganizer, fSelectedExKey);
+    OpenExamList(fSession.SelectedOrganizer, fSession.SelectedExKey);
 }
 
 void TFormMain::ButtonBackToSendProposalClick()
 {
+    // A withdrawal that fails raises here: the examinee stays on the waiting card and the
+    // polling goes on.
     fTaskManager->SetTaskResult(tkBreak);
     fTaskManager->SetTaskKind(tkNone);
-    fCardWaitAccept->LabelCounter->setText(QStringLiteral("9"));
+    fCardWaitAccept->SetCounter(9);
     ShowCard(ciSendProposal);
 }
 
 void TFormMain::UpdateSendProposalCounter(TTaskManager* sender)
 {
-    fCardWaitAccept->LabelCounter->setText(QString::number(sender->Counter()));
+    fCardWaitAccept->SetCounter(sender->Counter());
 }
 
 void TFormMain::UpdateSendProposal(TTaskManager*)
@@ -193,7 +174,7 @@ void TFormMain::CheckOrganizerDecline()
     bool declined = false;
     {
         TBusyCursor busy;
-        declined = fDataModuleMain->IsOrganizerDecline(fSEID);
+        declined = fDataModuleMain->IsOrganizerDecline(fSession.SEID);
     }
     if (declined)
         fTaskManager->SetTaskResult(trDeclined);
@@ -204,7 +185,7 @@ void TFormMain::CheckOrganizerAccept()
     bool accepted = false;
     {
         TBusyCursor busy;
-        accepted = fDataModuleMain->IsOrganizerAccept(fSEID);
+        accepted = fDataModuleMain->IsOrganizerAccept(fSession.SEID);
     }
     if (accepted)
         fTaskManager->SetTaskResult(trAccepted);
@@ -215,18 +196,17 @@ void TFormMain::TaskAccepted(TTaskManager* sender)
     switch (sender->TaskKind()) {
     case tkSendProposal:
         ShowCard(ciWaitExam);
-        fCardWaitExam->PanelWaitExamInfo->hide();
-        fCardWaitExam->LabelExamStartCounter->hide();
+        fCardWaitExam->ShowEmpty();
         // The download runs on the next tick, through the exam run's download hook.
         sender->SetTaskKind(tkDownloadExam);
         return;
-    // The steps after the download come with the exam run.
     case tkNone:
     case tkDownloadExam:
     case tkAdvert:
     case tkWaitExamStart:
     case tkExamProcess:
     case tkExamFinihshed:
+        ExamRunAccepted(sender->TaskKind());
         return;
     }
 }
@@ -235,7 +215,8 @@ void TFormMain::TaskDeclined(TTaskManager* sender)
 {
     const TTaskKind kind = sender->TaskKind();
     sender->SetTaskKind(tkNone);
-    TMessageService::MessageBox(Translate(kind == tkSendProposal ? 20 : 21));
+    TMessageService::MessageBox(
+        Translate(kind == tkSendProposal ? txtApplicationRejected : txtExpelled));
     EndStation();
 }
 
@@ -253,6 +234,19 @@ void TFormMain::TaskBeforeDestroy(TTaskManager* sender)
 
 void TFormMain::DeclineSingle()
 {
-    TBusyCursor busy;
-    fDataModuleMain->DoDeclineSingle(fSEID, fSID);
+    QString cause;
+    {
+        TBusyCursor busy;
+        try {
+            if (!fDataModuleMain->DoDeclineSingle(fSession.SEID, fSession.SID))
+                cause = QStringLiteral("refused");
+        } catch (const EPollarisError& error) {
+            cause = error.message();
+        }
+    }
+    if (!cause.isEmpty()) {
+        qCWarning(lcWorkflow) << "The application" << fSession.SEID
+                              << "could not be withdrawn:" << cause;
+        throw EPollarisError(Translate(txtCouldNotConnect));
+    }
 }

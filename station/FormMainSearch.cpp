@@ -6,15 +6,12 @@
 #include "ExamListModel.h"
 #include "FormMain.h"
 #include "PollarisError.h"
-#include "TranslateTable.h"
+#include "StationLog.h"
+#include "StationTexts.h"
 #include "VeltranoUtils.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStackedWidget>
-#include <QTableView>
 
 namespace {
 
@@ -31,43 +28,43 @@ const QString ExamListStatement =
 struct TListColumn
 {
     int Width;
-    qint32 Caption;
+    TStationText Caption;
 };
-constexpr TListColumn VisibleColumns[] = {{300, 5}, {450, 6}, {300, 25}};
+constexpr TListColumn VisibleColumns[] = {
+    {300, txtColumnOrganizer}, {450, txtColumnExam}, {300, txtColumnDuration}};
 
 } // namespace
 
 void TFormMain::SearchExam()
 {
     TCardStart* start = fCardStart;
-    const QString login = TVeltranoUtils::TrimControls(start->EditOrganizerName->text());
+    const QString login = TVeltranoUtils::TrimControls(start->Login());
     if (login.isEmpty()) {
-        start->EditOrganizerName->setFocus();
+        start->FocusLogin();
         return;
     }
-    const QString exKey = start->EditActiveExamPassword->text();
+    const QString exKey = start->ExKey();
     if (exKey.size() != ExKeyLength) {
-        start->LabelSerachResult->setText(Translate(4));
-        start->EditActiveExamPassword->setFocus();
+        start->SetSearchResult(Translate(txtExamNotFound));
+        start->FocusExKey();
         return;
     }
     TBusyCursor busy;
     if (fDataModuleMain->Search_Exam_For_Client_And_Exkey(QStringLiteral("Y"), login, exKey)) {
         ShowCard(ciSelectExam);
         OpenExamList(login, exKey);
-        fSelectedOrganizer = login;
-        fSelectedExKey = exKey;
+        fSession.SelectedOrganizer = login;
+        fSession.SelectedExKey = exKey;
     } else {
-        start->LabelSerachResult->setText(Translate(4));
-        start->LabelSerachResult->setAlignment(Qt::AlignCenter);
-        start->EditActiveExamPassword->setFocus();
+        start->SetSearchResult(Translate(txtExamNotFound));
+        start->FocusExKey();
     }
 }
 
 void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
 {
     TBusyCursor busy;
-    QTableView* grid = fCardSelectExam->cxGridSelectExamDBTableView;
+    TCardSelectExam* card = fCardSelectExam;
     try {
         fDataModuleMain->Connect();
         QSqlQuery query(fDataModuleMain->Connection());
@@ -78,24 +75,22 @@ void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
         query.bindValue(QStringLiteral(":ExKey"), ExKey);
         if (!query.exec())
             throw EPollarisError(query.lastError().text());
-        grid->setUpdatesEnabled(false);
+        card->SetUpdatesEnabled(false);
         fExamList->Load(query);
-        for (int column = 0; column < fExamList->columnCount(); ++column) {
-            const bool visible = column < int(std::size(VisibleColumns));
-            grid->setColumnHidden(column, !visible);
-            if (visible) {
-                grid->setColumnWidth(column, VisibleColumns[column].Width);
-                fExamList->setHeaderData(column, Qt::Horizontal,
-                                         Translate(VisibleColumns[column].Caption));
-            }
-        }
-        // As in any opened list, the first row is the current one.
-        if (fExamList->rowCount() > 0)
-            grid->selectRow(0);
-        grid->setUpdatesEnabled(true);
+        QList<TCardSelectExam::TColumn> columns;
+        for (const TListColumn& column : VisibleColumns)
+            columns.append({column.Width, Translate(column.Caption)});
+        card->ShowColumns(columns);
+        card->SelectFirstRow();
+        card->SetUpdatesEnabled(true);
+    } catch (const EPollarisError& error) {
+        card->SetUpdatesEnabled(true);
+        qCWarning(lcWorkflow) << "Exam list:" << error.message();
+        throw EPollarisError(Translate(txtUnableToConnect));
     } catch (...) {
-        grid->setUpdatesEnabled(true);
-        throw EPollarisError(Translate(3));
+        card->SetUpdatesEnabled(true);
+        qCWarning(lcWorkflow) << "Exam list: unknown error";
+        throw EPollarisError(Translate(txtUnableToConnect));
     }
 }
 

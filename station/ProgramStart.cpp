@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 #include "CursorService.h"
+#include "DesktopFileOpener.h"
 #include "FormMain.h"
 #include "MessageService.h"
 #include "PollarisApplication.h"
@@ -22,6 +23,8 @@ int RunPollaris(int argc, char** argv)
     ApplyLightStyle(application);
     // The renderers set their cursors through this service from their first paint on.
     TWinCursorService::Instance();
+    // Media of the questions open through this manager; it empties what earlier runs left.
+    TCrossPlatformTempFileManager tempFiles(DesktopFileOpener());
     TFormMain formMain;
     TScreenCursors::Register();
     if (formMain.Ended())

@@ -1,4 +1,5 @@
 #include "StationOptions.h"
+#include "TempFileManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,5 +10,7 @@ TStationOptions TStationOptions::ForRunningProgram()
     options.ProgramFolder =
         QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     options.ExecutableFile = QCoreApplication::applicationFilePath();
+    options.DataFolder = QDir(TCrossPlatformTempFileManager::CommonDataFolder())
+                             .filePath(QStringLiteral("Quorvane/Pollaris"));
     return options;
 }

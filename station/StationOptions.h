@@ -13,6 +13,9 @@ struct TStationOptions
     QString ProgramFolder;
     // The executable whose version record is the station's version.
     QString ExecutableFile;
+    // The folder of the running exam's resume file and answer journal: "Quorvane/Pollaris" in
+    // the machine's common application-data folder.
+    QString DataFolder;
     // The task manager's tick (a second).
     int TickInterval = TTaskManager::DefaultTickInterval;
     // The wait after a wrong ticket or work number: WrongNumberWaitSteps steps of this many

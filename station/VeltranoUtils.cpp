@@ -91,3 +91,13 @@ void TVeltranoUtils::WaitProcessingMessages(int steps, int stepMilliseconds)
         QCoreApplication::processEvents();
     }
 }
+
+QString TVeltranoUtils::SecondsToClock(qint32 seconds)
+{
+    const auto part = [](qint32 value) {
+        const QString text = QString::number(value);
+        return text.size() == 1 ? u'0' + text : text;
+    };
+    return QStringLiteral("%1:%2:%3")
+        .arg(part(seconds / 3600), part(seconds % 3600 / 60), part(seconds % 60));
+}

@@ -31,6 +31,10 @@ public:
     // below).
     static QString TrimControls(const QString& text);
 
+    // The remaining-time text "h:m:s", each part of one digit preceded by "0": 3725 gives
+    // 01:02:05, 360000 gives 100:00:00, -5 gives 00:00:-5.
+    static QString SecondsToClock(qint32 seconds);
+
     // Waits steps x stepMilliseconds, processing the pending window messages after every step,
     // so the window keeps repainting and reacting.
     static void WaitProcessingMessages(int steps, int stepMilliseconds);

@@ -185,7 +185,15 @@ TEST_F(DataModuleTest, CodeChecks)
     TDataModuleMain wrongSchema([s = fDeployment->StationSettings()] { return s; }, "mysql");
     EXPECT_FALSE(wrongSchema.GetIsExistsValidTicket(fSeed.Ticket, fSeed.Exam, fSeed.Client));
     EXPECT_FALSE(wrongSchema.GetIsExistsValidIdentity(fSeed.WorkNumber, fSeed.Client));
-    EXPECT_THROW(TDataModuleMain([] { return TDatabaseSettings(); }, "x`; drop"), EDatabaseError);
+    // Any name the server allows is taken, quoted, and cannot change the statement.
+    for (const QString schema : {"pollaris-db", "x`; drop table QZ_Students; --"}) {
+        TDataModuleMain quoted([s = fDeployment->StationSettings()] { return s; }, schema);
+        EXPECT_FALSE(quoted.GetIsExistsValidTicket(fSeed.Ticket, fSeed.Exam, fSeed.Client));
+    }
+    EXPECT_GT(fDeployment->Value("select count(*) from QZ_Students").toLongLong(), 0);
+    EXPECT_THROW(TDataModuleMain([] { return TDatabaseSettings(); }, ""), EDatabaseError);
+    EXPECT_EQ(QuoteSqlIdentifier("pollaris-db"), "`pollaris-db`");
+    EXPECT_EQ(QuoteSqlIdentifier("a`b"), "`a``b`");
 }
 
 TEST_F(DataModuleTest, TicketApplicationStates)

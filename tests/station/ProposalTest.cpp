@@ -111,7 +111,7 @@ TEST_F(ProposalTest, GroupEntryHidesStudentInfo)
     EXPECT_EQ(Text(*form, "LabelTicket"), "Enter the job number assigned to you");
     Propose(*form, fWorkNumber);
     EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
-    EXPECT_EQ(form->SID(), fGroupStudent);
+    EXPECT_EQ(form->Session().SID, fGroupStudent);
     EXPECT_EQ(Count("QZ_Examiners", "SID = ? and State = 'a'", {fGroupStudent}), 1);
 }
 
@@ -153,7 +153,7 @@ TEST_F(ProposalTest, StateCodesLeadWhereTheyShould)
             EXPECT_EQ(messages[0].Text, c.Message);
         }
         EXPECT_EQ(form->TaskManager()->TaskKind(), c.Waits ? tkSendProposal : tkNone);
-        EXPECT_EQ(form->CorrectStartDateTime(), c.CorrectStart);
+        EXPECT_EQ(form->Session().CorrectStartDateTime, c.CorrectStart);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         // Not waiting any more: nothing is withdrawn when the station closes.
         form->TaskManager()->SetTaskKind(tkNone);
@@ -182,15 +182,15 @@ TEST_F(ProposalTest, StoresTheApplicationWithThePhoneNumber)
     OpenProposal(*form, false);
     Propose(*form, fTicket, "  Aliyev Ali  ");
     ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
-    EXPECT_EQ(fDeployment->Value("select Initials from QZ_Students where ID = ?", {form->SID()})
+    EXPECT_EQ(fDeployment->Value("select Initials from QZ_Students where ID = ?", {form->Session().SID})
                   .toString(),
               "Aliyev Ali");
     EXPECT_EQ(
-        fDeployment->Value("select Tel from QZ_Students where ID = ?", {form->SID()}).toString(),
+        fDeployment->Value("select Tel from QZ_Students where ID = ?", {form->Session().SID}).toString(),
         "(+994)-50-123-45-67");
-    EXPECT_EQ(fDeployment->Value("select SID from QZ_Examiners where ID = ?", {form->SEID()})
+    EXPECT_EQ(fDeployment->Value("select SID from QZ_Examiners where ID = ?", {form->Session().SEID})
                   .toLongLong(),
-              form->SID());
+              form->Session().SID);
 }
 
 TEST_F(ProposalTest, CounterShowsNineToZeroAndPollsOnTheEleventhTick)
@@ -199,24 +199,24 @@ TEST_F(ProposalTest, CounterShowsNineToZeroAndPollsOnTheEleventhTick)
     OpenProposal(*form, false);
     Propose(*form, fTicket);
     ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
-    fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {form->SEID()});
+    fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {form->Session().SEID});
     for (int second = 1; second <= 10; ++second) {
         Tick(*form, 1);
         EXPECT_EQ(Text(*form, "LabelCounter"), QString::number(10 - second));
     }
     // Accepted already, but nobody asked yet.
-    EXPECT_EQ(fDeployment->Value("select State from QZ_Examiners where ID = ?", {form->SEID()})
+    EXPECT_EQ(fDeployment->Value("select State from QZ_Examiners where ID = ?", {form->Session().SEID})
                   .toString(),
               "a");
     EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
     Tick(*form, 1);
-    EXPECT_EQ(fDeployment->Value("select State from QZ_Examiners where ID = ?", {form->SEID()})
+    EXPECT_EQ(fDeployment->Value("select State from QZ_Examiners where ID = ?", {form->Session().SEID})
                   .toString(),
               "w");
     EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciWaitExam);
     EXPECT_EQ(form->TaskManager()->TaskKind(), tkDownloadExam);
-    EXPECT_TRUE(form->CardWaitExam()->PanelWaitExamInfo->isHidden());
-    EXPECT_TRUE(form->CardWaitExam()->LabelExamStartCounter->isHidden());
+    EXPECT_TRUE(form->findChild<QWidget*>("PanelWaitExamInfo")->isHidden());
+    EXPECT_TRUE(form->findChild<QWidget*>("LabelExamStartCounter")->isHidden());
     EXPECT_TRUE(TakeMessages().empty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -232,7 +232,7 @@ TEST_F(ProposalTest, WaitsUntilTheOrganizerAccepts)
     EXPECT_EQ(form->TaskManager()->TaskKind(), tkSendProposal);
     EXPECT_TRUE(TakeMessages().empty());
     // The organizer accepts; the real clock, shortened, brings the next poll.
-    fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {form->SEID()});
+    fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {form->Session().SEID});
     form->TaskManager()->SetTickInterval(5);
     QTRY_COMPARE_WITH_TIMEOUT(form->CardPanelMain()->currentIndex(), int(ciWaitExam), 5000);
 }
@@ -242,7 +242,7 @@ TEST_F(ProposalTest, DeclineShowsText20AndEndsTheStation)
     auto form = CreateForm();
     OpenProposal(*form, false);
     Propose(*form, fTicket);
-    fDeployment->Exec("delete from QZ_Examiners where ID = ?", {form->SEID()});
+    fDeployment->Exec("delete from QZ_Examiners where ID = ?", {form->Session().SEID});
     Tick(*form, 11);
     const auto messages = TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
@@ -260,7 +260,7 @@ TEST_F(ProposalTest, BackFromWaitingWithdrawsTheApplication)
         OpenProposal(*form, group);
         Propose(*form, group ? fWorkNumber : fTicket);
         ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
-        const qint64 student = form->SID();
+        const qint64 student = form->Session().SID;
         Tick(*form, 3);
         EXPECT_EQ(Text(*form, "LabelCounter"), "7");
         Click(*form, "ButtonBackToSendProposal");
@@ -273,6 +273,28 @@ TEST_F(ProposalTest, BackFromWaitingWithdrawsTheApplication)
         EXPECT_EQ(Count("QZ_Students", "ID = ?", {student}), group ? 1 : 0);
         EXPECT_TRUE(TakeMessages().empty());
     }
+}
+
+TEST_F(ProposalTest, FailedWithdrawalKeepsTheExamineeWaiting)
+{
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    Propose(*form, fTicket);
+    ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
+    fDeployment->Exec("create trigger KeepExaminers before delete on QZ_Examiners for each row "
+                      "signal sqlstate '45000' set message_text = 'kept'");
+    Click(*form, "ButtonBackToSendProposal");
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "Could not connect to network!");
+    // The rest of the back button's work is skipped: still waiting, still polling.
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkSendProposal);
+    EXPECT_EQ(Count("QZ_Examiners"), 1);
+    fDeployment->Exec("drop trigger KeepExaminers");
+    Click(*form, "ButtonBackToSendProposal");
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSendProposal);
+    EXPECT_EQ(Count("QZ_Examiners"), 0);
 }
 
 TEST_F(ProposalTest, ClosingWhileWaitingWithdrawsTheApplication)
@@ -302,7 +324,7 @@ TEST_F(ProposalTest, SqlLikeTextInEveryEditIsHarmless)
     Click(*form, "ButtonOfferExam");
     Propose(*form, fTicket, hostile);
     ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
-    EXPECT_EQ(fDeployment->Value("select Initials from QZ_Students where ID = ?", {form->SID()})
+    EXPECT_EQ(fDeployment->Value("select Initials from QZ_Students where ID = ?", {form->Session().SID})
                   .toString(),
               hostile);
     EXPECT_EQ(Count("QZ_Exams"), 4);

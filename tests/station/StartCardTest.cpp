@@ -130,10 +130,10 @@ TEST_F(StartCardTest, FoundExamListsItsRows)
     grid->selectRow(1);
     Click(*form, "ButtonOfferExam");
     EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSendProposal);
-    EXPECT_EQ(form->Duration(), 2);
-    EXPECT_FALSE(form->ShowAutoResult());
-    EXPECT_EQ(form->CID(), fOrganizer);
-    EXPECT_EQ(form->EID(), fExam + 1);
+    EXPECT_EQ(form->Session().Duration, 2);
+    EXPECT_FALSE(form->Session().ShowAutoResult);
+    EXPECT_EQ(form->Session().CID, fOrganizer);
+    EXPECT_EQ(form->Session().EID, fExam + 1);
 
     // Back to the start card hands the connection back.
     Click(*form, "ButtonBackToSelectExamFromSendProposal");

@@ -2,6 +2,7 @@
 #include "ExamNodes.h"
 #include "FileVersion.h"
 #include "QVCryptorEngine.h"
+#include "StationClock.h"
 #include "TicketCheck.h"
 #include "TranslateTable.h"
 #include "VaultPassphrase.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -99,13 +101,21 @@ void StationFixture::TearDown()
 {
     TMessageService::SetAnswerer({});
     TVeltranoUtils::SetInternetQuery({});
+    TStationClock::SetSource({});
+    if (HaveFtpServer() && fDeployment)
+        QDir(FtpRoot() + FtpFolder()).removeRecursively();
     fDeployment.reset();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor was left on";
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
 }
 
-std::unique_ptr<TFormMain> StationFixture::CreateForm(bool reachable, bool show)
+QString StationFixture::FtpFolder() const
+{
+    return u'/' + fDeployment->Database();
+}
+
+std::unique_ptr<TFormMain> StationFixture::CreateForm(bool reachable, bool show, bool ftpReachable)
 {
     const TDatabaseSettings station = fDeployment->StationSettings();
     TQVCryptorEngine vault(VaultPassphrase());
@@ -117,12 +127,23 @@ std::unique_ptr<TFormMain> StationFixture::CreateForm(bool reachable, bool show)
     auto port = std::make_unique<TQVCryptorParam>(cptUInt16);
     port->SetUInt16Param(reachable ? station.Port : ClosedPort());
     vault.Params().AddOrSetValue("SQL_Port", std::move(port));
+    if (HaveFtpServer()) {
+        const TCloudSettings ftp = FtpSettings();
+        AddString(vault, "FTP_Host", ftp.Host);
+        auto ftpPort = std::make_unique<TQVCryptorParam>(cptUInt16);
+        ftpPort->SetUInt16Param(ftpReachable ? ftp.Port : ClosedPort());
+        vault.Params().AddOrSetValue("FTP_Port", std::move(ftpPort));
+        AddString(vault, "FTP_Username", ftp.UserName);
+        AddString(vault, "FTP_Password", ftp.Password);
+        AddString(vault, "Ftp_Path", FtpFolder());
+    }
     vault.SaveToFile(fProgramDir.filePath(VaultFileName));
 
     TStationOptions options;
     options.ProgramFolder = fProgramDir.path() + '/';
     options.ExecutableFile = fProgramDir.filePath("Pollaris");
     options.WrongNumberWaitStep = 2;
+    options.DataFolder = fDataDir.path();
     auto form = std::make_unique<TFormMain>(options);
     if (show && !form->Ended()) {
         form->resize(1280, 800);

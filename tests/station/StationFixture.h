@@ -27,8 +27,12 @@ protected:
     void TearDown() override;
 
     // A new station (FormCreate) whose vault points at the deployment, or at a port nobody
-    // listens on; shown (FormShow) unless told otherwise.
-    std::unique_ptr<TFormMain> CreateForm(bool reachable = true, bool show = true);
+    // listens on; shown (FormShow) unless told otherwise. The file store is the test's FTP
+    // server (a closed port when ftpReachable is false), its base folder FtpFolder().
+    std::unique_ptr<TFormMain> CreateForm(bool reachable = true, bool show = true,
+                                          bool ftpReachable = true);
+    // The test's own base folder on the file store: "/" and the deployment's database name.
+    QString FtpFolder() const;
     // The station's file version: an executable with a version record in the program folder.
     void WriteExecutable(quint16 major, quint16 minor);
 
@@ -50,6 +54,8 @@ protected:
 
     QTemporaryDir fSettingsDir;
     QTemporaryDir fProgramDir;
+    // The station's folder of resume files and answer journals.
+    QTemporaryDir fDataDir;
     std::unique_ptr<TTestDeployment> fDeployment;
     qint64 fOrganizer = 0;
     qint64 fExam = 0;

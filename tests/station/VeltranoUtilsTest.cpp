@@ -28,6 +28,16 @@ TEST(VeltranoUtilsTest, FormatSettingsAreFixed)
     EXPECT_EQ(QLocale().toString(QTime(7, 5, 9), TVeltranoUtils::TimeFormat), "07:05:09");
 }
 
+TEST(VeltranoUtilsTest, SecondsToClock)
+{
+    const std::pair<int, const char*> cases[] = {
+        {3725, "01:02:05"}, {45, "00:00:45"}, {360000, "100:00:00"}, {-5, "00:00:-5"},
+        {1800, "00:30:00"}, {1799, "00:29:59"}, {0, "00:00:00"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(TVeltranoUtils::SecondsToClock(seconds), text) << seconds;
+}
+
 TEST(VeltranoUtilsTest, InternetQueryCanBeAnswered)
 {
     for (const bool connected : {false, true}) {

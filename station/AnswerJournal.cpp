@@ -1,0 +1,158 @@
+#include "AnswerJournal.h"
+#include "ExamNodes.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QtEndian>
+#include <zlib.h>
+
+namespace {
+
+constexpr char Magic[4] = {'P', 'J', 'N', '1'};
+constexpr qsizetype GuidSize = 16;
+
+void PutUInt32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+quint32 Crc(const char* data, qsizetype size)
+{
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(data), uInt(size)));
+}
+
+struct TEntry
+{
+    QString Answer;
+    qint32 Page = 0;
+};
+
+// Reads the payload; false when it does not end exactly at its end.
+bool Decode(const QByteArray& payload, QHash<QByteArray, TEntry>& entries)
+{
+    const char* p = payload.constData();
+    const char* end = p + payload.size();
+    while (p < end) {
+        if (end - p < GuidSize + 4)
+            return false;
+        const QByteArray guid(p, GuidSize);
+        p += GuidSize;
+        const quint32 units = qFromLittleEndian<quint32>(p);
+        p += 4;
+        if (quint64(end - p) < quint64(units) * 2 + 4)
+            return false;
+        QString answer(qsizetype(units), Qt::Uninitialized);
+        for (quint32 i = 0; i < units; ++i, p += 2)
+            answer[i] = QChar(qFromLittleEndian<quint16>(p));
+        const qint32 page = qFromLittleEndian<qint32>(p);
+        p += 4;
+        entries.insert(guid, {answer, page});
+    }
+    return true;
+}
+
+QByteArray GuidBytes(const TGUID& guid)
+{
+    QByteArray bytes(GuidSize, Qt::Uninitialized);
+    guid.ToBytes(bytes.data());
+    return bytes;
+}
+
+} // namespace
+
+QByteArray TAnswerJournal::Encode(const TExamContainer& exam)
+{
+    QByteArray payload;
+    payload.reserve(exam.DocumentCount() * 64);
+    exam.ForEachDocument([&payload](const TExamDocument& doc) {
+        payload.append(GuidBytes(doc.GUID()));
+        const QString& answer = doc.ExaminerAnswer();
+        PutUInt32(payload, quint32(answer.size()));
+        for (const QChar c : answer) {
+            char unit[2];
+            qToLittleEndian(c.unicode(), unit);
+            payload.append(unit, 2);
+        }
+        PutUInt32(payload, quint32(doc.Body().CurrentPageIndex()));
+    });
+    QByteArray out;
+    out.reserve(payload.size() + 12);
+    out.append(Magic, 4);
+    PutUInt32(out, quint32(payload.size()));
+    out.append(payload);
+    PutUInt32(out, Crc(payload.constData(), payload.size()));
+    return out;
+}
+
+bool TAnswerJournal::Write(const TExamContainer& exam)
+{
+    fError.clear();
+    const QByteArray bytes = Encode(exam);
+    QSaveFile file(fFileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fError = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        fError = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        fError = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool TAnswerJournal::Apply(TExamContainer& exam)
+{
+    fError.clear();
+    QFile file(fFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fError = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 12 || !bytes.startsWith(QByteArray(Magic, 4))) {
+        fError = QStringLiteral("not an answer journal");
+        return false;
+    }
+    const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + 4);
+    if (quint64(size) + 12 != quint64(bytes.size())) {
+        fError = QStringLiteral("the answer journal is cut short");
+        return false;
+    }
+    const char* payload = bytes.constData() + 8;
+    if (Crc(payload, size) != qFromLittleEndian<quint32>(payload + size)) {
+        fError = QStringLiteral("the answer journal's checksum does not match");
+        return false;
+    }
+    QHash<QByteArray, TEntry> entries;
+    if (!Decode(QByteArray(payload, size), entries)) {
+        fError = QStringLiteral("the answer journal is damaged");
+        return false;
+    }
+    exam.ForEachDocument([&entries](TExamDocument& doc) {
+        const auto it = entries.constFind(GuidBytes(doc.GUID()));
+        if (it == entries.cend())
+            return;
+        doc.SetExaminerAnswerStored(it->Answer);
+        if (it->Page >= 0 && it->Page < doc.Body().PageCount())
+            doc.Body().SetCurrentPageIndex(it->Page);
+    });
+    return true;
+}
+
+bool TAnswerJournal::Exists() const
+{
+    return QFile::exists(fFileName);
+}
+
+void TAnswerJournal::Remove()
+{
+    QFile::remove(fFileName);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class TExamContainer;
+
+// The examinee's answers on disk, written after every change of an answer, beside the resume
+// file that holds the exam as it was downloaded (or at the last close). A resumed exam loads
+// the resume file and then this journal, so no answer given since is lost.
+//
+// The file: "PJN1", the length of the payload (UInt32 LE), the payload, and its CRC-32 (UInt32
+// LE). The payload lists every question in tree order: its GUID (16 bytes), the examinee's
+// answer (UInt32 LE count of UTF-16 units, then the units LE) and the chosen page (Int32 LE).
+// It is replaced atomically (write, flush, check, rename): a full disk or a crash while
+// writing keeps the previous copy.
+class TAnswerJournal
+{
+public:
+    explicit TAnswerJournal(QString fileName) : fFileName(std::move(fileName)) {}
+
+    const QString& FileName() const { return fFileName; }
+
+    // The journal's bytes for the questions of exam.
+    static QByteArray Encode(const TExamContainer& exam);
+    // Writes the answers of exam; false (with the cause in Error()) when the file could not be
+    // replaced, the previous copy then stays.
+    bool Write(const TExamContainer& exam);
+    // Installs the journal's answers and pages into the questions of exam with the same GUIDs.
+    // False, and exam untouched, when there is no journal or it is damaged (Error() tells).
+    bool Apply(TExamContainer& exam);
+    bool Exists() const;
+    void Remove();
+
+    const QString& Error() const { return fError; }
+
+private:
+    QString fFileName;
+    QString fError;
+};

@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QScrollArea;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TExamNode;
+class TExamTreeBase;
+class TTitlePanel;
+
+// Card 8: the exam's advert pages between the download and the countdown, with a button on
+// either side.
+class TCardAdvert : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TCardAdvert(QWidget* parent);
+
+    // Where the page renderer draws the advert page.
+    QWidget& PagePanel() const { return *PanelAdvert; }
+
+signals:
+    void PrevClicked();
+    void NextClicked();
+
+private:
+    QToolButton* ButtonPrevAdvert;
+    QWidget* PanelAdvert;
+    QToolButton* ButtonNextAdvert;
+};
+
+// Card 5: the running exam. The title bar with the examinee, the finish button and the
+// remaining time; the exam and subject bar; on the left the four counters, the question tree
+// and the answer buttons; the question's header, page and footer on the right.
+class TCardExamProcess : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A key the card's controls saw; true when it was acted upon.
+    using TKeyHandler = std::function<bool(int key)>;
+
+    explicit TCardExamProcess(QWidget* parent);
+
+    void SetExamTaker(const QString& text);
+    void SetRemainingTime(const QString& text);
+    void SetExam(const QString& text);
+    void SetSubject(const QString& text);
+    void SetQuestionsCount(const QString& text);
+    void SetQuestionNumber(const QString& text);
+    void SetAnsweredCounts(const QString& answered, const QString& unanswered);
+
+    // The tree of exam, subjects and questions, the exam node focused and everything expanded.
+    void FillTree(TExamTreeBase& exam);
+    void ClearTree();
+    // The node of the focused tree row, null when none.
+    TExamNode* FocusedNode() const;
+    // Focuses and selects the row of node (which shows it).
+    void FocusNode(TExamNode* node);
+    // The next or previous question from the focused row, across subjects; null at the ends.
+    TExamNode* NextQuestion() const;
+    TExamNode* PrevQuestion() const;
+    // Redraws the answered marks of the questions.
+    void RefreshMarks();
+    void FocusTree();
+
+    QWidget& HeaderPanel() const { return *PanelHeader; }
+    QWidget& PagePanel() const { return *PanelPage; }
+    QWidget& FooterPanel() const { return *PanelFooter; }
+    void SetHeaderVisible(bool visible);
+    void SetFooterVisible(bool visible);
+
+    // After the finish: the exam can no longer be worked on; with uploadPending the retry
+    // button takes the finish button's place.
+    void SetFinished(bool finished, bool uploadPending);
+    bool UploadPending() const;
+
+    void SetKeyHandler(TKeyHandler handler) { fKeyHandler = std::move(handler); }
+
+signals:
+    void FinishClicked();
+    void RetryUploadClicked();
+    void AnswerClicked();
+    void NextClicked();
+    void PrevClicked();
+    // The focused tree row changed to node (null for none).
+    void NodeFocused(TExamNode* node);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTreeWidgetItem* ItemOf(TExamNode* node) const;
+    TExamNode* NodeOf(QTreeWidgetItem* item) const;
+    void AddNode(TExamNode& node, QTreeWidgetItem* parent);
+    void RefreshMarks(QTreeWidgetItem* item);
+
+    QFrame* PanelExamProccessTitle;
+    QLabel* LabelExamTaker;
+    QToolButton* ButtonFinishExam;
+    QToolButton* ButtonRetryUpload;
+    QLabel* LabelRemainingTime;
+    QFrame* PanelExamAndSubject;
+    QLabel* LabelExam;
+    QLabel* LabelSubject;
+    QWidget* PanelLeftQuestions;
+    QLabel* LabelQuestionsCount;
+    QLabel* LabelQuestionNumber;
+    QLabel* LabelAnsweredCount;
+    QLabel* LabelUnansweredCount;
+    QTreeWidget* VST_TreeExam;
+    QWidget* PanelAnswer;
+    QToolButton* ButtonPrev;
+    QToolButton* ButtonAnswer;
+    QToolButton* ButtonNext;
+    QWidget* PanelQuestion;
+    QWidget* PanelHeader;
+    QWidget* PanelPage;
+    QWidget* PanelFooter;
+    TKeyHandler fKeyHandler;
+};
+
+// Card 6: the result, with its toolbar of outputs above the sheet.
+class TCardFinish : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TCardFinish(QWidget* parent);
+
+    // The panel the result sheet is drawn into, inside the scroll box.
+    QWidget& ResultPanel() const { return *PanelResult; }
+    QScrollArea& ResultScrollBox() const { return *ScrollBoxResult; }
+    // The six output actions in toolbar order: print, PNG, JPG, XML, JSON, HTML.
+    QList<QAction*> Actions() const;
+    // The sheet's panel as tall as the sheet.
+    void SetResultHeight(int height);
+
+signals:
+    // The sheet's panel changed its width.
+    void ResultResized(int width);
+    // An output action, by its index in the toolbar.
+    void ActionTriggered(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QToolBar* ActionToolBarResult;
+    QScrollArea* ScrollBoxResult;
+    QWidget* PanelResult;
+};
+
+// Card 7: one question opened from the result sheet, with a button back to the sheet.
+class TCardViewQuestion : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TCardViewQuestion(QWidget* parent);
+
+    void SetTitle(const QString& text);
+    QWidget& HeaderPanel() const { return *PanelHeaderViewQuestion; }
+    QWidget& PagePanel() const { return *PanelPageViewQuestion; }
+    QWidget& FooterPanel() const { return *PanelFooterViewQuestion; }
+    void SetHeaderVisible(bool visible);
+    void SetFooterVisible(bool visible);
+
+signals:
+    void BackClicked();
+
+private:
+    TTitlePanel* PanelViewQuestionTitle;
+    QToolButton* ButtonBackFromViewQuestion;
+    QWidget* PanelHeaderViewQuestion;
+    QWidget* PanelPageViewQuestion;
+    QWidget* PanelFooterViewQuestion;
+};

@@ -1,0 +1,719 @@
+#include "ExamRun.h"
+#include "BusyCursor.h"
+#include "CardWaitExam.h"
+#include "CompactAnswers.h"
+#include "DataModuleMain.h"
+#include "ErrorHandler.h"
+#include "ExamCards.h"
+#include "ExamTree.h"
+#include "FMXEmbedding.h"
+#include "FMXForm.h"
+#include "FormGetExamProperties.h"
+#include "FormMain.h"
+#include "FormWait.h"
+#include "MessageService.h"
+#include "PollarisError.h"
+#include "RenderViewState.h"
+#include "ResultActions.h"
+#include "ResultTranslate.h"
+#include "StationClock.h"
+#include "StationLog.h"
+#include "StationTexts.h"
+#include "TarvionCloud.h"
+#include "VeltranoUtils.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <cmath>
+
+namespace {
+
+const QString ExamFolder = QStringLiteral("QZ_EXAMS");
+
+// Said once when the answers cannot be written to this computer's disk.
+QString JournalFailureText()
+{
+    static const char16_t* const texts[LanguageCount] = {
+        u"Your answers could not be saved on this computer! Please tell the exam organizer.",
+        u"Cavablarınız bu kompüterdə saxlanıla bilmədi! Zəhmət olmasa, imtahan təşkilatçısına "
+        u"bildirin.",
+        u"Не удалось сохранить ваши ответы на этом компьютере! Сообщите организатору экзамена.",
+        u"Cevaplarınız bu bilgisayara kaydedilemedi! Lütfen sınav organizatörüne bildirin."};
+    return QString::fromUtf16(texts[InterfaceLanguage()]);
+}
+
+void Embed(TFMXForm& renderer, QWidget& panel)
+{
+    // Not mobile, the default cursor, not the organizer's mode.
+    constexpr int DefaultCursor = 6;
+    EmbedFMXFormInVcl(renderer, panel, false, DefaultCursor, false);
+}
+
+TDateTime ToDateTime(const QDateTime& time)
+{
+    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    return double(epoch.msecsTo(time)) / 86400000.0;
+}
+
+} // namespace
+
+TExamRun::TExamRun(TExamRunContext context) : c(std::move(context)), fJournal(QString()) {}
+
+TExamRun::~TExamRun() = default;
+
+QString TExamRun::ResumeFile() const
+{
+    return QDir(c.DataFolder).filePath(QStringLiteral("%1.polsave").arg(c.Session.SEID));
+}
+
+QString TExamRun::JournalFile() const
+{
+    return QDir(c.DataFolder).filePath(QStringLiteral("%1.poljournal").arg(c.Session.SEID));
+}
+
+QString TExamRun::PendingUploadFile() const
+{
+    return QDir(c.DataFolder).filePath(QStringLiteral("%1.polupload").arg(c.Session.SEID));
+}
+
+void TExamRun::BindTaskHooks()
+{
+    TTaskManager& tasks = c.Tasks;
+    tasks.SetOnDownloadExam(Guarded<TTaskManager*>([this](TTaskManager*) { DownloadExam(); }));
+    tasks.SetOnUpdateWaitExamStartCounter(
+        Guarded<TTaskManager*>([this](TTaskManager*) { UpdateWaitExamStartCounter(); }));
+    tasks.SetOnUpdateWaitExamStart(
+        Guarded<TTaskManager*>([this](TTaskManager*) { UpdateWaitExamStart(); }));
+    tasks.SetOnUpdateExamProcessCounter(
+        Guarded<TTaskManager*>([this](TTaskManager*) { UpdateExamProcessCounter(); }));
+    tasks.SetOnUpdateExamFinished(
+        Guarded<TTaskManager*>([this](TTaskManager*) { UpdateExamFinished(); }));
+
+    // The renderers call back into the run.
+    c.PageRenderer.SetOnCallBackAnswerEvent(
+        Guarded<TFMXForm*>([this](TFMXForm*) { AnswerCallBack(); }));
+    c.PageRenderer.SetOnCallBackKeyEvent(
+        [this](TFMXForm*, int& key, QChar&, Qt::KeyboardModifiers) {
+            Guarded([this, key] { KeyCallBack(key); })();
+        });
+    c.PageRenderer.SetOnNextAdvert(Guarded<TFMXForm*>([this](TFMXForm*) { NextAdvert(); }));
+    c.PageRenderer.SetOnShowDocument(
+        Guarded<TExamDocument*>([this](TExamDocument* doc) { ShowDocument(doc); }));
+    connect(&c.CardFinish, &TCardFinish::ResultResized, this,
+            Guarded<int>([this](int) { PanelResultResize(); }));
+    connect(&c.CardFinish, &TCardFinish::ActionTriggered, this,
+            Guarded<int>([this](int index) { ResultActionExecute(index); }));
+
+    TCardExamProcess& exam = c.CardExamProcess;
+    connect(&exam, &TCardExamProcess::FinishClicked, this,
+            Guarded([this] { ButtonFinishExamClick(); }));
+    connect(&exam, &TCardExamProcess::RetryUploadClicked, this, Guarded([this] {
+                TBusyCursor busy;
+                UploadAnswers();
+            }));
+    connect(&exam, &TCardExamProcess::AnswerClicked, this,
+            Guarded([this] { ButtonAnswerClick(); }));
+    connect(&exam, &TCardExamProcess::NextClicked, this, Guarded([this] { NextQuestion(); }));
+    connect(&exam, &TCardExamProcess::PrevClicked, this, Guarded([this] { PrevQuestion(); }));
+    connect(&exam, &TCardExamProcess::NodeFocused, this,
+            Guarded<TExamNode*>([this](TExamNode* node) { ShowQuestion(node); }));
+    exam.SetKeyHandler([this](int key) {
+        bool handled = false;
+        Guarded([this, key, &handled] { handled = FormKeyDown(key); })();
+        return handled;
+    });
+    connect(&c.CardAdvert, &TCardAdvert::NextClicked, this, Guarded([this] { NextAdvert(); }));
+    connect(&c.CardAdvert, &TCardAdvert::PrevClicked, this, Guarded([this] { PrevAdvert(); }));
+    connect(&c.CardViewQuestion, &TCardViewQuestion::BackClicked, this, Guarded([this] {
+                c.ShowCard(ciFinish);
+                ShowExamResult();
+            }));
+}
+
+void TExamRun::TaskAccepted(TTaskKind kind)
+{
+    switch (kind) {
+    case tkDownloadExam:
+        c.ShowCard(ciAdvert);
+        c.Tasks.SetTaskKind(tkAdvert);
+        SetAdvertIndex(0);
+        return;
+    case tkAdvert:
+        c.ShowCard(ciWaitExam);
+        c.CardWaitExam.SetCounter(10);
+        c.CardWaitExam.ShowCountdown();
+        c.Tasks.SetTaskKind(tkWaitExamStart);
+        return;
+    case tkWaitExamStart:
+        c.Tasks.SetTaskKind(tkExamProcess);
+        StartExamProcess();
+        return;
+    case tkExamFinihshed:
+        c.Tasks.SetTaskKind(tkNone);
+        FinishExam();
+        return;
+    case tkNone:
+    case tkSendProposal:
+    case tkExamProcess:
+        return;
+    }
+}
+
+// Download, load, prepare, save.
+
+void TExamRun::DownloadExam()
+{
+    std::unique_ptr<TFormWait> wait;
+    {
+        TBusyCursor busy;
+        const QString file = QStringLiteral("%1_%2").arg(c.Session.CID).arg(c.Session.EID);
+        wait = std::make_unique<TFormWait>(c.Window);
+        wait->SetProjectFile(file);
+        wait->CompactProgress(Translate(txtDownloadTitle),
+                              TranslateFormat(txtDownloadInfo, c.ExamTree.Name()));
+        try {
+            TTarvionCloud cloud(c.Cloud, wait.get());
+            const std::unique_ptr<QBuffer> stream = cloud.DownloadStream(ExamFolder, file);
+            if (!cloud.LastError().isEmpty()) {
+                qCWarning(lcExamRun) << "Download of" << file << "failed:" << cloud.LastError();
+                throw EPollarisError(Translate(txtUnableToConnect));
+            }
+            const QString name = c.ExamTree.Name();
+            c.ExamTree.LoadFromStreamZip(stream->buffer());
+            // The list's name of the exam stays the one shown.
+            c.ExamTree.SetName(name);
+            c.ExamTree.MakeMixer();
+            c.ExamTree.MakeAnswerable();
+            PrepareLoadedExam();
+            SaveExamLocally();
+        } catch (const EPollarisError& error) {
+            wait.reset();
+            // Nothing of a failed download stays in the tree.
+            const QString name = c.ExamTree.Name();
+            c.ExamTree.Clear(false);
+            c.ExamTree.SetName(name);
+            ExaminerMode = true;
+            qCWarning(lcExamRun) << "The exam could not be loaded:" << error.message();
+            TMessageService::MessageBox(error.message(), QStringLiteral("Error"));
+            c.EndStation();
+            throw;
+        }
+        wait.reset();
+    }
+    c.Tasks.SetTaskResult(trAccepted);
+}
+
+void TExamRun::PrepareLoadedExam()
+{
+    // Loading clears the tree and with it the examiner mode: without it the answer panel would
+    // show and change the answer key.
+    ExaminerMode = true;
+    fJournal = TAnswerJournal(JournalFile());
+    fJournalFailureShown = false;
+}
+
+void TExamRun::SaveExamLocally()
+{
+    if (!QDir().mkpath(c.DataFolder))
+        throw EFileError(QStringLiteral("Cannot create the folder \"%1\"").arg(c.DataFolder));
+    c.ExamTree.SaveToFile(ResumeFile());
+}
+
+bool TExamRun::LoadSavedExam()
+{
+    if (!QFile::exists(ResumeFile()))
+        return false;
+    const QString name = c.ExamTree.Name();
+    try {
+        c.ExamTree.LoadFromFile(ResumeFile());
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The resume file" << ResumeFile() << "is unreadable:"
+                             << error.message();
+        ExaminerMode = true;
+        return false;
+    }
+    c.ExamTree.SetName(name);
+    PrepareLoadedExam();
+    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree))
+        qCWarning(lcExamRun) << "The answer journal was not applied:" << fJournal.Error();
+    return true;
+}
+
+bool TExamRun::ResumeSavedExam()
+{
+    if (!LoadSavedExam())
+        return false;
+    QByteArray answers;
+    if (ReadPendingUpload(answers)) {
+        ShowUploadPending();
+        return true;
+    }
+    StartExamProcess();
+    return true;
+}
+
+void TExamRun::WriteJournal()
+{
+    if (fJournal.FileName().isEmpty())
+        return;
+    if (fJournal.Write(c.ExamTree))
+        return;
+    qCWarning(lcExamRun) << "The answer journal could not be written:" << fJournal.Error();
+    if (!fJournalFailureShown) {
+        fJournalFailureShown = true;
+        TMessageService::MessageBox(JournalFailureText());
+    }
+}
+
+void TExamRun::FormClose()
+{
+    if (c.Tasks.TaskKind() == tkExamProcess)
+        SaveExamLocally();
+}
+
+void TExamRun::FormResize()
+{
+    if (c.Tasks.TaskKind() == tkAdvert)
+        SetAdvertIndex(fAdvertIndex);
+}
+
+// Adverts.
+
+void TExamRun::SetAdvertIndex(int value)
+{
+    if (value < 0)
+        return;
+    fAdvertIndex = value;
+    TBody& adverts = c.ExamTree.ExamAdvert();
+    if (value >= adverts.PageCount()) {
+        c.Tasks.SetTaskResult(trAccepted);
+        return;
+    }
+    c.ShowCard(ciAdvert);
+    TPage& page = *adverts.Pages()[size_t(value)];
+    if (page.Items().empty())
+        throw EListError(QStringLiteral("List index out of bounds (0)"));
+    c.PageRenderer.SetPaintObject(page.Items().front().get());
+    c.PageRenderer.SetFormPaintType(fptViewAdvert);
+    Embed(c.PageRenderer, c.CardAdvert.PagePanel());
+}
+
+// Countdown and start.
+
+void TExamRun::UpdateWaitExamStartCounter()
+{
+    c.CardWaitExam.SetCounter(c.Tasks.Counter());
+}
+
+void TExamRun::UpdateWaitExamStart()
+{
+    c.ShowCard(ciExamProcess);
+    c.Tasks.SetTaskResult(trAccepted);
+}
+
+void TExamRun::StartExamProcess()
+{
+    TExamSession& s = c.Session;
+    bool finishAtOnce = false;
+    {
+        TBusyCursor busy;
+        TDataModuleMain& data = c.Data();
+        if (data.DoUpdateSingleExaminerState(u'p', s.SEID)) {
+            if (s.CorrectStartDateTime) {
+                s.StartDateTime = TStationClock::Now();
+                data.UpdateExaminerMainParams(s.SEID, u'p', s.StartDateTime, s.StartDateTime);
+            }
+            s.Initials = data.GetInitialsForId(s.SID);
+            s.StartDateTime = data.GetExaminerStartDateTime(s.SEID);
+            const qint64 elapsed = s.StartDateTime.secsTo(TStationClock::Now());
+            if (elapsed < 0) {
+                TMessageService::MessageBox(Translate(txtExamNotStarted));
+                c.EndStation();
+                return;
+            }
+            if (elapsed >= qint64(s.Duration) * 60) {
+                TMessageService::MessageBox(Translate(txtExamAlreadyEnded));
+                c.Tasks.SetTaskKind(tkExamFinihshed);
+                finishAtOnce = true;
+            } else {
+                SetRemaindedTime(qint32(qint64(s.Duration) * 60 - elapsed));
+            }
+        } else {
+            qCWarning(lcExamRun) << "The start of application" << s.SEID << "was not stored";
+            s.Initials.clear();
+        }
+    }
+    if (s.Initials.isEmpty() || finishAtOnce)
+        return;
+    c.ShowCard(ciExamProcess);
+    c.Tasks.SetTaskKind(tkExamProcess);
+    FillExamCard();
+    NextQuestion();
+}
+
+void TExamRun::FillExamCard()
+{
+    TCardExamProcess& card = c.CardExamProcess;
+    card.SetFinished(false, false);
+    card.SetExamTaker(TranslateFormat(txtExamTaker, c.Session.Initials));
+    card.SetExam(TranslateFormat(txtExamName, c.ExamTree.Name()));
+    card.SetSubject(TranslateFormat(
+        txtSubjectName, c.ExamTree.NodeCount() > 0 ? c.ExamTree.Node(0).Name() : QString()));
+    SetQuestionsCount(c.ExamTree.DocumentCount());
+    UpdateAnsweredCounts();
+    card.FillTree(c.ExamTree);
+}
+
+void TExamRun::SetRemaindedTime(qint32 value)
+{
+    fRemaindedTime = value;
+    c.CardExamProcess.SetRemainingTime(
+        TranslateFormat(txtRemainingTime, TVeltranoUtils::SecondsToClock(value)));
+    if (value == 0)
+        c.Tasks.SetTaskKind(tkExamFinihshed);
+}
+
+void TExamRun::SetQuestionsCount(qint32 value)
+{
+    fQuestionsCount = value;
+    c.CardExamProcess.SetQuestionsCount(
+        TranslateFormat(txtQuestionsCount, c.ExamTree.DocumentCount()));
+}
+
+void TExamRun::UpdateAnsweredCounts()
+{
+    const int answered = c.ExamTree.AnsweredCount();
+    c.CardExamProcess.SetAnsweredCounts(TranslateFormat(txtAnsweredCount, answered),
+                                        TranslateFormat(txtUnansweredCount,
+                                                        fQuestionsCount - answered));
+}
+
+void TExamRun::UpdateExamProcessCounter()
+{
+    SetRemaindedTime(fRemaindedTime - 1);
+}
+
+void TExamRun::UpdateExamFinished()
+{
+    c.Tasks.SetTaskResult(trAccepted);
+}
+
+// The exam card.
+
+void TExamRun::ShowQuestion(TExamNode* node)
+{
+    auto* doc = dynamic_cast<TExamDocument*>(node);
+    if (!doc)
+        return;
+    TCardExamProcess& card = c.CardExamProcess;
+    card.SetQuestionNumber(TranslateFormat(txtQuestionNumber, doc->Name()));
+    if (doc->Parent() && doc->Parent() != &c.ExamTree)
+        card.SetSubject(TranslateFormat(txtSubjectName, doc->Parent()->Name()));
+    bool visible = false;
+    DrawColon(c.HeaderRenderer, doc->Header().TextItem(), card.HeaderPanel(), visible);
+    card.SetHeaderVisible(visible);
+    DrawColon(c.FooterRenderer, doc->Footer().TextItem(), card.FooterPanel(), visible);
+    card.SetFooterVisible(visible);
+    RenderViewState().CurrentDocument = doc;
+    DrawBody(*doc, card.PagePanel());
+    card.FocusTree();
+    fAnswerMode = false;
+}
+
+void TExamRun::DrawColon(TFMXForm& renderer, TTextItem& item, QWidget& panel, bool& visible)
+{
+    visible = !TVeltranoUtils::TrimControls(item.Text()).isEmpty();
+    if (!visible)
+        return;
+    renderer.SetPaintObject(&item);
+    renderer.SetFormPaintType(fptTextItem);
+    Embed(renderer, panel);
+}
+
+void TExamRun::DrawBody(TExamDocument& doc, QWidget& panel)
+{
+    TBody& body = doc.Body();
+    if (body.PageCount() == 1) {
+        const TPage& page = body.CurrentPage();
+        if (page.Items().empty()) {
+            c.PageRenderer.SetPaintObject(static_cast<TPageItem*>(nullptr));
+            c.PageRenderer.SetFormPaintType(fptNone);
+        } else {
+            TPageItem* item = page.Items().front().get();
+            c.PageRenderer.SetPaintObject(item);
+            c.PageRenderer.SetFormPaintType(item->ItemType() == itImage ? fptSingleImage
+                                                                        : fptSingleFile);
+        }
+        Embed(c.PageRenderer, panel);
+    } else if (body.PageCount() > 1) {
+        c.PageRenderer.SetPaintObject(&doc);
+        c.PageRenderer.SetFormPaintType(fptSelectPage);
+        Embed(c.PageRenderer, panel);
+    }
+}
+
+void TExamRun::ButtonAnswerClick()
+{
+    TExamNode* node = c.CardExamProcess.FocusedNode();
+    if (!node)
+        return;
+    if (fAnswerMode) {
+        ShowQuestion(node);
+        return;
+    }
+    if (auto* doc = dynamic_cast<TExamDocument*>(node))
+        ShowAnswerPanel(*doc);
+}
+
+void TExamRun::ShowAnswerPanel(TExamDocument& doc)
+{
+    doc.SetEditMode(true);
+    c.PageRenderer.SetPaintObject(&doc);
+    c.PageRenderer.SetFormPaintType(doc.Ready() ? fptDocumentAnswerEditMode
+                                                : fptDocumentAnswerViewMode);
+    Embed(c.PageRenderer, c.CardExamProcess.PagePanel());
+    fAnswerMode = true;
+}
+
+void TExamRun::NextQuestion()
+{
+    if (TExamNode* target = c.CardExamProcess.NextQuestion())
+        c.CardExamProcess.FocusNode(target);
+}
+
+void TExamRun::PrevQuestion()
+{
+    if (TExamNode* target = c.CardExamProcess.PrevQuestion())
+        c.CardExamProcess.FocusNode(target);
+}
+
+bool TExamRun::FormKeyDown(int key)
+{
+    if (c.Tasks.TaskKind() != tkExamProcess)
+        return false;
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        PrevQuestion();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ButtonAnswerClick();
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        NextQuestion();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TExamRun::AnswerCallBack()
+{
+    // Written before anything else, so that no answer waits on the screen alone.
+    WriteJournal();
+    UpdateAnsweredCounts();
+    c.CardExamProcess.RefreshMarks();
+    c.CardExamProcess.FocusTree();
+}
+
+void TExamRun::KeyCallBack(int key)
+{
+    c.CardExamProcess.FocusTree();
+    FormKeyDown(key);
+}
+
+void TExamRun::ButtonFinishExamClick()
+{
+    if (TMessageService::Confirm(Translate(txtFinishEarly)))
+        c.Tasks.SetTaskKind(tkExamFinihshed);
+}
+
+// Finish and upload.
+
+void TExamRun::FinishExam()
+{
+    TExamSession& s = c.Session;
+    TCompactAnswer params;
+    for (;;) {
+        params = TFormGetExamProperties::GetProperties(c.ExamTree.ExamProperties(), c.Window);
+        if (!params.GUID.IsEmpty())
+            break;
+        if (TMessageService::Confirm(Translate(txtParametersRequired)))
+            continue;
+        bool annulled = false;
+        {
+            TBusyCursor busy;
+            annulled = c.Data().AnnulateExaminerResult(s.SID, s.SEID);
+        }
+        if (annulled) {
+            c.EndStation();
+            return;
+        }
+    }
+    TBusyCursor busy;
+    c.Tasks.SetTaskKind(tkNone);
+    TExamCompactAnswers answers;
+    c.ExamTree.MakeCompactAnswers(answers);
+    answers.Answers.insert(0, params);
+    s.FinishDateTime = TStationClock::Now();
+    // The record waits on disk until it is stored: a failed upload is offered again, also
+    // after a restart, and every retry sends the same record.
+    if (!WritePendingUpload(answers.SaveToStreamZip()))
+        qCWarning(lcExamRun) << "The answer record could not be kept on disk";
+    UploadAnswers();
+}
+
+bool TExamRun::WritePendingUpload(const QByteArray& answers)
+{
+    QDir().mkpath(c.DataFolder);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << quint32(1) << c.Session.StartDateTime << c.Session.FinishDateTime << answers;
+    }
+    fPendingAnswers = answers;
+    QSaveFile file(PendingUploadFile());
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+           file.commit();
+}
+
+bool TExamRun::ReadPendingUpload(QByteArray& answers)
+{
+    QFile file(PendingUploadFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    quint32 version = 0;
+    QDateTime start;
+    QDateTime finish;
+    in >> version >> start >> finish >> answers;
+    if (in.status() != QDataStream::Ok || version != 1 || answers.isEmpty()) {
+        qCWarning(lcExamRun) << "The waiting answer record" << PendingUploadFile()
+                             << "is unreadable";
+        return false;
+    }
+    c.Session.StartDateTime = start;
+    c.Session.FinishDateTime = finish;
+    fPendingAnswers = answers;
+    return true;
+}
+
+void TExamRun::ShowUploadPending()
+{
+    c.ShowCard(ciExamProcess);
+    c.Tasks.SetTaskKind(tkNone);
+    FillExamCard();
+    c.CardExamProcess.SetRemainingTime(QString());
+    c.CardExamProcess.SetFinished(true, true);
+}
+
+bool TExamRun::UploadAnswers()
+{
+    TExamSession& s = c.Session;
+    bool ok = false;
+    try {
+        QBuffer stream(&fPendingAnswers);
+        stream.open(QIODevice::ReadOnly);
+        ok = c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The answers of application" << s.SEID
+                             << "were not stored:" << error.message();
+    }
+    if (!ok) {
+        TMessageService::MessageBox(Translate(txtCouldNotConnect));
+        // The exam card stays, closed for answers, with the way to try again.
+        c.ShowCard(ciExamProcess);
+        c.CardExamProcess.SetFinished(true, true);
+        return false;
+    }
+    QFile::remove(PendingUploadFile());
+    fJournal.Remove();
+    c.CardExamProcess.SetFinished(true, false);
+    if (s.ShowAutoResult && CanShowExamResult()) {
+        TResultHeader& header = c.ExamTree.ResultHeader();
+        header.Organizer = s.SelectedOrganizer;
+        header.Examiner = s.Initials;
+        header.StartDateTime = ToDateTime(s.StartDateTime);
+        header.FinishDateTime = ToDateTime(s.FinishDateTime);
+        ShowExamResult();
+    } else {
+        TMessageService::MessageBox(Translate(txtResultsFromOrganizer));
+    }
+    return true;
+}
+
+// Result and question view.
+
+bool TExamRun::CanShowExamResult()
+{
+    if (TVeltranoUtils::InternetAccess())
+        return true;
+    TMessageService::MessageBox(Translate(txtResultsNoInternet));
+    return false;
+}
+
+void TExamRun::ShowExamResult()
+{
+    c.ShowCard(ciFinish);
+    c.PageRenderer.SetPaintObject(&c.ExamTree);
+    c.PageRenderer.SetFormPaintType(fptShowResult);
+    RenderViewState().LanguageIndex = InterfaceLanguage();
+    PanelResultResize();
+}
+
+void TExamRun::PanelResultResize()
+{
+    if (!c.PageRenderer.ResultTree())
+        return;
+    QWidget& panel = c.CardFinish.ResultPanel();
+    // Halves to even, as the sheet's height is rounded everywhere.
+    c.CardFinish.SetResultHeight(
+        int(std::nearbyint(c.PageRenderer.GetResultHeight(qreal(panel.width())))));
+    Embed(c.PageRenderer, panel);
+}
+
+void TExamRun::ResultActionExecute(int index)
+{
+    using TAction = void (*)(const TResultActionContext&);
+    static constexpr TAction actions[] = {ActionPrintExecute,       ActionResultPNGExecute,
+                                          ActionResultJPGExecute,   ActionResultXMLExecute,
+                                          ActionResultJSONExecute,  ActionResultToHTMLExecute};
+    if (index < 0 || index >= int(std::size(actions)))
+        return;
+    TResultActionContext context;
+    context.Tree = &c.ExamTree;
+    context.Language = InterfaceLanguage();
+    context.Parent = c.Window;
+    context.FormWidth = qreal(c.CardFinish.ResultPanel().width());
+    actions[index](context);
+}
+
+void TExamRun::ShowDocument(TExamDocument* document)
+{
+    if (!document)
+        return;
+    c.ShowCard(ciViewQuestion);
+    TCardViewQuestion& card = c.CardViewQuestion;
+    const QString subject = document->Parent() ? document->Parent()->Name() : QString();
+    // The title in the result texts' language, which follows the interface language.
+    QString title = ResultText(rtSubjectQuestionTitle, InterfaceLanguage());
+    title.replace(title.indexOf(QLatin1StringView("%s")), 2, subject);
+    title.replace(title.indexOf(QLatin1StringView("%s")), 2, document->Name());
+    card.SetTitle(title);
+    c.PageRenderer.SetPaintObject(document);
+    c.PageRenderer.SetFormPaintType(fptViewQuestion);
+    bool visible = false;
+    DrawColon(c.HeaderRenderer, document->Header().TextItem(), card.HeaderPanel(), visible);
+    card.SetHeaderVisible(visible);
+    DrawColon(c.FooterRenderer, document->Footer().TextItem(), card.FooterPanel(), visible);
+    card.SetFooterVisible(visible);
+    DrawBody(*document, card.PagePanel());
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "AnswerJournal.h"
+#include "ExamSession.h"
+#include "ServerSettings.h"
+#include "TaskManager.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <functional>
+
+class QWidget;
+class TCardAdvert;
+class TCardExamProcess;
+class TCardFinish;
+class TCardViewQuestion;
+class TCardWaitExam;
+class TDataModuleMain;
+class TExamDocument;
+class TExamNode;
+class TExamTreeBase;
+class TFMXForm;
+class TTextItem;
+
+// What the exam run works with; everything is owned by the main window and outlives the run.
+struct TExamRunContext
+{
+    TExamTreeBase& ExamTree;
+    TTaskManager& Tasks;
+    TExamSession& Session;
+    // The data module (made after the run, so asked for when needed).
+    std::function<TDataModuleMain&()> Data;
+    TCloudSettingsSource Cloud;
+    TFMXForm& PageRenderer;
+    TFMXForm& HeaderRenderer;
+    TFMXForm& FooterRenderer;
+    TCardWaitExam& CardWaitExam;
+    TCardAdvert& CardAdvert;
+    TCardExamProcess& CardExamProcess;
+    TCardFinish& CardFinish;
+    TCardViewQuestion& CardViewQuestion;
+    // Shows the card of the given index.
+    std::function<void(int card)> ShowCard;
+    // Tells the station to end.
+    std::function<void()> EndStation;
+    // The folder of the resume file, the answer journal and an answer record not yet uploaded.
+    QString DataFolder;
+    QWidget* Window = nullptr;
+};
+
+// The examinee's exam from the organizer's acceptance to the stored result: the download, the
+// advert pages, the countdown, the timed exam with its question tree, pages and answer panel,
+// the finish with the exam parameters and the upload, the result and the question view.
+//
+// Answers are never lost: the exam is saved after the download and when the window closes
+// during the exam, and every change of an answer is written to the answer journal beside it. A
+// finished exam whose upload failed keeps its packed answers on disk until the upload succeeds.
+class TExamRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TExamRun(TExamRunContext context);
+    ~TExamRun() override;
+
+    // Binds the run's hooks of the task manager.
+    void BindTaskHooks();
+    // The steps after an accepted task of the run (download, adverts, countdown, finish).
+    void TaskAccepted(TTaskKind kind);
+
+    // Resumes the application's exam from this machine's files: the exam, then the journal.
+    // With an answer record whose upload failed, the exam card offers the upload again;
+    // otherwise the exam starts at once. False when there is nothing to resume.
+    bool ResumeSavedExam();
+    // The exam tree of the resume file, with the journal's answers; false without one.
+    bool LoadSavedExam();
+
+    // The window closes: a running exam is saved.
+    void FormClose();
+    void FormResize();
+
+    // Task-manager handlers.
+    void DownloadExam();
+    void UpdateWaitExamStartCounter();
+    void UpdateWaitExamStart();
+    void UpdateExamProcessCounter();
+    void UpdateExamFinished();
+
+    void StartExamProcess();
+    void FinishExam();
+    // Stores the packed answers waiting on disk; true once they are stored.
+    bool UploadAnswers();
+
+    // The examinee's side of the exam card.
+    void ButtonAnswerClick();
+    void ButtonFinishExamClick();
+    void NextQuestion();
+    void PrevQuestion();
+    // A key of the exam; true when it was acted upon.
+    bool FormKeyDown(int key);
+    void AnswerCallBack();
+    void KeyCallBack(int key);
+    void ShowQuestion(TExamNode* node);
+
+    // Adverts.
+    int AdvertIndex() const { return fAdvertIndex; }
+    void SetAdvertIndex(int value);
+    void NextAdvert() { SetAdvertIndex(fAdvertIndex + 1); }
+    void PrevAdvert() { SetAdvertIndex(fAdvertIndex - 1); }
+
+    // Result and question view.
+    bool CanShowExamResult();
+    void ShowExamResult();
+    // The sheet's panel follows the sheet's height at its width.
+    void PanelResultResize();
+    // The result toolbar's action of the given index (print, PNG, JPG, XML, JSON, HTML).
+    void ResultActionExecute(int index);
+    void ShowDocument(TExamDocument* document);
+
+    qint32 RemaindedTime() const { return fRemaindedTime; }
+    void SetRemaindedTime(qint32 value);
+    void SetQuestionsCount(qint32 value);
+    void UpdateAnsweredCounts();
+    bool AnswerMode() const { return fAnswerMode; }
+
+    // The files of the application in the data folder.
+    QString ResumeFile() const;
+    QString JournalFile() const;
+    QString PendingUploadFile() const;
+
+private:
+    void SaveExamLocally();
+    void WriteJournal();
+    // The loaded exam answers with the examinee's answers from here on.
+    void PrepareLoadedExam();
+    void ShowAnswerPanel(TExamDocument& doc);
+    void DrawBody(TExamDocument& doc, QWidget& panel);
+    // A header or footer: drawn into panel when its text is not blank.
+    void DrawColon(TFMXForm& renderer, TTextItem& item, QWidget& panel, bool& visible);
+    bool WritePendingUpload(const QByteArray& answers);
+    bool ReadPendingUpload(QByteArray& answers);
+    void ShowUploadPending();
+    // The exam card filled for the exam in the tree.
+    void FillExamCard();
+
+    TExamRunContext c;
+    TAnswerJournal fJournal;
+    int fAdvertIndex = 0;
+    bool fAnswerMode = false;
+    qint32 fRemaindedTime = 0;
+    qint32 fQuestionsCount = 0;
+    // The packed answer record of the finished exam until it is stored.
+    QByteArray fPendingAnswers;
+    // The examinee has been told that the journal cannot be written.
+    bool fJournalFailureShown = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// What the workflow knows of the examinee's exam: the chosen exam from the list, the
+// application's records and the times of the run.
+struct TExamSession
+{
+    // The exam, from the list row.
+    qint64 CID = 0; // organizer
+    qint64 EID = 0; // exam
+    qint32 Duration = 0; // minutes
+    bool ShowAutoResult = false;
+    QString SelectedOrganizer;
+    QString SelectedExKey;
+
+    // The application.
+    bool ProposalAsGroupStudent = false;
+    // A new application: the start time is written when the exam starts.
+    bool CorrectStartDateTime = false;
+    qint64 SID = 0; // student record
+    qint64 SEID = 0; // examiner record
+    QString Initials;
+
+    // The run.
+    QDateTime StartDateTime;
+    QDateTime FinishDateTime;
+};

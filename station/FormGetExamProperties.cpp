@@ -1,0 +1,112 @@
+#include "FormGetExamProperties.h"
+#include "BusyCursor.h"
+#include "ExamTree.h"
+#include "StationTexts.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ClientWidth = 484;
+constexpr int ClientHeight = 561;
+constexpr int PanelLeft = 3;
+constexpr int PanelTop = 3;
+constexpr int PanelStep = 63;
+constexpr int PanelWidth = 456;
+constexpr int PanelHeight = 60;
+
+// The parameters record goes first in the answer list, and a reader takes a GUID beginning with
+// the byte 00 for the list's end: such a GUID would hide every answer behind it.
+TGUID ParametersGuid()
+{
+    TGUID guid;
+    do
+        guid = TGUID::NewGUID();
+    while ((guid.D1 & 0xFF) == 0);
+    return guid;
+}
+
+} // namespace
+
+TFormGetExamProperties::TFormGetExamProperties(const TExamProperties& properties,
+                                               QWidget* parent)
+    : QDialog(parent)
+{
+    TBusyCursor busy;
+    setObjectName(QStringLiteral("FormGetExamProperties"));
+    setWindowTitle(Translate(txtEnterParameters));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBox"));
+    auto* content = new QWidget(scroll);
+    int index = 0;
+    for (const auto& property : properties.Values) {
+        auto* panel = new QWidget(content);
+        panel->setObjectName(QStringLiteral("PanelProperty%1").arg(index));
+        panel->setGeometry(PanelLeft, PanelTop + PanelStep * index, PanelWidth, PanelHeight);
+        auto* label = new QLabel(property->Name(), panel);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        label->setGeometry(4, 4, 444, 17);
+        auto* combo = new QComboBox(panel);
+        combo->setObjectName(QStringLiteral("ComboProperty%1").arg(index));
+        combo->addItems(property->Strings());
+        combo->setCurrentIndex(-1);
+        combo->setGeometry(4, 27, 444, 25);
+        fCombos.append(combo);
+        ++index;
+    }
+    content->setMinimumSize(PanelWidth + 2 * PanelLeft, PanelTop + PanelStep * index);
+    scroll->setWidget(content);
+
+    auto* ok = new QPushButton(Translate(txtOk), this);
+    ok->setObjectName(QStringLiteral("ButtonOk"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(Translate(txtCancel), this);
+    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+    if (parent)
+        move(parent->geometry().center() - rect().center());
+}
+
+QString TFormGetExamProperties::Answer() const
+{
+    QStringList indexes;
+    for (const QComboBox* combo : fCombos)
+        indexes.append(QString::number(combo->currentIndex()));
+    return indexes.join(u',');
+}
+
+TCompactAnswer TFormGetExamProperties::GetProperties(const TExamProperties& properties,
+                                                     QWidget* parent)
+{
+    TCompactAnswer result;
+    if (properties.Values.empty()) {
+        result.GUID = ParametersGuid();
+        result.Answer = QStringLiteral("#");
+        return result;
+    }
+    TFormGetExamProperties dialog(properties, parent);
+    if (dialog.exec() == QDialog::Accepted) {
+        result.GUID = ParametersGuid();
+        result.Answer = dialog.Answer();
+    }
+    return result;
+}

@@ -1,0 +1,4 @@
+#include "StationLog.h"
+
+Q_LOGGING_CATEGORY(lcWorkflow, "pollaris.station.workflow")
+Q_LOGGING_CATEGORY(lcExamRun, "pollaris.station.examrun")

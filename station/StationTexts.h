@@ -1,0 +1,70 @@
+#pragma once
+
+#include "TranslateTable.h"
+
+// The entries of the station's text table by name; the value is the entry's number.
+enum TStationText : qint32
+{
+    txtOrganizerLogin = 0,
+    txtActiveExamPassword = 1,
+    txtNoNetwork = 2,
+    txtUnableToConnect = 3,
+    txtExamNotFound = 4,
+    txtColumnOrganizer = 5,
+    txtColumnExam = 6,
+    txtPassword = 7,
+    txtStartTime = 8,
+    txtEndTime = 9,
+    txtChooseExam = 10,
+    txtSendProposal = 11,
+    txtEnterInitials = 12,
+    txtCouldNotConnect = 13,
+    txtGroupStudentProposal = 14,
+    txtProposalTitle = 15,
+    txtEnterWorkNumber = 16,
+    txtInitialsTaken = 17,
+    txtWorkNumberUnknown = 18,
+    txtWaitForOrganizer = 19,
+    txtApplicationRejected = 20,
+    txtExpelled = 21,
+    txtDownloadTitle = 22,
+    txtDownloadInfo = 23,
+    txtGetReady = 24,
+    txtColumnDuration = 25,
+    txtExamTaker = 26,
+    txtRemainingTime = 27,
+    txtExamName = 28,
+    txtSubjectName = 29,
+    txtQuestionsCount = 30,
+    txtQuestionNumber = 31,
+    txtAnsweredCount = 32,
+    txtUnansweredCount = 33,
+    txtAnswerButton = 34,
+    txtExamNotStarted = 35,
+    txtExamAlreadyEnded = 36,
+    txtExamOver = 37,
+    txtFinishEarly = 38,
+    txtParametersRequired = 39,
+    txtEnterParameters = 40,
+    txtResultsFromOrganizer = 41,
+    txtOk = 42,
+    txtCancel = 43,
+    txtTicketEntry = 44,
+    txtEnterPhone = 45,
+    txtEnterTicket = 46,
+    txtWrongWorkNumber = 47,
+    txtWrongTicket = 48,
+    txtResultsNoInternet = 49,
+    txtExportWidth = 50,
+    txtJpgQuality = 51,
+    txtNewVersion = 52,
+};
+
+inline QString Translate(TStationText entry)
+{
+    return Translate(qint32(entry));
+}
+
+// The entry with its one "%s" or "%d" replaced by value.
+QString TranslateFormat(TStationText entry, const QString& value);
+QString TranslateFormat(TStationText entry, qint64 value);

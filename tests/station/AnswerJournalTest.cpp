@@ -1,0 +1,121 @@
+// The answer journal: what it restores, and that a damaged or unwritable journal loses nothing
+// that was there before.
+#include "AnswerJournal.h"
+#include "ExamTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+class AnswerJournalTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ExaminerMode = true;
+        auto& subject = fExam.AddNew<TExamContainer>();
+        for (int i = 0; i < 3; ++i) {
+            auto& doc = subject.AddNew<TExamDocument>();
+            doc.SetQuestionType(qtChoice);
+            doc.SetAnswerType(atAlphabet);
+            doc.SetDescriptionForm(dfHorizontal);
+            for (int p = 0; p < 2; ++p)
+                doc.Body().AddPage(std::make_unique<TPage>());
+            fDocs.push_back(&doc);
+        }
+    }
+
+    // A copy of the exam's questions (same GUIDs) without answers.
+    std::unique_ptr<TExamTreeBase> Blank()
+    {
+        auto copy = std::make_unique<TExamTreeBase>(false);
+        auto& subject = copy->AddNew<TExamContainer>();
+        for (TExamDocument* doc : fDocs) {
+            auto& blank = subject.AddNew<TExamDocument>(false);
+            blank.SetGUID(doc->GUID());
+            for (int p = 0; p < 2; ++p)
+                blank.Body().AddPage(std::make_unique<TPage>());
+        }
+        return copy;
+    }
+
+    static QStringList Answers(const TExamContainer& exam)
+    {
+        QStringList answers;
+        exam.ForEachDocument([&answers](const TExamDocument& doc) {
+            answers << doc.ExaminerAnswer() + QString::number(doc.Body().CurrentPageIndex());
+        });
+        return answers;
+    }
+
+    QTemporaryDir fDir;
+    TExamTreeBase fExam{true};
+    std::vector<TExamDocument*> fDocs;
+};
+
+TEST_F(AnswerJournalTest, RestoresAnswersAndPages)
+{
+    TAnswerJournal journal(fDir.filePath("1.poljournal"));
+    EXPECT_FALSE(journal.Apply(fExam)); // none yet
+    fDocs[0]->SetAnswer(" B   ");
+    fDocs[2]->SetAnswer("    E");
+    fDocs[2]->Body().SetCurrentPageIndex(1);
+    ASSERT_TRUE(journal.Write(fExam)) << journal.Error().toStdString();
+    auto resumed = Blank();
+    ASSERT_TRUE(journal.Apply(*resumed)) << journal.Error().toStdString();
+    EXPECT_EQ(Answers(*resumed), Answers(fExam));
+}
+
+TEST_F(AnswerJournalTest, DamagedJournalIsRefusedWhole)
+{
+    TAnswerJournal journal(fDir.filePath("1.poljournal"));
+    fDocs[1]->SetAnswer("  C  ");
+    ASSERT_TRUE(journal.Write(fExam));
+    QFile file(journal.FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray good = file.readAll();
+    file.close();
+    const QByteArray flipped = QByteArray(good).replace(30, 1, "\x7f");
+    for (const QByteArray& bad : {good.left(good.size() - 3), flipped, QByteArray("PJN1"),
+                                  QByteArray("not a journal at all")}) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bad);
+        file.close();
+        auto resumed = Blank();
+        EXPECT_FALSE(journal.Apply(*resumed));
+        EXPECT_FALSE(journal.Error().isEmpty());
+        EXPECT_EQ(Answers(*resumed), Answers(*Blank()));
+    }
+}
+
+TEST_F(AnswerJournalTest, FailedWriteKeepsThePreviousCopy)
+{
+    TAnswerJournal journal(fDir.filePath("1.poljournal"));
+    fDocs[0]->SetAnswer("A    ");
+    ASSERT_TRUE(journal.Write(fExam));
+    // A file size limit below the journal's size fails the write as a full disk does.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    fDocs[0]->SetAnswer("   D ");
+    const bool written = journal.Write(fExam);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(journal.Error().isEmpty());
+    EXPECT_EQ(QDir(fDir.path()).entryList(QDir::Files), QStringList{"1.poljournal"});
+    auto resumed = Blank();
+    ASSERT_TRUE(journal.Apply(*resumed));
+    EXPECT_EQ(Answers(*resumed).first(), "A    0");
+}
+
+} // namespace
