@@ -225,9 +225,13 @@ BEGIN
             SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'A station cannot change these columns';
         END IF;
         IF OLD.State = 'f' OR OLD.Annulled <> 0 THEN
-            SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'This application is closed';
-        END IF;
-        IF NOT ((OLD.State = 'a' AND NEW.State IN ('a', 'w'))
+            -- A repeated upload of the same finish (a retry after a lost answer) changes nothing.
+            IF NOT (NEW.State <=> OLD.State AND NEW.StartDateTime <=> OLD.StartDateTime
+                    AND NEW.FinishDateTime <=> OLD.FinishDateTime AND NEW.Answers <=> OLD.Answers
+                    AND NEW.Annulled <=> OLD.Annulled) THEN
+                SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'This application is closed';
+            END IF;
+        ELSEIF NOT ((OLD.State = 'a' AND NEW.State IN ('a', 'w'))
                 OR (OLD.State = 'w' AND NEW.State IN ('w', 'p'))
                 OR (OLD.State = 'p' AND NEW.State IN ('p', 'f'))) THEN
             SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'This change of state is not part of the workflow';

@@ -3,6 +3,7 @@
 #include "PollarisError.h"
 
 #include <libdeflate.h>
+#include <limits>
 #include <zlib.h>
 
 namespace {
@@ -37,18 +38,28 @@ QByteArray ZDeflate(const char* data, qsizetype size)
 
 QByteArray ZInflate(const QByteArray& packed)
 {
+    return ZInflate(packed, std::numeric_limits<qsizetype>::max() / 4);
+}
+
+QByteArray ZInflate(const QByteArray& packed, qsizetype limit)
+{
     TZInflateDevice device(packed);
     QByteArray out;
     qsizetype used = 0;
-    qsizetype capacity = qMax<qsizetype>(4096, packed.size() * 4);
+    // One byte beyond the limit is asked for, to tell "exactly limit" from "more".
+    const qsizetype ceiling = limit + 1;
+    qsizetype capacity = qMin(ceiling, qMax<qsizetype>(4096, packed.size() * 4));
     for (;;) {
         out.resize(capacity);
         const qint64 got = device.read(out.data() + used, capacity - used);
         if (got <= 0)
             break;
         used += got;
+        if (used > limit)
+            throw EZDecompressionError(
+                QStringLiteral("The packed data inflate to more than %1 bytes").arg(limit));
         if (used == capacity)
-            capacity *= 2;
+            capacity = qMin(ceiling, capacity * 2);
     }
     out.truncate(used);
     device.Finish();

@@ -17,6 +17,10 @@ inline QByteArray ZDeflate(const QByteArray& data)
 // Inflates one whole zlib stream; bytes behind its end are ignored. Damaged or truncated input
 // raises EZDecompressionError with zlib's message.
 QByteArray ZInflate(const QByteArray& packed);
+// The same, stopping at limit inflated bytes: a stream that would inflate to more raises
+// EZDecompressionError before more than limit bytes are held, so a small damaged or hostile
+// stream cannot take the machine's memory.
+QByteArray ZInflate(const QByteArray& packed, qsizetype limit);
 
 // A read-only, sequential device that inflates a packed byte array while it is read, so a
 // reader can take a structure straight out of the packed bytes without an inflated copy.

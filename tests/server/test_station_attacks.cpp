@@ -258,9 +258,12 @@ TEST_F(StationAttackTest, StationRoadStillWorks)
     EXPECT_TRUE(fStation->Search_Exam_For_Client_And_Exkey("Y", "center", "KEY12345"));
     EXPECT_EQ(fStation->GetVersionFromBase(), 0u);
     EXPECT_TRUE(fStation->DoUpdateSingleExaminerState(u'p', fRunning)); // a resumed run
-    EXPECT_TRUE(fStation->UpdateExaminerParams(fRunning, u'f', fStart, QDateTime::currentDateTime(),
-                                               &stream));
+    const QDateTime finish = QDateTime::currentDateTime();
+    EXPECT_TRUE(fStation->UpdateExaminerParams(fRunning, u'f', fStart, finish, &stream));
     EXPECT_EQ(fStation->GetExaminerState(fRunning), u'f');
+    // A retried upload of the same finish goes through and changes nothing; another does not.
+    EXPECT_TRUE(fStation->UpdateExaminerParams(fRunning, u'f', fStart, finish, &stream));
+    EXPECT_FALSE(fStation->UpdateExaminerParams(fRunning, u'f', fStart, finish.addSecs(1), &stream));
 
     EXPECT_TRUE(fStation->DoDeclineSingle(fWaiting, fWaitingStudent));
     EXPECT_TRUE(fStation->IsOrganizerDecline(fWaiting));
