@@ -77,7 +77,13 @@ TEST(FullDisk, ConsoleSavesFailAndKeepTheOldFile)
     const QString vault = disk.FilePath(QStringLiteral("v.qvz"));
     ASSERT_EQ(run({"project", "sample", json}).first, 0);
     ASSERT_TRUE(TFullDisk::WriteOld(project, "old project"));
-    ASSERT_EQ(run({"vault", "set", vault, "SQL_Server", "String", "old"}).first, 0);
+    {
+        TQVCryptorEngine old(VaultPassphrase());
+        auto param = std::make_unique<TQVCryptorParam>(cptString);
+        param->SetStringParam(QStringLiteral("old"));
+        old.Params().Add(QStringLiteral("SQL_Server"), std::move(param));
+        old.SaveToFile(vault);
+    }
     const QByteArray oldVault = ReadAll(vault);
     disk.Fill();
     for (const QStringList& args :
