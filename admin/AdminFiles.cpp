@@ -2,7 +2,6 @@
 
 #include "ZlibCodec.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -45,17 +44,48 @@ QString JsonText(const QJsonObject& json)
     return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented));
 }
 
+QByteArray InflateAnswerRecord(const QByteArray& packed)
+{
+    if (packed.size() > AnswerRecordLimit)
+        throw EAdminInputError(QStringLiteral("The answer record is too large: %1 bytes packed, "
+                                              "at most %2 are read")
+                                   .arg(packed.size())
+                                   .arg(AnswerRecordLimit));
+    try {
+        return ZInflate(packed, AnswerRecordLimit);
+    } catch (const EZDecompressionError& e) {
+        throw EZDecompressionError(QStringLiteral("The answer record cannot be inflated: ") +
+                                   e.message());
+    }
+}
+
+namespace {
+
+TAnswerRecord Loaded(const TCompactAnswersReading& reading, TExamCompactAnswers&& answers)
+{
+    TAnswerRecord record;
+    record.Answers = std::move(answers);
+    record.BytesAfterEnd = reading.BytesAfterEnd;
+    record.ResumedEntries = reading.ResumedEntries;
+    return record;
+}
+
+} // namespace
+
 TAnswerRecord LoadAnswerRecord(const QByteArray& packed)
 {
-    const QByteArray plain = ZInflate(packed);
-    QBuffer buffer;
-    buffer.setData(plain);
-    buffer.open(QIODevice::ReadOnly);
-    TAnswerRecord record;
-    // The reader puts the buffer back just behind the last byte it consumed.
-    record.Answers.ReadFromStream(buffer);
-    record.BytesAfterEnd = plain.size() - buffer.pos();
-    return record;
+    TExamCompactAnswers answers;
+    const TCompactAnswersReading reading =
+        ReadCompactAnswersGuessing(InflateAnswerRecord(packed), answers);
+    return Loaded(reading, std::move(answers));
+}
+
+TAnswerRecord LoadAnswerRecord(const QByteArray& packed, const QSet<TGUID>& examGUIDs)
+{
+    TExamCompactAnswers answers;
+    const TCompactAnswersReading reading =
+        ReadCompactAnswersKnowing(InflateAnswerRecord(packed), examGUIDs, answers);
+    return Loaded(reading, std::move(answers));
 }
 
 void CheckAnswerRecordWhole(const TAnswerRecord& record)

@@ -10,6 +10,12 @@ int AnswersDump(const QStringList& args, QTextStream& out)
         throw EUsageError();
     const TAnswerRecord record = LoadAnswerRecord(ReadInputFile(args.at(0)));
     CheckAnswerRecordWhole(record);
+    if (record.ResumedEntries > 0) {
+        // Said beside the document, which stays exactly the record's entries.
+        QTextStream(stderr) << "The list was read on past " << record.ResumedEntries
+                            << " byte(s) 00 that began an entry's GUID: everything behind "
+                               "them parses exactly as entries up to the end marker\n";
+    }
     out << JsonText(TExamJson::AnswersToJson(record.Answers));
     return 0;
 }

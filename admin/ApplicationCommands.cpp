@@ -4,9 +4,12 @@
 #include "AdminCommand.h"
 #include "Applications.h"
 #include "AdminFiles.h"
+#include "DateTimeText.h"
 #include "ExamTree.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
+#include "ResultJson.h"
+#include "ResultScorer.h"
 #include "ServerAccess.h"
 
 #include <QSqlError>
@@ -51,8 +54,7 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
             << (query.value(3).toBool() ? "yes" : "no") << '\t' << query.value(4).toLongLong()
             << '\t' << ConsoleField(query.value(5).toString()) << '\t'
             << ConsoleField(query.value(6).toString()) << '\t'
-            << ConsoleField(query.value(7).toString()) << '\t'
-            << TimeText(query.value(8)) << '\t'
+            << ConsoleField(query.value(7).toString()) << '\t' << TimeText(query.value(8)) << '\t'
             // The application carries a provisional finish time; only a finished one is real.
             << TimeText(query.value(2).toString() == "f" ? query.value(9) : QVariant()) << '\n';
     }
@@ -89,18 +91,44 @@ int RunDecline(const QStringList& arguments, QTextStream& out)
     return 0;
 }
 
+// A finish later than start + duration by more than this is marked: the station's clock and
+// the upload take a moment.
+constexpr qint64 OverrunGraceSeconds = 60;
+
+QString DurationText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// One examinee's row of the report, or the reason it could not be scored.
+struct TResultRow
+{
+    QString Columns;
+    QString Note;
+    bool Failed = false;
+};
+
 int RunResults(const QStringList& arguments, QTextStream& out)
 {
     QStringList args = arguments;
     TAdminServers servers(args);
     const QString projectFile = TakeOption(args, "--project");
+    const QString jsonFile = TakeOption(args, "--json");
+    const bool all = TakeFlag(args, "--all");
     if (args.size() != 1)
         throw EUsageError();
     const qint64 exam = ParseId(args.first());
-    QSqlQuery owner = servers.Run("select CID from QZ_Exams where ID = ?", {exam});
+    QSqlQuery owner = servers.Run("select x.CID, x.Duration, c.Login from QZ_Exams x "
+                                  "join QZ_Clients c on c.ID = x.CID where x.ID = ?",
+                                  {exam});
     if (!owner.next())
         throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
     const qint64 organizer = owner.value(0).toLongLong();
+    const qint64 duration = owner.value(1).toLongLong();
+    const QString organizerLogin = owner.value(2).toString();
     owner = QSqlQuery();
 
     // The exam's project as the stations got it, unless a file is named.
@@ -116,32 +144,89 @@ int RunResults(const QStringList& arguments, QTextStream& out)
     }
     // Scores count only against the project the stations were given.
     CheckProjectHash(project, servers.Data().GetExamProjectHash(exam));
+    TResultScorer scorer(project);
+    TExamTreeBase& tree = scorer.Tree();
 
-    QSqlQuery records =
-        servers.Run("select e.ID, s.Initials, s.Identity, e.State, e.Annulled, e.Answers "
-                    "from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
-                    "where e.EID = ? order by e.ID",
-                    {exam});
-    out << "ID\tInitials\tNumber\tState\tScore\tMaxScore\tCorrect\tQuestions\n";
-    ExaminerMode = true;
+    // By default only the results: finished, accepted and not annulled.
+    QString statement = "select e.ID, s.Initials, s.Identity, e.State, e.Accepted, e.Annulled, "
+                        "e.StartDateTime, e.FinishDateTime, e.Answers "
+                        "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?";
+    if (!all)
+        statement += " and e.State = 'f' and e.Accepted = 1 and e.Annulled = 0";
+    QSqlQuery records = servers.Run(statement + " order by e.ID", {exam});
+
+    out << "ID\tInitials\tNumber\tState\tStart\tFinish\tDuration\tScore\tMaxScore\tCorrect\t"
+           "Questions\tNote\n";
+    QStringList jsonRecords;
+    int failed = 0;
+    int rows = 0;
+    // An empty note is "-", so every row has all its columns.
+    const auto noteText = [](const QStringList& notes) {
+        return notes.isEmpty() ? QStringLiteral("-") : ConsoleField(notes.join(QStringLiteral("; ")));
+    };
     while (records.next()) {
-        out << records.value(0).toLongLong() << '\t' << ConsoleField(records.value(1).toString())
-            << '\t' << ConsoleField(records.value(2).toString()) << '\t'
-            << ConsoleField(records.value(3).toString()) << '\t';
-        const QByteArray answers = records.value(5).toByteArray();
-        if (records.value(4).toBool() || answers.isEmpty()) {
-            out << (records.value(4).toBool() ? "annulled" : "-") << "\t-\t-\t-\n";
+        const qint64 id = records.value(0).toLongLong();
+        const QString initials = records.value(1).toString();
+        const QString state = records.value(3).toString();
+        const bool accepted = records.value(4).toBool();
+        const bool annulled = records.value(5).toBool();
+        const QDateTime start = records.value(6).toDateTime();
+        const QDateTime finish = records.value(7).toDateTime();
+        const QByteArray answers = records.value(8).toByteArray();
+        ++rows;
+
+        QStringList notes;
+        QString taken = QStringLiteral("-");
+        if (!records.value(6).isNull() && !records.value(7).isNull()) {
+            const qint64 seconds = start.secsTo(finish);
+            taken = DurationText(qMax<qint64>(seconds, 0));
+            if (seconds > duration + OverrunGraceSeconds)
+                notes << QStringLiteral("OVERRUN: finished %1 after the exam's %2")
+                             .arg(DurationText(seconds), DurationText(duration));
+        }
+        if (all && !accepted)
+            notes << QStringLiteral("not accepted");
+        out << id << '\t' << ConsoleField(initials) << '\t'
+            << ConsoleField(records.value(2).toString()) << '\t' << ConsoleField(state) << '\t' << TimeText(records.value(6)) << '\t' << TimeText(records.value(7)) << '\t'
+            << taken << '\t';
+
+        if (annulled || answers.isEmpty()) {
+            notes.prepend(annulled ? QStringLiteral("annulled") : QStringLiteral("no answers"));
+            out << "-\t-\t-\t-\t" << noteText(notes) << '\n';
             continue;
         }
-        // A fresh tree per record, so no answer of one examinee stays for the next.
-        TExamTreeBase tree(false);
-        tree.LoadFromStreamZip(project);
-        tree.MakeAnswerable();
-        const TAnswerRecord record = LoadAnswerRecord(answers);
-        CheckAnswerRecordWhole(record);
-        tree.InstallCompactAnswers(record.Answers);
-        out << tree.Score() << '\t' << tree.MaxScore() << '\t' << tree.CorrectCount() << '\t'
-            << tree.DocumentCount() << '\n';
+        try {
+            const TAnswerRecord record = scorer.Install(answers);
+            if (record.ResumedEntries > 0)
+                notes << QStringLiteral("read on past %1 GUID(s) beginning with 00")
+                             .arg(record.ResumedEntries);
+            out << tree.Score() << '\t' << tree.MaxScore() << '\t' << tree.CorrectCount() << '\t'
+                << tree.DocumentCount() << '\t' << noteText(notes) << '\n';
+            if (!jsonFile.isEmpty()) {
+                TResultHeader& header = tree.ResultHeader();
+                header.Organizer = organizerLogin;
+                header.Examiner = initials;
+                header.StartDateTime = records.value(6).isNull() ? 0 : DateTimeToValue(start);
+                header.FinishDateTime = records.value(7).isNull() ? 0 : DateTimeToValue(finish);
+                jsonRecords << ResultRecordJson(tree, int(jsonRecords.size()) + 1);
+            }
+        } catch (const EPollarisError& e) {
+            // One bad record is reported on its own row; the others are still scored.
+            ++failed;
+            notes.prepend(QStringLiteral("FAILED: ") + e.message());
+            out << "-\t-\t-\t-\t" << noteText(notes) << '\n';
+        } catch (const std::bad_alloc&) {
+            ++failed;
+            notes.prepend(QStringLiteral("FAILED: out of memory"));
+            out << "-\t-\t-\t-\t" << noteText(notes) << '\n';
+        }
+    }
+    if (!jsonFile.isEmpty())
+        WriteResultJSONRecords(jsonFile, jsonRecords);
+    if (failed > 0) {
+        QTextStream(stderr) << failed << " of " << rows
+                            << " answer records could not be scored: see the rows marked FAILED\n";
+        return 1;
     }
     return 0;
 }
@@ -159,9 +244,11 @@ const TAdminCommandRegistration decline{
      "ends (a running exam is ended)",
      &RunDecline}};
 const TAdminCommandRegistration results{
-    {"results", "--vault V [--project FILE] EXAM_ID",
-     "score every stored answer record of an exam against its project (downloaded from the "
-     "file store unless FILE is given)",
+    {"results", "--vault V [--project FILE] [--all] [--json F] EXAM_ID",
+     "score the finished, accepted answer records of an exam against its project (downloaded "
+     "from the file store unless FILE is given); --all shows every application with its state; "
+     "--json writes every result as one record of the station's JSON result file; a record "
+     "that cannot be scored is reported on its row and the command ends with status 1",
      &RunResults}};
 
 } // namespace

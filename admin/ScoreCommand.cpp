@@ -2,6 +2,7 @@
 #include "AdminFiles.h"
 #include "ExamJson.h"
 #include "ExamTree.h"
+#include "ResultScorer.h"
 
 #include <QJsonArray>
 
@@ -58,36 +59,13 @@ QJsonObject SubjectToJson(const TExamContainer& subject)
     return json;
 }
 
-// The station's record holds the exam-parameters entry and one entry per question. Fewer
-// entries mean the record belongs to another exam or ended early; scoring it would be wrong
-// without a word.
-void CheckEntryCount(const TExamTreeBase& tree, const TExamCompactAnswers& answers)
-{
-    const int questions = tree.DocumentCount();
-    if (answers.Answers.size() < questions + 1)
-        throw EAdminInputError(
-            QStringLiteral("The answer record holds %1 entries, but the exam has %2 questions "
-                           "plus the exam-parameters entry: the record ended early or belongs "
-                           "to another exam")
-                .arg(answers.Answers.size())
-                .arg(questions));
-}
-
 int Score(const QStringList& args, QTextStream& out)
 {
     if (args.size() != 2)
         throw EUsageError();
-    TExamTreeBase tree(false);
-    tree.LoadFromStreamZip(ReadInputFile(args.at(0)));
-    const TAnswerRecord record = LoadAnswerRecord(ReadInputFile(args.at(1)));
-    CheckAnswerRecordWhole(record);
-    CheckEntryCount(tree, record.Answers);
-
-    // As the station has it at the end of an exam: Answer reads the examinee's answer and every
-    // question of every subject counts.
-    ExaminerMode = true;
-    tree.MakeAnswerable();
-    tree.InstallCompactAnswers(record.Answers);
+    TResultScorer scorer(ReadInputFile(args.at(0)));
+    const TAnswerRecord record = scorer.Install(ReadInputFile(args.at(1)));
+    const TExamTreeBase& tree = scorer.Tree();
 
     QJsonObject json{
         {"ExamParameters", ExamParametersToJson(tree, record.Answers.Answers.first())}};

@@ -8,13 +8,18 @@
 
 TGUID TGUID::NewGUID()
 {
-    const QUuid uuid = QUuid::createUuid();
-    TGUID guid;
-    guid.D1 = uuid.data1;
-    guid.D2 = uuid.data2;
-    guid.D3 = uuid.data3;
-    std::copy(std::begin(uuid.data4), std::end(uuid.data4), guid.D4.begin());
-    return guid;
+    // A GUID whose first stored byte is 0 would read as the end of a compact-answer list, so
+    // such draws are thrown away; the byte stored first is the lowest byte of D1.
+    for (;;) {
+        const QUuid uuid = QUuid::createUuid();
+        TGUID guid;
+        guid.D1 = uuid.data1;
+        guid.D2 = uuid.data2;
+        guid.D3 = uuid.data3;
+        std::copy(std::begin(uuid.data4), std::end(uuid.data4), guid.D4.begin());
+        if ((guid.D1 & 0xFF) != 0)
+            return guid;
+    }
 }
 
 TGUID TGUID::FromBytes(const char* bytes16)

@@ -14,6 +14,7 @@ struct TGUID
     quint16 D3 = 0;
     std::array<quint8, 8> D4{};
 
+    // A random GUID whose first stored byte is never 0.
     static TGUID NewGUID();
     static TGUID FromBytes(const char* bytes16);
     // Parses "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" (braces allowed); false when malformed.

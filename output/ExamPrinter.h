@@ -20,8 +20,7 @@ public:
 
     // The print action: the system's print dialog, then the sheet on the chosen printer. Without
     // an installed printer (and no file chosen as output) the message above is shown instead.
-    static void PrintResult(QWidget* parent, TExamTreeBase& tree, qint32 language,
-                            qreal formWidth);
+    static void PrintResult(QWidget* parent, TExamTreeBase& tree, qint32 language, qreal formWidth);
 
     static bool PrintersInstalled();
 };

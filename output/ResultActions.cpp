@@ -51,16 +51,16 @@ void ActionResultJPGExecute(const TResultActionContext& context)
 
 void ActionResultXMLExecute(const TResultActionContext& context)
 {
-    const QString fileName = OutputDialogs().SaveFileName(
-        context.Parent, QStringLiteral("xml"), QStringLiteral("XML files (*.xml)"));
+    const QString fileName = OutputDialogs().SaveFileName(context.Parent, QStringLiteral("xml"),
+                                                          QStringLiteral("XML files (*.xml)"));
     if (!fileName.isEmpty())
         WriteResultXML(fileName, *context.Tree);
 }
 
 void ActionResultJSONExecute(const TResultActionContext& context)
 {
-    const QString fileName = OutputDialogs().SaveFileName(
-        context.Parent, QStringLiteral("json"), QStringLiteral("JSON files (*.json)"));
+    const QString fileName = OutputDialogs().SaveFileName(context.Parent, QStringLiteral("json"),
+                                                          QStringLiteral("JSON files (*.json)"));
     if (fileName.isEmpty())
         return;
     try {
@@ -74,8 +74,8 @@ void ActionResultJSONExecute(const TResultActionContext& context)
 
 void ActionResultToHTMLExecute(const TResultActionContext& context)
 {
-    const QString fileName = OutputDialogs().SaveFileName(
-        context.Parent, QStringLiteral("html"), QStringLiteral("HTML files (*.html)"));
+    const QString fileName = OutputDialogs().SaveFileName(context.Parent, QStringLiteral("html"),
+                                                          QStringLiteral("HTML files (*.html)"));
     if (fileName.isEmpty())
         return;
     try {

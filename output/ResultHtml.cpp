@@ -97,7 +97,8 @@ QString ResultCSS()
           "padding-bottom: 20px"}},
         {".header h1", {"color: #007bff", "margin: 0"}},
         {".general-info", {"margin-bottom: 30px"}},
-        {".general-info h2", {"color: #333", "border-bottom: 1px solid #ddd", "padding-bottom: 10px"}},
+        {".general-info h2",
+         {"color: #333", "border-bottom: 1px solid #ddd", "padding-bottom: 10px"}},
         {".info-grid",
          {"display: grid", "grid-template-columns: repeat(auto-fit, minmax(300px, 1fr))",
           "gap: 15px"}},
@@ -141,8 +142,8 @@ QString ResultCSS()
     return text.join(QStringLiteral("\r\n"));
 }
 
-QStringList ResultHTMLLines(const TExamTreeBase& tree, const TResultHeader& header,
-                            qint32 language, const QDateTime& generated)
+QStringList ResultHTMLLines(const TExamTreeBase& tree, const TResultHeader& header, qint32 language,
+                            const QDateTime& generated)
 {
     const auto L = [language](qint32 entry) { return ReportText(entry, language); };
     QStringList lines;
@@ -154,8 +155,8 @@ QStringList ResultHTMLLines(const TExamTreeBase& tree, const TResultHeader& head
     add(4, QStringLiteral("<meta charset=\"UTF-8\">"));
     add(4, QStringLiteral(
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">"));
-    add(4, QStringLiteral("<title>") + L(rpTitle) + QStringLiteral(" - ") + HTMLEncode(tree.Name()) +
-               QStringLiteral("</title>"));
+    add(4, QStringLiteral("<title>") + L(rpTitle) + QStringLiteral(" - ") +
+               HTMLEncode(tree.Name()) + QStringLiteral("</title>"));
     add(4, QStringLiteral("<style>"));
     lines << ResultCSS();
     add(4, QStringLiteral("</style>"));
@@ -170,10 +171,9 @@ QStringList ResultHTMLLines(const TExamTreeBase& tree, const TResultHeader& head
     add(12, QStringLiteral("<div class=\"info-grid\">"));
 
     const auto span = [](const QString& cssClass, const QString& value) {
-        return cssClass.isEmpty()
-                   ? QStringLiteral("<span>") + value + QStringLiteral("</span>")
-                   : QStringLiteral("<span class=\"%1\">").arg(cssClass) + value +
-                         QStringLiteral("</span>");
+        return cssClass.isEmpty() ? QStringLiteral("<span>") + value + QStringLiteral("</span>")
+                                  : QStringLiteral("<span class=\"%1\">").arg(cssClass) + value +
+                                        QStringLiteral("</span>");
     };
     const auto infoItem = [&](qint32 label, const QString& valueLine, bool score = false) {
         add(16, score ? QStringLiteral("<div class=\"info-item score-item\">")
@@ -236,8 +236,8 @@ QStringList ResultHTMLLines(const TExamTreeBase& tree, const TResultHeader& head
             add(20, QStringLiteral("<thead>"));
             add(24, QStringLiteral("<tr>"));
             add(28, QStringLiteral("<th>\u2116</th>"));
-            for (qint32 column : {rpQuestionColumn, rpCorrectAnswerColumn, rpExamineeAnswerColumn,
-                                  rpResultColumn})
+            for (qint32 column :
+                 {rpQuestionColumn, rpCorrectAnswerColumn, rpExamineeAnswerColumn, rpResultColumn})
                 add(28, QStringLiteral("<th>") + L(column) + QStringLiteral("</th>"));
             add(24, QStringLiteral("</tr>"));
             add(20, QStringLiteral("</thead>"));

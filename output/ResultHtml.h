@@ -22,8 +22,8 @@ QString ResultSign(QChar result);
 QString ResultCSS();
 
 // The report's lines; generated is the time shown in its footer.
-QStringList ResultHTMLLines(const TExamTreeBase& tree, const TResultHeader& header,
-                            qint32 language, const QDateTime& generated);
+QStringList ResultHTMLLines(const TExamTreeBase& tree, const TResultHeader& header, qint32 language,
+                            const QDateTime& generated);
 // UTF-8 with a byte-order mark, every line followed by CR LF.
 QByteArray ResultHTMLBytes(const QStringList& lines);
 // Builds the report at the current local time and writes it to fileName atomically; a failure

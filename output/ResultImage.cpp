@@ -13,11 +13,14 @@
 
 Q_LOGGING_CATEGORY(lcResultImage, "pollaris.output.image")
 
-QImage ResultImage(TExamTreeBase& tree, int width, qint32 language,
-                   const TRenderViewState& pointer, qreal screenScale)
+QImage ResultImage(TExamTreeBase& tree, int width, qint32 language, const TRenderViewState& pointer,
+                   qreal screenScale)
 {
+    // Measured with the metrics of an image, as it will be painted: a screen of another
+    // resolution would lay the text out in other sizes.
+    const QImage probe(1, 1, QImage::Format_RGB32);
     const int height =
-        qRound(GetResultHeight(nullptr, QRectF(0, 0, width, 0), tree, language, screenScale));
+        qRound(GetResultHeight(&probe, QRectF(0, 0, width, 0), tree, language, screenScale));
     QImage image(qMax(width, 1), qMax(height, 1), QImage::Format_RGB32);
     image.fill(Qt::white);
     TRenderViewState state;
@@ -31,8 +34,7 @@ QImage ResultImage(TExamTreeBase& tree, int width, qint32 language,
 QString ExportResultImage(const QString& fileName, TExamTreeBase& tree, int width, bool isPNG,
                           int quality, qint32 language)
 {
-    const QImage image =
-        ResultImage(tree, width, language, RenderViewState(), ScreenScaleFactor());
+    const QImage image = ResultImage(tree, width, language, RenderViewState(), ScreenScaleFactor());
     const QString target = fileName + (isPNG ? QStringLiteral(".png") : QStringLiteral(".jpg"));
     QByteArray bytes;
     QBuffer buffer(&bytes);

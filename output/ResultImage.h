@@ -9,8 +9,8 @@ struct TRenderViewState;
 // The result sheet as an image of the given width and exactly the height GetResultHeight gives
 // for it (with the display's scale factor). pointer supplies the last on-screen pointer, so a
 // column under it is drawn as on screen; the screen's own view state is left as it is.
-QImage ResultImage(TExamTreeBase& tree, int width, qint32 language,
-                   const TRenderViewState& pointer, qreal screenScale);
+QImage ResultImage(TExamTreeBase& tree, int width, qint32 language, const TRenderViewState& pointer,
+                   qreal screenScale);
 
 // Saves the sheet as "<fileName>.png" or "<fileName>.jpg" (the extension is always appended) and
 // returns the name written. JPG uses quality 0 to 100; an encoder failure raises EPollarisError

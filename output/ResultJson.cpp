@@ -221,6 +221,10 @@ QByteArray TextFileBytes(const QString& text)
 
 void WriteResultJSON(const QString& fileName, const TExamTreeBase& tree)
 {
-    const QString text = FormatJSON(ResultJsonDocument({ResultRecordJson(tree, 1)}));
-    WriteOutputFile(fileName, TextFileBytes(text));
+    WriteResultJSONRecords(fileName, {ResultRecordJson(tree, 1)});
+}
+
+void WriteResultJSONRecords(const QString& fileName, const QStringList& records)
+{
+    WriteOutputFile(fileName, TextFileBytes(FormatJSON(ResultJsonDocument(records))));
 }

@@ -34,3 +34,5 @@ QByteArray TextFileBytes(const QString& text);
 // Writes the single-record file of the tree, replacing fileName atomically; a failure raises
 // EFileError with the cause.
 void WriteResultJSON(const QString& fileName, const TExamTreeBase& tree);
+// Writes a file of many compact records (ResultRecordJson) in the same form.
+void WriteResultJSONRecords(const QString& fileName, const QStringList& records);

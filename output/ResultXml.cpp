@@ -16,7 +16,8 @@ QString ScoreText(double score)
 
 void WriteCounts(QXmlStreamWriter& xml, const TExamContainer& container)
 {
-    xml.writeTextElement(QStringLiteral("DocumentCount"), QString::number(container.DocumentCount()));
+    xml.writeTextElement(QStringLiteral("DocumentCount"),
+                         QString::number(container.DocumentCount()));
     xml.writeTextElement(QStringLiteral("CorrectCount"), QString::number(container.CorrectCount()));
     xml.writeTextElement(QStringLiteral("InCorrectCount"),
                          QString::number(container.InCorrectCount()));

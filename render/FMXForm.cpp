@@ -3,12 +3,12 @@
 #include "AnswerPanel.h"
 #include "CursorService.h"
 #include "ExamNodes.h"
+#include "ExamTree.h"
 #include "ItemPainters.h"
 #include "MediaButtonPainter.h"
 #include "PageSelectorPainter.h"
 #include "PollarisError.h"
 #include "ResultSheet.h"
-#include "ExamTree.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>

@@ -1,7 +1,7 @@
 #include "ResultSheet.h"
 
-#include "ExamTree.h"
 #include "DateTimeText.h"
+#include "ExamTree.h"
 #include "ResultIcons.h"
 #include "ResultTranslate.h"
 
@@ -156,6 +156,8 @@ private:
         const qreal colonHeight = labelHeight;
         const qreal valueHeight = fRegularMetrics.height();
         qreal rowHeight = labelHeight;
+        if (fPainter)
+            fPainter->setPen(ToQColor(RenderColors::Black)); // text is drawn with the pen
         PageBreak(fY + labelHeight + 36);
         if (fPainter)
             DrawText(QRectF(fX0, fY, fLabelWidth, labelHeight), label, fBold, fBoldMetrics,
@@ -177,8 +179,8 @@ private:
     void Rule(qreal thickness)
     {
         if (fPainter) {
-            fPainter->setPen(QPen(ToQColor(RenderColors::Black), thickness, Qt::SolidLine,
-                                  Qt::FlatCap));
+            fPainter->setPen(
+                QPen(ToQColor(RenderColors::Black), thickness, Qt::SolidLine, Qt::FlatCap));
             fPainter->drawLine(QPointF(fX0, fY), QPointF(fLayout.right() - 10, fY));
             fPainter->setPen(Qt::NoPen);
         }
@@ -288,16 +290,16 @@ qreal GetResultHeight(const QPaintDevice* device, const QRectF& rect, const TExa
                       qint32 language, qreal screenScale)
 {
     // Measuring reads the tree only; the walker's tree parameter is shared with painting.
-    TSheetWalker walker(nullptr, device, QRectF(rect.left(), rect.top(), rect.width(), 0),
-                        language, nullptr, {});
+    TSheetWalker walker(nullptr, device, QRectF(rect.left(), rect.top(), rect.width(), 0), language,
+                        nullptr, {});
     const qreal height = walker.Walk(const_cast<TExamTreeBase&>(tree));
     return height * screenScale * screenScale;
 }
 
 qreal ScreenScaleFactor()
 {
-    const QScreen* screen =
-        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
-                                                                    : nullptr;
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
     return screen ? screen->devicePixelRatio() : 1.0;
 }

@@ -11,6 +11,10 @@ release=${POLLARIS_RELEASE_BUILD_DIR:-$top/build-release}
 cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLLARIS_WERROR=ON \
     -DPOLLARIS_TESTS=OFF -DPOLLARIS_BENCH=ON >/dev/null
 cmake --build "$release" -j2
+# The Debian package of the optimised build, unpacked and checked.
+rm -f "$release"/pollaris_*.deb
+(cd "$release" && cpack -G DEB >/dev/null)
+"$top/scripts/check-package.sh" "$release"/pollaris_*.deb
 
 build=${POLLARIS_BUILD_DIR:-$top/build-test}
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

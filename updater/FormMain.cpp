@@ -1,4 +1,5 @@
 #include "FormMain.h"
+#include "Hourglass.h"
 
 #include "ActivityIndicator.h"
 #include "DataModuleMain.h"
@@ -14,7 +15,6 @@
 #include "VaultSettings.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -35,25 +35,6 @@ constexpr int ClientWidth = 801;
 constexpr int ClientHeight = 157;
 constexpr int PanelInfoHeight = 38;
 constexpr int PanelBottomHeight = 26;
-
-// The hourglass for as long as it lives, however the scope ends.
-class THourglass
-{
-public:
-    THourglass() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~THourglass() { Restore(); }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-    void Restore()
-    {
-        if (fOn)
-            QGuiApplication::restoreOverrideCursor();
-        fOn = false;
-    }
-
-private:
-    bool fOn = true;
-};
 
 } // namespace
 
@@ -205,6 +186,13 @@ void TFormMain::TimerStartTimer()
         return;
     }
     fInstallPath = fRegistry->InstallPath();
+    // An updater that ended between the move and the install left only the backup: it is the
+    // installed station again.
+    if (!fInstallPath.isEmpty() && !QFileInfo::exists(fInstallPath + StationExecutableName) &&
+        QFileInfo::exists(fInstallPath + StationBackupName)) {
+        qCWarning(lcUpdater) << "Putting back the station left as" << StationBackupName;
+        RestoreBackup(fInstallPath);
+    }
     fInstalledVersion = GetVersion(fInstallPath);
     fPublishedVersion = GetVersionFromBase();
     if (fPublishedVersion == 0) {
@@ -339,6 +327,14 @@ void TFormMain::ShowBusy(bool on)
         ActivityIndicator->hide();
         ActivityIndicator->setParent(nullptr);
     }
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    // Closing the window during the transfer is an abort: the old station goes back.
+    if (!fEnded && fFtpObject)
+        AbortUpdate(true);
+    QWidget::closeEvent(event);
 }
 
 void TFormMain::ButtonAbortClick()

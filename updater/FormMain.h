@@ -53,6 +53,9 @@ public:
     void TimerStartTimer();
     void TimerTimer();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void FormCreate();
     void FormDestroy();

@@ -1,31 +1,20 @@
 #include "UpdateInstaller.h"
+#include "Hourglass.h"
 
 #include "FileVersion.h"
 #include "ProgramNames.h"
 #include "VersionSignature.h"
 #include "ZlibCodec.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <filesystem>
 
 Q_LOGGING_CATEGORY(lcInstaller, "pollaris.updater.install")
 
 namespace {
-
-// The hourglass while the executable inflates, restored however the inflating ends.
-class THourglass
-{
-public:
-    THourglass() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~THourglass() { QGuiApplication::restoreOverrideCursor(); }
-    THourglass(const THourglass&) = delete;
-    THourglass& operator=(const THourglass&) = delete;
-};
 
 // The name the new executable is written under before it replaces the old one.
 QString DownloadName()

@@ -3,8 +3,10 @@
 #include "ExamJson.h"
 #include "ZlibCodec.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -168,7 +170,8 @@ TEST_F(AdminCommands, ARecordThatEndedEarlyIsNotScored)
     all.Answers.append({TestGUID(0x900), QStringLiteral("0")});
     exam->MakeCompactAnswers(all);
 
-    // The second entry's GUID begins with the byte 00: the list reads as ending there.
+    // The second entry's GUID begins with the byte 00 and is none of the exam's: the list reads
+    // as ending there.
     TExamCompactAnswers zeroGuid = all;
     zeroGuid.Answers[1].GUID = TestGUID(0x901, 0x00);
     WriteFile("zero.qz", zeroGuid.SaveToStreamZip());
@@ -176,14 +179,139 @@ TEST_F(AdminCommands, ARecordThatEndedEarlyIsNotScored)
     TExamCompactAnswers short_ = all;
     short_.Answers.removeLast();
     WriteFile("short.qz", short_.SaveToStreamZip());
+    // Behind a 00 byte, bytes that are no entries: the dump cannot tell, so it refuses.
+    QByteArray plain;
+    {
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::WriteOnly);
+        all.WriteToStream(buffer);
+    }
+    plain.chop(1);
+    plain += QByteArray("\0\x06garbage\0", 10);
+    WriteFile("garbage.qz", ZDeflate(plain));
 
     ExpectFailure(Admin({"score", Path("exam.qz"), Path("zero.qz")}),
                   "The answer record ended early", "score, GUID with byte 00");
-    ExpectFailure(Admin({"answers", "dump", Path("zero.qz")}), "The answer record ended early",
-                  "answers dump, GUID with byte 00");
+    ExpectFailure(Admin({"answers", "dump", Path("garbage.qz")}), "The answer record ended early",
+                  "answers dump, bytes behind the end");
     ExpectFailure(Admin({"score", Path("exam.qz"), Path("short.qz")}),
                   "The answer record holds 4 entries, but the exam has 4 questions",
                   "score, short record");
+}
+
+// Questions whose GUID begins with the byte 00, at the start, in the middle and at the end of
+// the list: readers that know the exam read on and score as if nothing were special; the dump
+// reads on when the rest parses exactly and says so.
+class ZeroGuidRecords : public AdminCommands, public ::testing::WithParamInterface<std::vector<int>>
+{
+};
+
+TEST_P(ZeroGuidRecords, AreReadWholeAndScoredRight)
+{
+    const auto exam = MakeScoreExam();
+    std::vector<TExamDocument*> questions;
+    exam->ForEachDocument([&](TExamDocument& doc) { questions.push_back(&doc); });
+    for (const int index : GetParam())
+        questions[size_t(index)]->SetGUID(TestGUID(0x700 + index, 0x00));
+    WriteFile("exam.qz", exam->SaveToStreamZip());
+    TExamCompactAnswers answers;
+    answers.Answers.append({TestGUID(0x900), QStringLiteral("1")});
+    const QString given[] = {QStringLiteral("  C  "), QStringLiteral(" B   "),
+                             QStringLiteral("     "), QStringLiteral("  C  ")};
+    for (size_t i = 0; i < questions.size(); ++i)
+        answers.Answers.append({questions[i]->GUID(), given[i]});
+    WriteFile("answers.qz", answers.SaveToStreamZip());
+
+    const TRun score = Admin({"score", Path("exam.qz"), Path("answers.qz")});
+    ASSERT_EQ(score.Status, 0) << score.Err.toStdString();
+    const QJsonObject result = Json(score.Out);
+    EXPECT_EQ(result["CorrectCount"], QJsonValue(2));
+    EXPECT_EQ(result["InCorrectCount"], QJsonValue(1));
+    EXPECT_EQ(result["Score"], QJsonValue(3.75));
+
+    const TRun dump = Admin({"answers", "dump", Path("answers.qz")});
+    ASSERT_EQ(dump.Status, 0) << dump.Err.toStdString();
+    EXPECT_EQ(Json(dump.Out)["Answers"].toArray().size(), 5);
+    EXPECT_TRUE(dump.Err.contains("read on past")) << dump.Err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, ZeroGuidRecords,
+                         ::testing::Values(std::vector<int>{0}, std::vector<int>{1, 2},
+                                           std::vector<int>{3}, std::vector<int>{0, 3}));
+
+TEST_F(AdminCommands, ExportWritesTheStationsResultFiles)
+{
+    const auto exam = MakeScoreExam();
+    WriteFile("exam.qz", exam->SaveToStreamZip());
+    TExamCompactAnswers answers;
+    answers.Answers.append({TestGUID(0x900), QStringLiteral("0")});
+    exam->MakeCompactAnswers(answers); // the key itself: every question right
+    WriteFile("answers.qz", answers.SaveToStreamZip());
+
+    const TRun run = Admin({"export",
+                            Path("exam.qz"),
+                            Path("answers.qz"),
+                            "--json",
+                            Path("r.json"),
+                            "--xml",
+                            Path("r.xml"),
+                            "--html",
+                            Path("r.html"),
+                            "--png",
+                            Path("r.png"),
+                            "--jpg",
+                            Path("r"),
+                            "--width",
+                            "700",
+                            "--pdf",
+                            Path("r.pdf"),
+                            "--language",
+                            "2",
+                            "--organizer",
+                            "Org \"1\"",
+                            "--examinee",
+                            "Əli",
+                            "--start",
+                            "2026-05-04 09:00:00",
+                            "--finish",
+                            "2026-05-04 10:00:00"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QByteArray json = ReadFile("r.json");
+    EXPECT_TRUE(json.startsWith("\xEF\xBB\xBF{\r\n  \"Records\":[\r\n    {\r\n"));
+    EXPECT_TRUE(json.contains("      \"Organizer\":\"Org \\\"1\\\"\",\r\n"));
+    EXPECT_TRUE(json.contains("      \"StartDateTime\":\"2026-05-04 09:00:00\",\r\n"));
+    EXPECT_TRUE(json.contains("      \"Score\":6.0,\r\n"));
+    EXPECT_TRUE(ReadFile("r.xml").contains("<Examiner>Əli</Examiner>"));
+    EXPECT_TRUE(ReadFile("r.html").contains("<html lang=\"ru\">"));
+    // The image keeps the name given, with or without its extension typed.
+    EXPECT_EQ(QImage(Path("r.png")).width(), 700);
+    EXPECT_EQ(QImage(Path("r.jpg")).width(), 700);
+    EXPECT_TRUE(ReadFile("r.pdf").startsWith("%PDF"));
+
+    // A graphical command may have the platform's own notes on stderr besides the message.
+    const std::pair<QStringList, const char*> refused[] = {
+        {{"--png", Path("x.png"), "--width", "100"},
+         "--width takes a whole number from 512 to 4096"},
+        {{"--json", Path("x.json"), "--start", "yesterday"}, "--start takes a time"},
+        {{"--html", fDir.path()}, "Cannot create file"},
+    };
+    for (const auto& [options, message] : refused) {
+        const TRun failed =
+            Admin(QStringList{"export", Path("exam.qz"), Path("answers.qz")} + options);
+        EXPECT_EQ(failed.Status, 1) << message;
+        EXPECT_TRUE(failed.Out.isEmpty()) << message;
+        EXPECT_TRUE(failed.Err.contains(message)) << failed.Err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(Path("x.png")));
+}
+
+TEST_F(AdminCommands, AZlibBombIsRefusedBeforeItTakesTheMemory)
+{
+    const auto exam = MakeScoreExam();
+    WriteFile("exam.qz", exam->SaveToStreamZip());
+    WriteFile("bomb.qz", ZDeflate(QByteArray(80 * 1024 * 1024, '\x01')));
+    ExpectFailure(Admin({"score", Path("exam.qz"), Path("bomb.qz")}), "inflate to more than",
+                  "score, zlib bomb");
 }
 
 // Replaces `count` bytes at the first place `marker` occurs, counted from the marker's start.

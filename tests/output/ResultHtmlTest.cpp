@@ -1,137 +1,140 @@
 // The HTML report byte for byte, its encoding, row classes and signs, and its languages.
+#include "ResultHtml.h"
 #include "OutputTestSupport.h"
 #include "ResultExam.h"
-#include "ResultHtml.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString ExpectedCss = QStringLiteral(
-    "        body {\r\n"
-    "            font-family: Arial, sans-serif;\r\n"
-    "            margin: 0;\r\n"
-    "            padding: 20px;\r\n"
-    "            background-color: #f5f5f5;\r\n"
-    "            color: #333;\r\n"
-    "        }\r\n"
-    "        .container {\r\n"
-    "            max-width: 1200px;\r\n"
-    "            margin: 0 auto;\r\n"
-    "            background-color: white;\r\n"
-    "            padding: 30px;\r\n"
-    "            border-radius: 8px;\r\n"
-    "            box-shadow: 0 2px 10px rgba(0,0,0,0.1);\r\n"
-    "        }\r\n"
-    "        .header {\r\n"
-    "            text-align: center;\r\n"
-    "            margin-bottom: 30px;\r\n"
-    "            border-bottom: 2px solid #007bff;\r\n"
-    "            padding-bottom: 20px;\r\n"
-    "        }\r\n"
-    "        .header h1 {\r\n"
-    "            color: #007bff;\r\n"
-    "            margin: 0;\r\n"
-    "        }\r\n"
-    "        .general-info {\r\n"
-    "            margin-bottom: 30px;\r\n"
-    "        }\r\n"
-    "        .general-info h2 {\r\n"
-    "            color: #333;\r\n"
-    "            border-bottom: 1px solid #ddd;\r\n"
-    "            padding-bottom: 10px;\r\n"
-    "        }\r\n"
-    "        .info-grid {\r\n"
-    "            display: grid;\r\n"
-    "            grid-template-columns: repeat(auto-fit, minmax(300px, 1fr));\r\n"
-    "            gap: 15px;\r\n"
-    "        }\r\n"
-    "        .info-item {\r\n"
-    "            display: flex;\r\n"
-    "            justify-content: space-between;\r\n"
-    "            padding: 10px;\r\n"
-    "            background-color: #f8f9fa;\r\n"
-    "            border-radius: 4px;\r\n"
-    "        }\r\n"
-    "        .info-item label {\r\n"
-    "            font-weight: bold;\r\n"
-    "        }\r\n"
-    "        .score-item {\r\n"
-    "            background-color: #e3f2fd;\r\n"
-    "            border: 1px solid #2196f3;\r\n"
-    "        }\r\n"
-    "        .subject {\r\n"
-    "            margin-bottom: 40px;\r\n"
-    "            border: 1px solid #ddd;\r\n"
-    "            border-radius: 8px;\r\n"
-    "            padding: 20px;\r\n"
-    "        }\r\n"
-    "        .subject h3 {\r\n"
-    "            color: #495057;\r\n"
-    "            margin-top: 0;\r\n"
-    "        }\r\n"
-    "        .subject-stats {\r\n"
-    "            display: flex;\r\n"
-    "            flex-wrap: wrap;\r\n"
-    "            gap: 15px;\r\n"
-    "            margin-bottom: 20px;\r\n"
-    "            padding: 15px;\r\n"
-    "            background-color: #f8f9fa;\r\n"
-    "            border-radius: 4px;\r\n"
-    "        }\r\n"
-    "        .stat-item {\r\n"
-    "            display: flex;\r\n"
-    "            align-items: center;\r\n"
-    "            gap: 8px;\r\n"
-    "        }\r\n"
-    "        .stat-label {\r\n"
-    "            font-weight: bold;\r\n"
-    "        }\r\n"
-    "        .questions-table {\r\n"
-    "            overflow-x: auto;\r\n"
-    "        }\r\n"
-    "        table {\r\n"
-    "            width: 100%;\r\n"
-    "            border-collapse: collapse;\r\n"
-    "            margin-top: 10px;\r\n"
-    "        }\r\n"
-    "        th, td {\r\n"
-    "            padding: 12px;\r\n"
-    "            text-align: left;\r\n"
-    "            border-bottom: 1px solid #ddd;\r\n"
-    "        }\r\n"
-    "        th {\r\n"
-    "            background-color: #007bff;\r\n"
-    "            color: white;\r\n"
-    "            font-weight: bold;\r\n"
-    "        }\r\n"
-    "        .correct { color: #28a745; font-weight: bold; }\r\n"
-    "        .incorrect { color: #dc3545; font-weight: bold; }\r\n"
-    "        .unanswered { color: #6c757d; font-weight: bold; }\r\n"
-    "        .score { color: #007bff; font-weight: bold; font-size: 1.1em; }\r\n"
-    "        .correct-row { background-color: #d4edda; }\r\n"
-    "        .incorrect-row { background-color: #f8d7da; }\r\n"
-    "        .unanswered-row { background-color: #e2e3e5; }\r\n"
-    "        .result-cell {\r\n"
-    "            text-align: center;\r\n"
-    "        }\r\n"
-    "        .result-icon {\r\n"
-    "            font-size: 18px;\r\n"
-    "            font-weight: bold;\r\n"
-    "        }\r\n"
-    "        .footer {\r\n"
-    "            margin-top: 40px;\r\n"
-    "            text-align: center;\r\n"
-    "            color: #6c757d;\r\n"
-    "            border-top: 1px solid #ddd;\r\n"
-    "            padding-top: 20px;\r\n"
-    "        }\r\n"
-    "        @media print {\r\n"
-    "            body { background-color: white; }\r\n"
-    "            .container { box-shadow: none; }\r\n"
-    "        }");
+const QString ExpectedCss =
+    QStringLiteral("        body {\r\n"
+                   "            font-family: Arial, sans-serif;\r\n"
+                   "            margin: 0;\r\n"
+                   "            padding: 20px;\r\n"
+                   "            background-color: #f5f5f5;\r\n"
+                   "            color: #333;\r\n"
+                   "        }\r\n"
+                   "        .container {\r\n"
+                   "            max-width: 1200px;\r\n"
+                   "            margin: 0 auto;\r\n"
+                   "            background-color: white;\r\n"
+                   "            padding: 30px;\r\n"
+                   "            border-radius: 8px;\r\n"
+                   "            box-shadow: 0 2px 10px rgba(0,0,0,0.1);\r\n"
+                   "        }\r\n"
+                   "        .header {\r\n"
+                   "            text-align: center;\r\n"
+                   "            margin-bottom: 30px;\r\n"
+                   "            border-bottom: 2px solid #007bff;\r\n"
+                   "            padding-bottom: 20px;\r\n"
+                   "        }\r\n"
+                   "        .header h1 {\r\n"
+                   "            color: #007bff;\r\n"
+                   "            margin: 0;\r\n"
+                   "        }\r\n"
+                   "        .general-info {\r\n"
+                   "            margin-bottom: 30px;\r\n"
+                   "        }\r\n"
+                   "        .general-info h2 {\r\n"
+                   "            color: #333;\r\n"
+                   "            border-bottom: 1px solid #ddd;\r\n"
+                   "            padding-bottom: 10px;\r\n"
+                   "        }\r\n"
+                   "        .info-grid {\r\n"
+                   "            display: grid;\r\n"
+                   "            grid-template-columns: repeat(auto-fit, minmax(300px, 1fr));\r\n"
+                   "            gap: 15px;\r\n"
+                   "        }\r\n"
+                   "        .info-item {\r\n"
+                   "            display: flex;\r\n"
+                   "            justify-content: space-between;\r\n"
+                   "            padding: 10px;\r\n"
+                   "            background-color: #f8f9fa;\r\n"
+                   "            border-radius: 4px;\r\n"
+                   "        }\r\n"
+                   "        .info-item label {\r\n"
+                   "            font-weight: bold;\r\n"
+                   "        }\r\n"
+                   "        .score-item {\r\n"
+                   "            background-color: #e3f2fd;\r\n"
+                   "            border: 1px solid #2196f3;\r\n"
+                   "        }\r\n"
+                   "        .subject {\r\n"
+                   "            margin-bottom: 40px;\r\n"
+                   "            border: 1px solid #ddd;\r\n"
+                   "            border-radius: 8px;\r\n"
+                   "            padding: 20px;\r\n"
+                   "        }\r\n"
+                   "        .subject h3 {\r\n"
+                   "            color: #495057;\r\n"
+                   "            margin-top: 0;\r\n"
+                   "        }\r\n"
+                   "        .subject-stats {\r\n"
+                   "            display: flex;\r\n"
+                   "            flex-wrap: wrap;\r\n"
+                   "            gap: 15px;\r\n"
+                   "            margin-bottom: 20px;\r\n"
+                   "            padding: 15px;\r\n"
+                   "            background-color: #f8f9fa;\r\n"
+                   "            border-radius: 4px;\r\n"
+                   "        }\r\n"
+                   "        .stat-item {\r\n"
+                   "            display: flex;\r\n"
+                   "            align-items: center;\r\n"
+                   "            gap: 8px;\r\n"
+                   "        }\r\n"
+                   "        .stat-label {\r\n"
+                   "            font-weight: bold;\r\n"
+                   "        }\r\n"
+                   "        .questions-table {\r\n"
+                   "            overflow-x: auto;\r\n"
+                   "        }\r\n"
+                   "        table {\r\n"
+                   "            width: 100%;\r\n"
+                   "            border-collapse: collapse;\r\n"
+                   "            margin-top: 10px;\r\n"
+                   "        }\r\n"
+                   "        th, td {\r\n"
+                   "            padding: 12px;\r\n"
+                   "            text-align: left;\r\n"
+                   "            border-bottom: 1px solid #ddd;\r\n"
+                   "        }\r\n"
+                   "        th {\r\n"
+                   "            background-color: #007bff;\r\n"
+                   "            color: white;\r\n"
+                   "            font-weight: bold;\r\n"
+                   "        }\r\n"
+                   "        .correct { color: #28a745; font-weight: bold; }\r\n"
+                   "        .incorrect { color: #dc3545; font-weight: bold; }\r\n"
+                   "        .unanswered { color: #6c757d; font-weight: bold; }\r\n"
+                   "        .score { color: #007bff; font-weight: bold; font-size: 1.1em; }\r\n"
+                   "        .correct-row { background-color: #d4edda; }\r\n"
+                   "        .incorrect-row { background-color: #f8d7da; }\r\n"
+                   "        .unanswered-row { background-color: #e2e3e5; }\r\n"
+                   "        .result-cell {\r\n"
+                   "            text-align: center;\r\n"
+                   "        }\r\n"
+                   "        .result-icon {\r\n"
+                   "            font-size: 18px;\r\n"
+                   "            font-weight: bold;\r\n"
+                   "        }\r\n"
+                   "        .footer {\r\n"
+                   "            margin-top: 40px;\r\n"
+                   "            text-align: center;\r\n"
+                   "            color: #6c757d;\r\n"
+                   "            border-top: 1px solid #ddd;\r\n"
+                   "            padding-top: 20px;\r\n"
+                   "        }\r\n"
+                   "        @media print {\r\n"
+                   "            body { background-color: white; }\r\n"
+                   "            .container { box-shadow: none; }\r\n"
+                   "        }");
 
 QStringList InfoItem(const QString& label, const QString& value, const char* cls = nullptr,
                      bool score = false)
@@ -159,13 +162,13 @@ QStringList Stat(const QString& label, const QString& value, const char* cls = n
 QStringList SubjectStats(const char* questions, const char* correct, const char* incorrect,
                          const char* unanswered, const char* score)
 {
-    return QStringList{QStringLiteral("            <div class=\"subject-stats\">")}
-           + Stat(QStringLiteral("Questions:"), QLatin1String(questions))
-           + Stat(QStringLiteral("Correct:"), QLatin1String(correct), "correct")
-           + Stat(QStringLiteral("Incorrect:"), QLatin1String(incorrect), "incorrect")
-           + Stat(QStringLiteral("Unanswered:"), QLatin1String(unanswered), "unanswered")
-           + Stat(QStringLiteral("Score:"), QLatin1String(score), "score")
-           + QStringList{QStringLiteral("            </div>")};
+    return QStringList{QStringLiteral("            <div class=\"subject-stats\">")} +
+           Stat(QStringLiteral("Questions:"), QLatin1String(questions)) +
+           Stat(QStringLiteral("Correct:"), QLatin1String(correct), "correct") +
+           Stat(QStringLiteral("Incorrect:"), QLatin1String(incorrect), "incorrect") +
+           Stat(QStringLiteral("Unanswered:"), QLatin1String(unanswered), "unanswered") +
+           Stat(QStringLiteral("Score:"), QLatin1String(score), "score") +
+           QStringList{QStringLiteral("            </div>")};
 }
 
 const QStringList TableHead{
@@ -246,8 +249,8 @@ QStringList ExpectedHtml()
     lines += TableHead;
     lines += Row("correct-row", "1", QStringLiteral("1"), "C", "C", QStringLiteral("✓"));
     lines += Row("incorrect-row", "2", QStringLiteral("2/b"), "C", "A", QStringLiteral("✗"));
-    lines += Row("unanswered-row", "3", QStringLiteral("3 &quot;x&quot;"), "C", "",
-                 QStringLiteral("—"));
+    lines +=
+        Row("unanswered-row", "3", QStringLiteral("3 &quot;x&quot;"), "C", "", QStringLiteral("—"));
     lines += TableFoot;
     lines << "        </div>";
 
@@ -331,4 +334,34 @@ TEST(ResultHtml, WrittenFileStartsWithTheByteOrderMarkAndEndsWithCrLf)
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n"));
     EXPECT_TRUE(bytes.endsWith("</body>\r\n</html>\r\n"));
+}
+
+// The report as a browser reads it: it loads without a console error and its document holds the
+// structure written (a parser that stumbled would close the tables early or drop rows).
+TEST(ResultHtml, ChromiumRendersTheReport)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed";
+    QTemporaryDir dir;
+    const auto tree = MakeResultExam();
+    const QString fileName = dir.filePath(QStringLiteral("report.html"));
+    WriteResultHTML(fileName, *tree, tree->ResultHeader(), 1);
+    QProcess browser;
+    browser.start(chromium,
+                  {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                   "--no-first-run", "--user-data-dir=" + dir.filePath(QStringLiteral("profile")),
+                   "--enable-logging=stderr", "--dump-dom",
+                   QUrl::fromLocalFile(fileName).toString()});
+    ASSERT_TRUE(browser.waitForFinished(120000));
+    EXPECT_EQ(browser.exitCode(), 0);
+    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+    const QString log = QString::fromUtf8(browser.readAllStandardError());
+    EXPECT_FALSE(log.contains(QStringLiteral("CONSOLE"))) << log.toStdString();
+    EXPECT_TRUE(dom.contains(QStringLiteral("<html lang=\"az\">"))) << dom.left(200).toStdString();
+    EXPECT_TRUE(dom.contains(
+        QStringLiteral("<title>İmtahan Nəticələri - Final \"A\" / B &amp; &lt;C&gt;</title>")));
+    EXPECT_EQ(dom.count(QStringLiteral("<tr class=")), 4);
+    EXPECT_EQ(dom.count(QStringLiteral("<table>")), 2);
+    EXPECT_TRUE(dom.contains(QStringLiteral("<h3>Fənn 2: Пустой</h3>")));
 }

@@ -1,5 +1,6 @@
 // The image export's sizes and files, printing to PDF with page breaks, and the toolbar actions
 // with their dialogs and remembered settings.
+#include "ResultImage.h"
 #include "ExamPrinter.h"
 #include "OutputDialogs.h"
 #include "OutputTestSupport.h"
@@ -8,7 +9,6 @@
 #include "RenderViewState.h"
 #include "ResultActions.h"
 #include "ResultExam.h"
-#include "ResultImage.h"
 #include "ResultSheet.h"
 
 #include <QApplication>
@@ -95,9 +95,8 @@ TEST_F(ResultImageTest, ImagesAreTheChosenWidthAndTheMeasuredHeight)
             EXPECT_EQ(reader.format(), isPNG ? QByteArray("png") : QByteArray("jpeg"));
             const QImage image = reader.read();
             EXPECT_EQ(image.width(), width);
-            EXPECT_EQ(image.height(),
-                      qRound(GetResultHeight(nullptr, QRectF(0, 0, width, 0), *fTree, 0,
-                                             ScreenScaleFactor())));
+            EXPECT_EQ(image.height(), qRound(GetResultHeight(nullptr, QRectF(0, 0, width, 0),
+                                                             *fTree, 0, ScreenScaleFactor())));
         }
     }
 }
@@ -153,8 +152,9 @@ TEST_F(ResultImageTest, ImageActionsProposeTheLastConfirmedValuesWithinTheirBoun
     ActionResultJPGExecute(fContext);
     EXPECT_EQ(fProposed, (QList<int>{1024, 80}));
     EXPECT_EQ(fBounds, (QList<std::pair<int, int>>{{512, 4096}, {0, 100}}));
-    EXPECT_EQ(fCaptions, (QStringList{QStringLiteral("Select the width of the images to be exported"),
-                                      QStringLiteral("Select the quality for JPG format")}));
+    EXPECT_EQ(fCaptions,
+              (QStringList{QStringLiteral("Select the width of the images to be exported"),
+                           QStringLiteral("Select the quality for JPG format")}));
     EXPECT_EQ(QImage(fNextFileName + QStringLiteral(".jpg")).width(), 800);
 
     // PNG: only the width dialog, the quality stays; a value outside the bounds is clamped.

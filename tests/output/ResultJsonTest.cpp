@@ -1,9 +1,9 @@
 // The JSON result file byte for byte, its escaping and number texts, the indenter, and the XML
 // form parsed back.
+#include "ResultJson.h"
 #include "OutputTestSupport.h"
 #include "PollarisError.h"
 #include "ResultExam.h"
-#include "ResultJson.h"
 #include "ResultXml.h"
 
 #include <QFile>
@@ -130,9 +130,9 @@ TEST_F(ResultJsonTest, StringsEscapeQuoteBackslashSlashAndTheFiveNamedControls)
 TEST_F(ResultJsonTest, RealsKeepAPointOrExponent)
 {
     const std::pair<double, const char*> cases[] = {
-        {12, "12.0"},         {7.25, "7.25"},   {0, "0.0"},       {-3, "-3.0"},
-        {0.1, "0.1"},         {1.0 / 3, "0.333333333333333"}, {1e20, "1E20"},
-        {1.5e-7, "1.5E-7"},   {123456789012345.0, "123456789012345.0"},
+        {12, "12.0"},   {7.25, "7.25"},     {0, "0.0"},
+        {-3, "-3.0"},   {0.1, "0.1"},       {1.0 / 3, "0.333333333333333"},
+        {1e20, "1E20"}, {1.5e-7, "1.5E-7"}, {123456789012345.0, "123456789012345.0"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(JsonReal(value).toStdString(), text) << value;
@@ -147,7 +147,8 @@ TEST_F(ResultJsonTest, IndenterLeavesBracketsInsideStringsAlone)
 TEST_F(ResultJsonTest, ManyRecordsAreNumberedInOneDocument)
 {
     const auto tree = MakeResultExam();
-    const QString text = ResultJsonDocument({ResultRecordJson(*tree, 1), ResultRecordJson(*tree, 2)});
+    const QString text =
+        ResultJsonDocument({ResultRecordJson(*tree, 1), ResultRecordJson(*tree, 2)});
     EXPECT_TRUE(text.startsWith(QStringLiteral("{\"Records\":[{\"RecordNumber\":1,")));
     EXPECT_TRUE(text.contains(QStringLiteral("},{\"RecordNumber\":2,")));
 }
@@ -210,5 +211,6 @@ TEST_F(ResultJsonTest, XmlParsesBackWithTheSameValues)
              first + QStringLiteral("Documents/Document/CompactExaminerAnswer=A"),
          })
         EXPECT_TRUE(values.contains(expected)) << expected.toStdString();
-    EXPECT_EQ(values.count(record + QStringLiteral("Predmets/Predmet/Documents/Document/QResult=+")), 2);
+    EXPECT_EQ(
+        values.count(record + QStringLiteral("Predmets/Predmet/Documents/Document/QResult=+")), 2);
 }

@@ -1,10 +1,10 @@
 // The result sheet: its measured height, wrapping, colours by result, the pointer that opens the
 // clicked question, and page breaks when paged.
+#include "ResultSheet.h"
 #include "FMXForm.h"
 #include "RenderFixtures.h"
 #include "RenderViewState.h"
 #include "ResultExam.h"
-#include "ResultSheet.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -51,8 +51,7 @@ TEST_F(ResultSheetTest, HeightGrowsWithTheSquareOfTheDisplayScale)
 {
     const qreal plain = GetResultHeight(nullptr, QRectF(0, 0, 1024, 0), *fTree, 0, 1.0);
     EXPECT_GT(plain, 500);
-    EXPECT_DOUBLE_EQ(GetResultHeight(nullptr, QRectF(0, 0, 1024, 0), *fTree, 0, 1.5),
-                     plain * 2.25);
+    EXPECT_DOUBLE_EQ(GetResultHeight(nullptr, QRectF(0, 0, 1024, 0), *fTree, 0, 1.5), plain * 2.25);
 }
 
 TEST_F(ResultSheetTest, NarrowerSheetWrapsColumnsIntoMoreBlockRowsEach154Lower)
@@ -70,7 +69,8 @@ TEST_F(ResultSheetTest, NarrowerSheetWrapsColumnsIntoMoreBlockRowsEach154Lower)
             EXPECT_LE(column.Rect.right(), width - 10);
     }
     EXPECT_GT(BlockRows(narrow), BlockRows(wide));
-    const qreal step = narrow.ResultColumns.back().Rect.top() - narrow.ResultColumns.front().Rect.top();
+    const qreal step =
+        narrow.ResultColumns.back().Rect.top() - narrow.ResultColumns.front().Rect.top();
     EXPECT_DOUBLE_EQ(step, 154.0 * (BlockRows(narrow) - 1));
     EXPECT_GT(GetResultHeight(nullptr, QRectF(0, 0, 600, 0), *large, 0, 1),
               GetResultHeight(nullptr, QRectF(0, 0, 2000, 0), *large, 0, 1));
@@ -87,7 +87,7 @@ TEST_F(ResultSheetTest, ColumnsAreColouredByTheirResult)
         QColor ink;
         bool hasInk;
     };
-    const Case cases[] = {{0, Qt::blue, true},  {0, Qt::red, false}, {1, Qt::red, true},
+    const Case cases[] = {{0, Qt::blue, true},  {0, Qt::red, false},  {1, Qt::red, true},
                           {1, Qt::blue, false}, {2, Qt::blue, false}, {2, Qt::red, false},
                           {3, Qt::blue, true}};
     for (const Case& c : cases) {
@@ -98,6 +98,9 @@ TEST_F(ResultSheetTest, ColumnsAreColouredByTheirResult)
     // The unanswered column is black ink only.
     const QImage unanswered = image.copy(state.ResultColumns[2].Rect.toRect());
     EXPECT_FALSE(ColorBounds(unanswered, Qt::black, 60).isEmpty());
+    // The header's labels and values are black text above the first column.
+    const int headerBottom = int(state.ResultColumns[0].Rect.top()) - 200;
+    EXPECT_GT(ColorBounds(image.copy(0, 0, 1024, headerBottom), Qt::black, 60).width(), 300);
     // Nothing is left unpainted.
     EXPECT_TRUE(ColorBounds(image, Qt::magenta, 0).isEmpty());
 }

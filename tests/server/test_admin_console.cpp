@@ -9,14 +9,18 @@
 #include "ServerAccess.h"
 #include "ServerTestEnv.h"
 #include "TicketCheck.h"
+#include "ZlibCodec.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -196,6 +200,7 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     ExaminerMode = true;
     tree.MakeAnswerable();
     TExamCompactAnswers answers;
+    answers.Answers.append({TGUID::NewGUID(), "#"}); // the exam-parameters entry comes first
     tree.MakeCompactAnswers(answers);
     QByteArray record = answers.SaveToStreamZip();
     QBuffer stream(&record);
@@ -206,10 +211,102 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     const QStringList results = Ok({"results", "--vault", fVault, exam}).split('\n');
     ASSERT_EQ(results.size(), 2);
     const QStringList row = results[1].split('\t');
-    ASSERT_EQ(row.size(), 8);
+    ASSERT_EQ(row.size(), 12);
     EXPECT_EQ(row[1], "Elvin Aliyev");
     EXPECT_EQ(row[3], "f");
-    EXPECT_EQ(row[7].toInt(), tree.DocumentCount());
+    EXPECT_EQ(row[6], "0:00:00");
+    EXPECT_EQ(row[10].toInt(), tree.DocumentCount());
+    EXPECT_EQ(row[11], "-");
+}
+
+// Uploaded records as the organizer finds them: a good one, one that finished late, a damaged
+// one, a zlib bomb, and an application that was never accepted.
+TEST_F(AdminConsoleTest, ResultsReportEveryRecordAndScoreTheRest)
+{
+    const QString organizer = Ok({"organizer", "add", "--vault", fVault, "quorvane"});
+    const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
+                             "--title", "Physics", "--minutes", "45", "--key", "12345678"});
+    const QString json = fDir.filePath("sample.json"), project = fDir.filePath("sample.pqz");
+    Ok({"project", "sample", json});
+    Ok({"project", "build", json, project});
+    Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
+
+    QFile packed(project);
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    TExamTreeBase tree(false);
+    tree.LoadFromStreamZip(packed.readAll());
+    ExaminerMode = false;
+    TExamCompactAnswers answers;
+    answers.Answers.append({TGUID::NewGUID(), "#"});
+    tree.MakeCompactAnswers(answers); // the key: every question right
+    const QByteArray good = answers.SaveToStreamZip();
+    const QByteArray bomb = ZDeflate(QByteArray(80 * 1024 * 1024, '\x01'));
+
+    TDatabaseSettings rootSettings = AdminSettings();
+    rootSettings.Database = fDatabase;
+    TDataModuleMain root([rootSettings] { return rootSettings; }, fDatabase + "_root");
+    ASSERT_TRUE(root.Connect());
+    const QDateTime start(QDate(2026, 5, 4), QTime(9, 0));
+    const auto add = [&](const QString& initials, const QString& state, bool accepted, int minutes,
+                         const QByteArray& record) {
+        QSqlQuery query(root.Connection());
+        EXPECT_TRUE(
+            query.exec(QString("insert into QZ_Students (Identity, Initials) values ('X', '%1')")
+                           .arg(initials)));
+        const qint64 sid = query.lastInsertId().toLongLong();
+        EXPECT_TRUE(
+            query.prepare("insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, "
+                          "FinishDateTime, Answers, Accepted) values (?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariant& value :
+             QVariantList{sid, organizer.toLongLong(), exam.toLongLong(), state, start,
+                          start.addSecs(60 * minutes), record, accepted ? 1 : 0})
+            query.addBindValue(value);
+        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    };
+    add("Good", "f", true, 30, good);
+    add("Late", "f", true, 50, good);
+    add("Damaged", "f", true, 30, QByteArray("not a zlib stream"));
+    add("Bomb", "f", true, 30, bomb);
+    add("Waiting", "a", false, 0, {});
+
+    const QString jsonFile = fDir.filePath("all.json");
+    const TRun run = Admin({"results", "--vault", fVault, "--json", jsonFile, exam});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.contains("2 of 4 answer records could not be scored"))
+        << run.Err.toStdString();
+    const QStringList rows = run.Out.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 5) << run.Out.toStdString();
+    const auto row = [&](int i) { return rows[i].split('\t'); };
+    EXPECT_EQ(row(1)[1], "Good");
+    EXPECT_EQ(row(1)[6], "0:30:00");
+    EXPECT_EQ(row(1)[10].toInt(), tree.DocumentCount());
+    EXPECT_EQ(row(1)[9], row(1)[10]);
+    EXPECT_EQ(row(1)[11], "-");
+    EXPECT_TRUE(row(2)[11].startsWith("OVERRUN")) << rows[2].toStdString();
+    EXPECT_EQ(row(2)[9], row(1)[9]);
+    EXPECT_TRUE(row(3)[11].startsWith("FAILED: ")) << rows[3].toStdString();
+    EXPECT_EQ(row(3)[7], "-");
+    EXPECT_TRUE(row(4)[11].contains("inflate to more than")) << rows[4].toStdString();
+
+    QFile file(jsonFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QJsonArray records = QJsonDocument::fromJson(bytes.mid(3))["Records"].toArray();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0]["RecordNumber"].toInt(), 1);
+    EXPECT_EQ(records[1]["RecordNumber"].toInt(), 2);
+    EXPECT_EQ(records[0]["Examiner"].toString(), "Good");
+    EXPECT_EQ(records[0]["Organizer"].toString(), "quorvane");
+    EXPECT_EQ(records[0]["StartDateTime"].toString(), "2026-05-04 09:00:00");
+    EXPECT_EQ(records[1]["FinishDateTime"].toString(), "2026-05-04 09:50:00");
+
+    // --all: every application with its state.
+    const QStringList all =
+        Admin({"results", "--vault", fVault, "--all", exam}).Out.trimmed().split('\n');
+    ASSERT_EQ(all.size(), 6);
+    EXPECT_EQ(all[5].split('\t')[3], "a");
+    EXPECT_TRUE(all[5].split('\t')[11].contains("not accepted"));
 }
 
 TEST_F(AdminConsoleTest, FailuresAreReportedNotHidden)

@@ -374,3 +374,302 @@ TEST_F(ExamRunTest, ProjectSwappedOnTheFileStoreIsNotLoaded)
     EXPECT_NE(Card(*form), ciAdvert);
     EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
 }
+
+namespace {
+
+// The first run of an exam, left mid-exam with question 1 answered B: the window closed (the
+// exam saved) or the station gone without closing (only the journal holds the answer).
+class ExamResumeTest : public ExamRunTest
+{
+protected:
+    void LeaveMidExam(bool closeWindow)
+    {
+        auto form = CreateForm();
+        ApplyAndDownload(*form);
+        ToFirstQuestion(*form);
+        ClickVariant(*form, 2);
+        fExaminer = form->Session().SEID;
+        fStart = fNow;
+        if (closeWindow)
+            form->close();
+        form.reset();
+        TakeMessages();
+    }
+
+    // A new station, the same application again: state "p" resumes the exam.
+    std::unique_ptr<TFormMain> Reapply()
+    {
+        auto form = CreateForm();
+        OpenProposal(*form, false);
+        Propose(*form, fTicket);
+        return form;
+    }
+
+    QStringList Answers(TFormMain& form)
+    {
+        QStringList answers;
+        form.ExamTree()->ForEachDocument(
+            [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
+        return answers;
+    }
+
+    qint64 fExaminer = 0;
+    QDateTime fStart;
+};
+
+} // namespace
+
+TEST_F(ExamResumeTest, ResumesWithTheAnswersAndTheStoredStart)
+{
+    for (const bool closeWindow : {true, false}) {
+        SCOPED_TRACE(closeWindow ? "window closed" : "station gone without closing");
+        LeaveMidExam(closeWindow);
+        fNow = fStart.addSecs(10 * 60);
+        auto form = Reapply();
+        ASSERT_EQ(Card(*form), ciExamProcess);
+        EXPECT_EQ(form->Session().SEID, fExaminer);
+        EXPECT_EQ(State(fExaminer), "p");
+        EXPECT_EQ(Text(*form, "LabelRemainingTime"), "Remaining time: 01:20:00");
+        EXPECT_EQ(Answers(*form), QStringList({" B   ", "     ", "     ", "     ", "     "}));
+        EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 1");
+        // Answers go on after the resume.
+        Click(*form, "ButtonNext");
+        ClickVariant(*form, 3);
+        EXPECT_EQ(Answers(*form)[1], "  C  ");
+        Finish(*form, {0, 1});
+        EXPECT_EQ(State(fExaminer), "f");
+        // The next round starts from a fresh application.
+        fDeployment->Exec("delete from QZ_Examiners");
+        fNow = QDateTime(QDate::currentDate(), QTime(QTime::currentTime().hour(), 0, 0));
+        TakeMessages();
+    }
+}
+
+TEST_F(ExamResumeTest, StoredStartDecidesTheRemainingTime)
+{
+    struct TCase
+    {
+        const char* Name;
+        qint64 SecondsSinceStart;
+        const char* Message; // shown at the start, if any
+        bool Ended;
+        bool Finishes;
+    };
+    // The exam lasts 30 minutes here.
+    const TCase cases[] = {
+        {"started 40 minutes ago", 40 * 60, "The exam you chose has already ended for you!", false,
+         true},
+        {"starts in 5 minutes", -5 * 60, "The exam has not started yet!", true, false},
+        {"two seconds left", 30 * 60 - 2, nullptr, false, true},
+    };
+    fDeployment->Exec("update QZ_Exams set Duration = 1800 where ID = ?", {fExam});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LeaveMidExam(true);
+        fNow = fStart.addSecs(c.SecondsSinceStart);
+        auto form = Reapply();
+        const auto messages = TakeMessages();
+        if (c.Message) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].Text, c.Message);
+        } else {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(Text(*form, "LabelRemainingTime"), "Remaining time: 00:00:02");
+            Tick(*form, 2); // the time runs out
+        }
+        EXPECT_EQ(form->Ended(), c.Ended);
+        if (c.Finishes) {
+            ASSERT_EQ(form->TaskManager()->TaskKind(), tkExamFinihshed);
+            AnswerParametersDialog({1, 1});
+            Tick(*form, 2);
+            EXPECT_EQ(State(fExaminer), "f");
+            // Whatever the tree held is stored.
+            const QJsonArray stored = StoredAnswers(fExaminer);
+            ASSERT_EQ(stored.size(), 6);
+            EXPECT_EQ(stored[0].toObject()["Answer"].toString(), "1,1");
+        } else {
+            EXPECT_EQ(State(fExaminer), "p");
+        }
+        fDeployment->Exec("delete from QZ_Examiners");
+        fNow = QDateTime(QDate::currentDate(), QTime(QTime::currentTime().hour(), 0, 0));
+        TakeMessages();
+    }
+}
+
+TEST_F(ExamResumeTest, FailedUploadIsKeptAndOfferedAgain)
+{
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "offered after a restart" : "retried on the same card");
+        auto form = CreateForm();
+        ApplyAndDownload(*form);
+        ToFirstQuestion(*form);
+        ClickVariant(*form, 5);
+        const qint64 examiner = form->Session().SEID;
+        // The database refuses the finish as an unreachable server would.
+        fDeployment->Exec("create trigger RefuseFinish before update on QZ_Examiners for each row "
+                          "begin if NEW.State = 'f' then signal sqlstate '45000' set "
+                          "message_text = 'down'; end if; end");
+        Finish(*form, {0, 0});
+        auto messages = TakeMessages();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].Text, "Could not connect to network!");
+        EXPECT_EQ(Card(*form), ciExamProcess);
+        EXPECT_EQ(form->TaskManager()->TaskKind(), tkNone);
+        EXPECT_TRUE(form->CardExamProcess()->UploadPending());
+        EXPECT_TRUE(QFile::exists(form->ExamRun()->PendingUploadFile()));
+        Click(*form, "ButtonRetryUpload"); // still refused: offered again
+        EXPECT_EQ(TakeMessages().size(), 1u);
+        EXPECT_TRUE(form->CardExamProcess()->UploadPending());
+        EXPECT_EQ(State(examiner), "p");
+        fDeployment->Exec("drop trigger RefuseFinish");
+        if (restart) {
+            form.reset();
+            form = CreateForm();
+            OpenProposal(*form, false);
+            Propose(*form, fTicket);
+            ASSERT_EQ(Card(*form), ciExamProcess);
+            ASSERT_TRUE(form->CardExamProcess()->UploadPending());
+        }
+        Click(*form, "ButtonRetryUpload");
+        EXPECT_EQ(Card(*form), ciFinish);
+        EXPECT_EQ(State(examiner), "f");
+        EXPECT_EQ(Count("QZ_Examiners", "EID = ?", {fExam}), 1);
+        const QJsonArray stored = StoredAnswers(examiner);
+        ASSERT_EQ(stored.size(), 6);
+        EXPECT_EQ(stored[0].toObject()["Answer"].toString(), "0,0");
+        EXPECT_EQ(Answers(*form)[0], "    E");
+        EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
+        form.reset();
+        fDeployment->Exec("delete from QZ_Examiners");
+        TakeMessages();
+    }
+}
+
+TEST_F(ExamRunTest, FailedDownloadLoadsNothingAndEndsTheStation)
+{
+    struct TCase
+    {
+        const char* Name;
+        bool FtpReachable;
+        bool Damaged;
+    };
+    for (const TCase& c : {TCase{"file store down", false, false},
+                           TCase{"damaged project", true, true}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.Damaged) {
+            const QString file =
+                FtpRoot() + FtpFolder() + QStringLiteral("/QZ_EXAMS/%1_%2").arg(fOrganizer).arg(fExam);
+            QFile project(file);
+            ASSERT_TRUE(project.open(QIODevice::ReadWrite));
+            const QByteArray bytes = project.readAll();
+            project.resize(0);
+            project.seek(0);
+            project.write(bytes.left(bytes.size() / 2));
+        }
+        auto form = CreateForm(true, true, c.FtpReachable);
+        ApplyAndDownload(*form);
+        const auto messages = TakeMessages();
+        ASSERT_GE(messages.size(), 1u);
+        EXPECT_EQ(messages[0].Caption, "Error");
+        EXPECT_FALSE(messages[0].Text.isEmpty());
+        EXPECT_TRUE(form->Ended());
+        EXPECT_EQ(form->ExamTree()->NodeCount(), 0);
+        EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
+        EXPECT_EQ(form->TaskManager()->TaskKind(), tkDownloadExam);
+        EXPECT_FALSE(form->TaskManager()->TimerActive());
+        form.reset();
+        fDeployment->Exec("delete from QZ_Examiners");
+    }
+}
+
+TEST_F(ExamRunTest, KeysMoveThroughTheQuestions)
+{
+    auto form = CreateForm();
+    ApplyAndDownload(*form);
+    ToFirstQuestion(*form);
+    QTreeWidget* tree = &Tree(*form);
+    // key, then the focused question as subject/name, and whether the answer grid shows
+    struct TStep
+    {
+        int Key;
+        const char* Focused;
+        bool AnswerMode;
+    };
+    const TStep steps[] = {
+        {Qt::Key_Left, "Algebra/1", false},   // nothing before the first question
+        {Qt::Key_Up, "Algebra/1", false},     //
+        {Qt::Key_Return, "Algebra/1", true},  // the answer grid
+        {Qt::Key_Return, "Algebra/1", false}, // the page again
+        {Qt::Key_Right, "Algebra/2", false},  //
+        {Qt::Key_Space, "Algebra/3", false},  //
+        {Qt::Key_Down, "Geometry/1", false},  // on into the next subject
+        {Qt::Key_Backspace, "Algebra/3", false},
+        {Qt::Key_Right, "Geometry/1", false},
+        {Qt::Key_Right, "Geometry/2", false},
+        {Qt::Key_Right, "Geometry/2", false}, // nothing after the last question
+        {Qt::Key_A, "Geometry/2", false},     // other keys do nothing
+    };
+    for (const TStep& step : steps) {
+        SendKey(tree, step.Key);
+        const QTreeWidgetItem* item = tree->currentItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->parent()->text(0) + "/" + item->text(0), step.Focused) << step.Key;
+        EXPECT_EQ(form->ExamRun()->AnswerMode(), step.AnswerMode) << step.Key;
+    }
+    // The answer grid's keys go the same way.
+    SendKey(tree, Qt::Key_Return);
+    SendKey(&Renderer(*form), Qt::Key_Left);
+    EXPECT_EQ(tree->currentItem()->text(0), "1");
+    EXPECT_FALSE(form->ExamRun()->AnswerMode());
+}
+
+TEST_F(ExamRunTest, ParametersDialogCancelledThenAnnulled)
+{
+    auto form = CreateForm();
+    ApplyAndDownload(*form);
+    ToFirstQuestion(*form);
+    const qint64 examiner = form->Session().SEID;
+    fConfirmAnswers = {true, true, false}; // finish early; re-enter: Yes, then No
+    Click(*form, "ButtonFinishExam");
+    // Every dialog cancelled: Yes brings the dialog back, No annuls.
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [] {
+        if (auto* dialog =
+                qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget()))
+            dialog->findChild<QAbstractButton*>("ButtonCancel")->click();
+    });
+    canceller.start(5);
+    Tick(*form, 2);
+    canceller.stop();
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_TRUE(messages[1].Text.startsWith(
+        "You cannot finish the exam without entering the exam parameters!"));
+    EXPECT_TRUE(form->Ended());
+    EXPECT_EQ(fDeployment->Value("select Annulled from QZ_Examiners where ID = ?", {examiner})
+                  .toInt(),
+              1);
+    EXPECT_TRUE(
+        fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {examiner}).isNull());
+}
+
+TEST_F(ExamRunTest, ParametersAnswer)
+{
+    TExamProperties none;
+    const TCompactAnswer empty = TFormGetExamProperties::GetProperties(none, nullptr);
+    EXPECT_EQ(empty.Answer, "#");
+    EXPECT_FALSE(empty.GUID.IsEmpty());
+
+    TExamProperties three;
+    for (const char* name : {"Variant", "Group", "Language"})
+        three.Add(name).Strings() << "first" << "second";
+    TFormGetExamProperties dialog(three, nullptr);
+    const auto combos = dialog.findChildren<QComboBox*>();
+    ASSERT_EQ(combos.size(), 3);
+    for (QComboBox* combo : combos)
+        EXPECT_EQ(combo->currentIndex(), -1);
+    dialog.findChild<QComboBox*>("ComboProperty0")->setCurrentIndex(0);
+    dialog.findChild<QComboBox*>("ComboProperty2")->setCurrentIndex(0);
+    EXPECT_EQ(dialog.Answer(), "0,-1,0");
+    EXPECT_EQ(dialog.windowTitle(), "Enter your exam parameters");
+}

@@ -83,6 +83,22 @@ TEST_F(UpdaterTest, NoUpdateWithoutANewerVersionOrAnInstallPath)
     }
 }
 
+// An updater that ended between moving the station aside and installing the new one left only
+// the backup; the next one puts it back and updates it.
+TEST_F(UpdaterTest, ABackupLeftBehindIsTheInstalledStation)
+{
+    QFile::remove(InstallPath() + StationExecutableName);
+    Install(StandIn(1, 2));
+    ASSERT_TRUE(
+        QFile::rename(InstallPath() + StationExecutableName, InstallPath() + StationBackupName));
+    const QByteArray next = StandIn(1, 3);
+    Publish(V1_3, next);
+    Run();
+    EXPECT_EQ(Installed(), next);
+    EXPECT_FALSE(QFileInfo::exists(InstallPath() + StationBackupName));
+    EXPECT_TRUE(fMessages.empty());
+}
+
 TEST_F(UpdaterTest, NoPublishedVersionEndsSilently)
 {
     const QByteArray old = StandIn(1, 2);
@@ -122,19 +138,26 @@ TEST_F(UpdaterTest, AbortDuringTheTransferPutsTheOldStationBack)
     Install(old);
     // Random bytes do not compress: a transfer of several progress reports.
     Publish(V1_3, StandIn(1, 3) + RandomBytes(3 * 1024 * 1024));
-    bool clicked = false;
-    Run([&](TFormMain& form) {
-        auto* abort = form.findChild<QPushButton*>("ButtonAbort");
-        if (!clicked && abort->isVisible()) {
-            clicked = true;
-            abort->click();
-        }
-    });
-    EXPECT_TRUE(clicked);
-    EXPECT_EQ(Installed(), old);
-    EXPECT_FALSE(QFileInfo::exists(InstallPath() + StationBackupName));
-    EXPECT_TRUE(fStarts.empty());
-    EXPECT_TRUE(fMessages.empty());
+    // The Abort button, or closing the window, while the bytes arrive.
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "Abort" : "close");
+        bool aborted = false;
+        Run([&](TFormMain& form) {
+            auto* abort = form.findChild<QPushButton*>("ButtonAbort");
+            if (!aborted && abort->isVisible()) {
+                aborted = true;
+                if (byButton)
+                    abort->click();
+                else
+                    form.close();
+            }
+        });
+        EXPECT_TRUE(aborted);
+        EXPECT_EQ(Installed(), old);
+        EXPECT_FALSE(QFileInfo::exists(InstallPath() + StationBackupName));
+        EXPECT_TRUE(fStarts.empty());
+        EXPECT_TRUE(fMessages.empty());
+    }
 }
 
 // Every way the download can be bad ends with the old station in place, byte for byte, the
@@ -234,6 +257,38 @@ TEST_F(UpdaterTest, AMissingFileOnTheStoreKeepsTheOldStation)
     Run();
     EXPECT_EQ(Installed(), old);
     EXPECT_EQ(fMessages, std::vector<QString>{UpdaterText(utUpdateFailed, LanguageEnglish)});
+}
+
+} // namespace
+
+namespace {
+
+// The window while it downloads, drawn into an image as a person sees it; with
+// POLLARIS_SCREENSHOT_DIR set the image is kept there as updater-downloading[-ru].png.
+TEST_F(UpdaterTest, TheWindowWhileDownloading)
+{
+    Install(StandIn(1, 2));
+    Publish(V1_3, StandIn(1, 3) + RandomBytes(3 * 1024 * 1024));
+    for (const auto& [language, name] : {std::pair{LanguageEnglish, "updater-downloading"},
+                                         std::pair{LanguageRussian, "updater-downloading-ru"}}) {
+        TPollarisRegistry().SetLanguageIndex(language);
+        QImage image;
+        auto form = Run([&](TFormMain& running) {
+            auto* bar = running.findChild<QProgressBar*>("cxProgressBar");
+            if (image.isNull() && bar->isVisible() && bar->value() > 0)
+                image = running.grab().toImage();
+        });
+        ASSERT_FALSE(image.isNull()) << name;
+        EXPECT_EQ(image.size(), QSize(801, 157));
+        EXPECT_FALSE(image.allGray());
+        EXPECT_EQ(form->windowTitle(), UpdaterText(utWindowCaption, language));
+        const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(image.save(QDir(folder).filePath(QString::fromUtf8(name) + ".png")));
+        }
+        // The next run starts from the old version again.
+        Install(StandIn(1, 2));
+    }
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks a built Debian package: it unpacks into a scratch root with the three programs side by
+# side, names the libraries they need, and the unpacked console runs.
+#
+#   scripts/check-package.sh PACKAGE.deb
+set -euo pipefail
+deb=${1:?usage: check-package.sh PACKAGE.deb}
+root=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-package.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+
+fail() {
+    echo "check-package.sh: $*" >&2
+    exit 1
+}
+
+dpkg-deb -x "$deb" "$root"
+folder=$root/opt/pollaris/bin
+for program in Pollaris PollarisUpdater pollaris-admin; do
+    [ -x "$folder/$program" ] || fail "$program is not in /opt/pollaris/bin"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libqt6sql6-mysql libcurl4 libsodium23 zlib1g fonts-liberation; do
+    grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+"$folder/pollaris-admin" | grep -q "version publish" || fail "the unpacked pollaris-admin does not run"
+echo "package ok: $(basename "$deb")"
