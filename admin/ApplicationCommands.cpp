@@ -200,8 +200,8 @@ int RunResults(const QStringList& arguments, QTextStream& out)
             if (record.ResumedEntries > 0)
                 notes << QStringLiteral("read on past %1 GUID(s) beginning with 00")
                              .arg(record.ResumedEntries);
-            out << tree.Score() << '\t' << tree.MaxScore() << '\t' << tree.CorrectCount() << '\t'
-                << tree.DocumentCount() << '\t' << noteText(notes) << '\n';
+            out << tree.Score() << '\t' << scorer.MaxScore() << '\t' << tree.CorrectCount() << '\t'
+                << scorer.QuestionCount() << '\t' << noteText(notes) << '\n';
             if (!jsonFile.isEmpty()) {
                 TResultHeader& header = tree.ResultHeader();
                 header.Organizer = organizerLogin;

@@ -1,5 +1,7 @@
 #include "Applications.h"
+#include "DateTimeText.h"
 #include "PollarisError.h"
+#include "ResultScorer.h"
 #include "ServerAccess.h"
 
 qint64 TApplication::RemainingSeconds() const
@@ -127,6 +129,44 @@ void Annul(TAdminServers& servers, qint64 examiner)
                 .arg(examiner));
     if (!servers.Data().AnnulateExaminerResult(application.SID, examiner))
         throw EPollarisError(QStringLiteral("Annulling %1 failed").arg(examiner));
+}
+
+QByteArray PublishedProject(TAdminServers& servers, qint64 exam)
+{
+    QSqlQuery owner = servers.Run("select CID from QZ_Exams where ID = ?", {exam});
+    if (!owner.next())
+        throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
+    const QString folder = QStringLiteral("QZ_EXAMS");
+    const QString file = QStringLiteral("%1_%2").arg(owner.value(0).toLongLong()).arg(exam);
+    const QByteArray project = servers.Cloud().DownloadStream(folder, file)->data();
+    if (project.isEmpty())
+        throw EPollarisError(QStringLiteral("Cannot download %1/%2: %3")
+                                 .arg(folder, file, servers.Cloud().LastError()));
+    return project;
+}
+
+std::unique_ptr<TResultScorer> ScoredResult(TAdminServers& servers, const QByteArray& project,
+                                            qint64 examiner)
+{
+    QSqlQuery query = servers.Run(
+        "select e.State, e.Annulled, e.Answers, e.StartDateTime, e.FinishDateTime, s.Initials, "
+        "c.Login from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
+        "join QZ_Clients c on c.ID = e.CID where e.ID = ?",
+        {examiner});
+    if (!query.next())
+        throw EPollarisError(QStringLiteral("There is no application %1").arg(examiner));
+    if (query.value(0).toString() != u"f" || query.value(1).toBool() || query.value(2).isNull())
+        throw EPollarisError(QStringLiteral("Application %1 has no result").arg(examiner));
+    auto scorer = std::make_unique<TResultScorer>(project);
+    scorer->Install(query.value(2).toByteArray());
+    TResultHeader& header = scorer->Tree().ResultHeader();
+    header.Organizer = query.value(6).toString();
+    header.Examiner = query.value(5).toString();
+    header.StartDateTime =
+        query.value(3).isNull() ? 0 : DateTimeToValue(query.value(3).toDateTime());
+    header.FinishDateTime =
+        query.value(4).isNull() ? 0 : DateTimeToValue(query.value(4).toDateTime());
+    return scorer;
 }
 
 } // namespace Applications

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <memory>
 
 class TAdminServers;
+class TResultScorer;
 
 // One examinee's application to an exam, as the organizer sees it.
 struct TApplication
@@ -46,5 +49,12 @@ void Accept(TAdminServers& servers, qint64 examiner);
 void Decline(TAdminServers& servers, qint64 examiner);
 // Ends a running exam without a result.
 void Annul(TAdminServers& servers, qint64 examiner);
+
+// The exam's packed project as the stations got it from the file store.
+QByteArray PublishedProject(TAdminServers& servers, qint64 exam);
+// A finished application's answers scored against the project, the result header filled as
+// the station fills it (the organizer's login, the initials, start and finish).
+std::unique_ptr<TResultScorer> ScoredResult(TAdminServers& servers, const QByteArray& project,
+                                            qint64 examiner);
 
 } // namespace Applications

@@ -2,6 +2,8 @@
 
 #include "AdminCommand.h"
 #include "OrganizerDesk.h"
+#include "ResultScorer.h"
+#include "ResultWindow.h"
 #include "ServerAccess.h"
 
 #include <QApplication>
@@ -13,17 +15,28 @@ int RunDesk(const QStringList& arguments, QTextStream&)
     QStringList args = arguments;
     TAdminServers servers(args);
     const qint64 exam = TakeId(args, QStringLiteral("--exam"));
-    if (!args.isEmpty())
+    bool ok = false;
+    const int language = TakeOption(args, QStringLiteral("--language"), "0").toInt(&ok);
+    if (!args.isEmpty() || !ok || language < 0 || language > 3)
         throw EUsageError();
     Applications::CheckExamExists(servers, exam);
     TOrganizerDesk desk(servers, exam);
+    QByteArray project; // downloaded once, when the first result is opened
+    desk.OpenResult = [&](const TApplication& application) {
+        if (project.isEmpty())
+            project = Applications::PublishedProject(servers, exam);
+        auto* window = new TResultWindow(
+            Applications::ScoredResult(servers, project, application.ID), language, &desk);
+        window->setWindowFlag(Qt::Window);
+        window->show();
+    };
     desk.show();
     return QApplication::exec();
 }
 
 const TAdminCommandRegistration registration({
     QStringLiteral("desk"),
-    QStringLiteral("--vault FILE --exam ID"),
+    QStringLiteral("--vault FILE --exam ID [--language 0-3]"),
     QStringLiteral("a window on the exam's applications, refreshed live: accept, decline, annul, "
                    "open results"),
     RunDesk,

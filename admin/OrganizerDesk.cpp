@@ -82,6 +82,7 @@ TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* par
     fTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fTable->verticalHeader()->hide();
+    fTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     fTable->horizontalHeader()->setStretchLastSection(true);
     fTable->setAccessibleName(tr("Applications"));
     fStatus->setWordWrap(true);

@@ -6,12 +6,24 @@ TResultScorer::TResultScorer(const QByteArray& packedProject) : fTree(false)
     // A new root resets the mode; the answers read from now on are the examinee's.
     ExaminerMode = true;
     fTree.MakeAnswerable();
-    fTree.ForEachDocument([this](const TExamDocument& doc) { fExamGUIDs.insert(doc.GUID()); });
+    fTree.ForEachDocument([this](TExamDocument& doc) {
+        fDocuments.push_back(&doc);
+        fExamGUIDs.insert(doc.GUID());
+        const auto it = fGroupOf.constFind(doc.GUID());
+        if (it != fGroupOf.cend()) {
+            fGroups[size_t(*it)].push_back(&doc);
+        } else {
+            fGroupOf.insert(doc.GUID(), int(fGroups.size()));
+            fGroups.push_back({&doc});
+        }
+    });
+    fMaxScore = fTree.MaxScore();
 }
 
 void TResultScorer::ClearAnswers()
 {
-    fTree.ForEachDocument([](TExamDocument& doc) { doc.SetExaminerAnswerStored(QString()); });
+    for (TExamDocument* doc : fDocuments)
+        doc->SetExaminerAnswerStored(QString());
 }
 
 TAnswerRecord TResultScorer::Install(const QByteArray& packedAnswers)
@@ -19,18 +31,26 @@ TAnswerRecord TResultScorer::Install(const QByteArray& packedAnswers)
     ClearAnswers();
     TAnswerRecord record = LoadAnswerRecord(packedAnswers, fExamGUIDs);
     CheckAnswerRecordWhole(record);
-    CheckEntryCount(fTree, record.Answers);
+    CheckEntryCount(QuestionCount(), record.Answers);
     ExaminerMode = true;
-    fTree.InstallCompactAnswers(record.Answers);
+    // As InstallCompactAnswers does it: every question takes the first entry of its GUID.
+    std::vector<bool> taken(fGroups.size(), false);
+    for (const TCompactAnswer& entry : record.Answers.Answers) {
+        const auto it = fGroupOf.constFind(entry.GUID);
+        if (it == fGroupOf.cend() || taken[size_t(*it)])
+            continue;
+        taken[size_t(*it)] = true;
+        for (TExamDocument* doc : fGroups[size_t(*it)])
+            doc->SetExaminerAnswerStored(entry.Answer);
+    }
     return record;
 }
 
 // The station's record holds the exam-parameters entry and one entry per question. Fewer
 // entries mean the record belongs to another exam or ended early; scoring it would be wrong
 // without a word.
-void CheckEntryCount(const TExamTreeBase& tree, const TExamCompactAnswers& answers)
+void CheckEntryCount(int questions, const TExamCompactAnswers& answers)
 {
-    const int questions = tree.DocumentCount();
     if (answers.Answers.size() < questions + 1)
         throw EAdminInputError(
             QStringLiteral("The answer record holds %1 entries, but the exam has %2 questions "

@@ -3,7 +3,9 @@
 #include "AdminFiles.h"
 #include "ExamTree.h"
 
+#include <QHash>
 #include <QSet>
+#include <vector>
 
 // Scores answer records against one exam, one after another, as the station scores its own at
 // the end of the exam: examiner mode on, every question counting, the record's answers
@@ -20,13 +22,23 @@ public:
     TAnswerRecord Install(const QByteArray& packedAnswers);
     TExamTreeBase& Tree() { return fTree; }
 
+    // What does not change from one record to the next.
+    int QuestionCount() const { return int(fDocuments.size()); }
+    double MaxScore() const { return fMaxScore; }
+
 private:
     void ClearAnswers();
 
     TExamTreeBase fTree;
+    // The questions in tree order, and the questions of each GUID (a well-formed exam has one
+    // per GUID), built once for all records.
+    std::vector<TExamDocument*> fDocuments;
+    std::vector<std::vector<TExamDocument*>> fGroups;
+    QHash<TGUID, int> fGroupOf;
     QSet<TGUID> fExamGUIDs;
+    double fMaxScore = 0;
 };
 
 // Raises EAdminInputError when the record holds fewer entries than the exam's questions plus
 // the exam-parameters entry.
-void CheckEntryCount(const TExamTreeBase& tree, const TExamCompactAnswers& answers);
+void CheckEntryCount(int questions, const TExamCompactAnswers& answers);

@@ -74,7 +74,9 @@ void BM_ScoreRecords(benchmark::State& state)
         for (const QByteArray& record : f.Answers) {
             scorer.Install(record);
             TExamTreeBase& tree = scorer.Tree();
-            total += tree.Score() + tree.MaxScore() + tree.CorrectCount() + tree.DocumentCount();
+            // What a row of the report shows.
+            total +=
+                tree.Score() + scorer.MaxScore() + tree.CorrectCount() + scorer.QuestionCount();
         }
         benchmark::DoNotOptimize(total);
     }

@@ -3,6 +3,8 @@
 #include "ExamNodes.h"
 #include "ExamRandom.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------------------------
 // Questions
 
@@ -59,9 +61,20 @@ void TExamDocument::SetAnswer(const QString& answer)
     }
 }
 
+namespace {
+
+// TrimText(text).isEmpty() without making the trimmed copy: scoring many records asks it for
+// every question.
+bool IsBlankText(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0x20; });
+}
+
+} // namespace
+
 QChar TExamDocument::QResult() const
 {
-    if (!fReady || TrimText(fExaminerAnswer).isEmpty())
+    if (!fReady || IsBlankText(fExaminerAnswer))
         return u' ';
     return fTrueAnswer == fExaminerAnswer ? u'+' : u'-';
 }

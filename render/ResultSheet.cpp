@@ -7,7 +7,9 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
+#include <QStaticText>
 #include <array>
 #include <optional>
 
@@ -106,7 +108,7 @@ public:
                                           QString(document->QResult())};
                 qreal widest = 0;
                 for (const QString& text : texts)
-                    widest = qMax(widest, fRegularMetrics.horizontalAdvance(text));
+                    widest = qMax(widest, Advance(text));
                 const qreal w = 1.5 * widest;
                 // A row that holds no column yet takes even a column wider than the sheet, so
                 // no block row stays empty.
@@ -134,6 +136,37 @@ private:
         fY = fLayout.top() + 40;
         fBlockTop = fY;
         fNewPage();
+    }
+
+    // The width of a question column's text in the regular font. The same few texts (numbers,
+    // letters, signs) come back in every column, and measuring shapes the text each time.
+    qreal Advance(const QString& text)
+    {
+        const auto it = fAdvances.constFind(text);
+        if (it != fAdvances.cend())
+            return *it;
+        const qreal width = fRegularMetrics.horizontalAdvance(text);
+        fAdvances.insert(text, width);
+        return width;
+    }
+
+    // A column text in the regular font, centred in its cell; laid out once per text.
+    void DrawColumnText(const QRectF& cell, const QString& text)
+    {
+        auto it = fStaticTexts.find(text);
+        if (it == fStaticTexts.end()) {
+            QStaticText laidOut(text);
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+            laidOut.prepare(fPainter->transform(), fRegular);
+            it = fStaticTexts.insert(text, laidOut);
+        }
+        if (fPainter->font() != fRegular)
+            fPainter->setFont(fRegular);
+        const qreal x = cell.center().x() - Advance(text) / 2;
+        const qreal baseline =
+            cell.center().y() + (fRegularMetrics.ascent() - fRegularMetrics.descent()) / 2;
+        fPainter->drawStaticText(QPointF(x, baseline - fRegularMetrics.ascent()), *it);
     }
 
     void DrawText(const QRectF& box, const QString& text, const QFont& font,
@@ -222,14 +255,21 @@ private:
             metrics = &*fPointerMetrics;
         }
         fPainter->setPen(color);
+        QRectF cells[4];
         for (int i = 0; i < 4; ++i) {
-            const QRectF cell(fX, fBlockTop + CellHeight * i, w, CellHeight);
-            DrawText(cell, texts[i], *font, *metrics, Qt::AlignHCenter);
+            cells[i] = QRectF(fX, fBlockTop + CellHeight * i, w, CellHeight);
+            if (font == &fRegular)
+                DrawColumnText(cells[i], texts[i]);
+            else
+                DrawText(cells[i], texts[i], *font, *metrics, Qt::AlignHCenter);
         }
+        // Thin outlines are drawn crisp: antialiased hairlines between pixels look grey and cost
+        // more than the text of the sheet.
         fPainter->setPen(QPen(ToQColor(RenderColors::Black), 1));
         fPainter->setBrush(Qt::NoBrush);
-        for (int i = 0; i < 4; ++i)
-            fPainter->drawRect(QRectF(fX, fBlockTop + CellHeight * i, w, CellHeight));
+        fPainter->setRenderHint(QPainter::Antialiasing, false);
+        fPainter->drawRects(cells, 4);
+        fPainter->setRenderHint(QPainter::Antialiasing, true);
         fPainter->setPen(Qt::NoPen);
     }
 
@@ -243,6 +283,8 @@ private:
     QFont fRegular;
     QFontMetricsF fBoldMetrics;
     QFontMetricsF fRegularMetrics;
+    QHash<QString, qreal> fAdvances;
+    QHash<QString, QStaticText> fStaticTexts;
     // The column under the pointer is drawn larger (smaller while pressed).
     QFont fPointerFont;
     std::optional<QFontMetricsF> fPointerMetrics;

@@ -1,6 +1,7 @@
 #include "FormMain.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStyleFactory>
 
 int main(int argc, char** argv)
@@ -10,6 +11,9 @@ int main(int argc, char** argv)
     TFormMain form(TUpdaterOptions::ForRunningProgram());
     if (form.Ended())
         return 0;
+    // Centred on the screen, as the window is designed.
+    if (const QScreen* screen = form.screen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
     form.show();
     return application.exec();
 }

@@ -6,6 +6,7 @@
 #include "ExamNodes.h"
 #include "ExamTree.h"
 #include "OrganizerDesk.h"
+#include "ResultScorer.h"
 #include "ServerAccess.h"
 #include "ServerTestEnv.h"
 #include "TicketCheck.h"
@@ -533,6 +534,33 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
         << asked[0].toStdString();
     EXPECT_EQ(desk.Shown()[0].StateText(), "annulled");
     EXPECT_EQ(desk.Shown()[1].StateText(), "admitted");
+
+    // The second examinee finishes with the key as answers; the desk opens the result scored.
+    ASSERT_TRUE(station.DoUpdateSingleExaminerState(u'p', applications[1]));
+    TExamTreeBase tree(false);
+    tree.LoadFromStreamZip(Applications::PublishedProject(servers, eid));
+    ExaminerMode = false;
+    TExamCompactAnswers answers;
+    answers.Answers.append({TGUID::NewGUID(), "#"});
+    tree.MakeCompactAnswers(answers);
+    QByteArray record = answers.SaveToStreamZip();
+    QBuffer stream(&record);
+    stream.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(station.UpdateExaminerParams(applications[1], u'f', now, now, &stream));
+    desk.Refresh();
+    ASSERT_TRUE(desk.Shown()[1].Finished());
+    QList<qint64> opened;
+    desk.OpenResult = [&](const TApplication& application) { opened << application.ID; };
+    desk.SelectIds({applications[0], applications[1]});
+    desk.OpenSelectedResult();
+    EXPECT_EQ(opened, QList<qint64>{applications[1]});
+    const auto result = Applications::ScoredResult(
+        servers, Applications::PublishedProject(servers, eid), applications[1]);
+    EXPECT_EQ(result->Tree().ResultHeader().Examiner, "Examinee 1");
+    EXPECT_EQ(result->Tree().CorrectCount(), result->Tree().DocumentCount());
+    EXPECT_THROW(Applications::ScoredResult(servers, Applications::PublishedProject(servers, eid),
+                                            applications[0]),
+                 EPollarisError);
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QScrollArea;
+class TFMXForm;
+class TResultScorer;
+
+// A scored exam's result sheet in a window of its own, with the station's six outputs (print,
+// PNG, JPG, XML, JSON, HTML) in its toolbar; a click on a question opens it, answered as the
+// examinee left it. The window owns the scored exam.
+class TResultWindow : public QWidget
+{
+public:
+    TResultWindow(std::unique_ptr<TResultScorer> result, int language, QWidget* parent = nullptr);
+    ~TResultWindow() override;
+
+protected:
+    // The sheet follows the width of the scroll area's viewport.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LayOutSheet();
+
+    std::unique_ptr<TResultScorer> fResult;
+    int fLanguage;
+    QScrollArea* fScroll;
+    QWidget* fPanel;
+    TFMXForm* fSheet;
+};
