@@ -1,6 +1,7 @@
 #include "Applications.h"
 #include "DateTimeText.h"
 #include "PollarisError.h"
+#include "ProjectHash.h"
 #include "ResultScorer.h"
 #include "ServerAccess.h"
 
@@ -142,6 +143,8 @@ QByteArray PublishedProject(TAdminServers& servers, qint64 exam)
     if (project.isEmpty())
         throw EPollarisError(QStringLiteral("Cannot download %1/%2: %3")
                                  .arg(folder, file, servers.Cloud().LastError()));
+    // Scores count only against the project the stations were given.
+    CheckProjectHash(project, servers.Data().GetExamProjectHash(exam));
     return project;
 }
 

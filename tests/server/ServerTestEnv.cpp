@@ -151,10 +151,3 @@ qint64 TTestDeployment::Insert(const QString& statement, const QVariantList& val
     EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
     return query.lastInsertId().toLongLong();
 }
-
-qint64 TTestDeployment::ServerConnections()
-{
-    QSqlQuery query(Admin());
-    query.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Connections'"));
-    return query.next() ? query.value(1).toLongLong() : -1;
-}

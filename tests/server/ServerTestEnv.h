@@ -62,8 +62,6 @@ public:
     QVariant Value(const QString& statement, const QVariantList& values = {});
     qint64 Insert(const QString& statement, const QVariantList& values = {});
 
-    // The server's count of logins since it started.
-    qint64 ServerConnections();
 
 private:
     QSqlDatabase Admin();

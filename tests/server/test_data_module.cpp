@@ -413,13 +413,23 @@ TEST_F(DataModuleTest, PollingReusesPooledConnections)
     const qint64 seid = Apply("Polling");
     fModule->Close();
     fModule->IsOrganizerDecline(seid); // warm the pool
-    const qint64 before = fDeployment->ServerConnections();
+    // The server's own number of the station's session stays the same: no new login. (The
+    // server's count of logins would also see the other tests running at the same time.)
+    const auto session = [this] {
+        EXPECT_TRUE(fModule->Connect());
+        QSqlQuery id(fModule->Connection());
+        const qint64 value = id.exec("select connection_id()") && id.next() ? id.value(0).toLongLong() : -1;
+        id = QSqlQuery();
+        fModule->Close();
+        return value;
+    };
+    const qint64 before = session();
     for (int i = 0; i < 40; ++i) {
         EXPECT_FALSE(fModule->IsOrganizerDecline(seid));
         EXPECT_FALSE(fModule->IsOrganizerAccept(seid));
         EXPECT_EQ(fModule->GetExaminerState(seid), u'a');
     }
-    EXPECT_EQ(fDeployment->ServerConnections(), before);
+    EXPECT_EQ(session(), before);
 }
 
 TEST_F(DataModuleTest, DeadPooledConnectionIsReplaced)
