@@ -8,8 +8,12 @@ int AnswersDump(const QStringList& args, QTextStream& out)
 {
     if (args.size() != 1)
         throw EUsageError();
-    const TAnswerRecord record = LoadAnswerRecord(ReadInputFile(args.at(0)));
-    CheckAnswerRecordWhole(record);
+    const TAnswerRecord record =
+        ReadFileAs(AnswerRecordFile, args.at(0), [](const QByteArray& bytes) {
+            TAnswerRecord read = LoadAnswerRecord(bytes);
+            CheckAnswerRecordWhole(read);
+            return read;
+        });
     if (record.ResumedEntries > 0) {
         // Said beside the document, which stays exactly the record's entries.
         QTextStream(stderr) << "The list was read on past " << record.ResumedEntries

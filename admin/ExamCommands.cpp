@@ -61,10 +61,12 @@ int RunExamPublish(const QStringList& arguments, QTextStream& out)
     const bool activate = TakeFlag(args, "--activate");
     if (args.size() != 1)
         throw EUsageError();
-    QByteArray packed = ReadInputFile(args.first());
     // Only a project the station can read goes out.
-    TExamTreeBase check(false);
-    check.LoadFromStreamZip(packed);
+    QByteArray packed = ReadFileAs(ExamProjectFile, args.first(), [](const QByteArray& bytes) {
+        TExamTreeBase check(false);
+        check.LoadFromStreamZip(bytes);
+        return bytes;
+    });
 
     const qint64 organizer = ExamOrganizer(servers, exam);
     const QString file = QStringLiteral("%1_%2").arg(organizer).arg(exam);

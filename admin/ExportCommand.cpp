@@ -73,8 +73,10 @@ int Export(const QStringList& arguments, QTextStream& out)
     if (args.size() != 2 || (json + xml + html + png + jpg + pdf).isEmpty())
         throw EUsageError();
 
-    TResultScorer scorer(ReadInputFile(args.at(0)));
-    scorer.Install(ReadInputFile(args.at(1)));
+    TResultScorer scorer = ReadFileAs(ExamProjectFile, args.at(0),
+                                      [](const QByteArray& bytes) { return TResultScorer(bytes); });
+    ReadFileAs(AnswerRecordFile, args.at(1),
+               [&](const QByteArray& bytes) { return scorer.Install(bytes); });
     TExamTreeBase& tree = scorer.Tree();
     TResultHeader& header = tree.ResultHeader();
     header.Organizer = organizer;

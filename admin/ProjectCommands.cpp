@@ -10,7 +10,8 @@ int ProjectDump(const QStringList& args, QTextStream& out)
     if (args.size() != 1)
         throw EUsageError();
     TExamTreeBase tree(false);
-    tree.LoadFromStreamZip(ReadInputFile(args.at(0)));
+    ReadFileAs(ExamProjectFile, args.at(0),
+               [&](const QByteArray& bytes) { tree.LoadFromStreamZip(bytes); });
     out << JsonText(TExamJson::ProjectToJson(tree));
     return 0;
 }

@@ -55,7 +55,8 @@ int ProjectShow(const QStringList& arguments, QTextStream& out)
     if (args.size() != 1)
         throw EUsageError();
     TExamTreeBase tree(false);
-    tree.LoadFromStreamZip(ReadInputFile(args.at(0)));
+    ReadFileAs(ExamProjectFile, args.at(0),
+               [&](const QByteArray& bytes) { tree.LoadFromStreamZip(bytes); });
     tree.MakeAnswerable(); // answer panels take clicks; the project file is never written
     TExamDocument& document = QuestionNumber(tree, question);
     if (page > document.Body().PageCount())

@@ -63,8 +63,11 @@ int Score(const QStringList& args, QTextStream& out)
 {
     if (args.size() != 2)
         throw EUsageError();
-    TResultScorer scorer(ReadInputFile(args.at(0)));
-    const TAnswerRecord record = scorer.Install(ReadInputFile(args.at(1)));
+    TResultScorer scorer = ReadFileAs(ExamProjectFile, args.at(0),
+                                      [](const QByteArray& bytes) { return TResultScorer(bytes); });
+    const TAnswerRecord record =
+        ReadFileAs(AnswerRecordFile, args.at(1),
+                   [&](const QByteArray& bytes) { return scorer.Install(bytes); });
     const TExamTreeBase& tree = scorer.Tree();
 
     QJsonObject json{

@@ -144,9 +144,12 @@ The station waits for the organizer. Accepting is the organizer's act; in anothe
     $admin applications list --vault $vault --exam $exam
     $admin accept --vault $vault APPLICATION_ID
 with the ID column of the list as APPLICATION_ID (or decline with \`pollaris-admin decline\`,
-which ends the station). The station polls every 11 seconds; once accepted it moves on to the
-card that waits for the exam. The servers stop when the station's window is closed, or with
-Ctrl+C here.
+which ends the station). The station polls every 11 seconds; once accepted it downloads the
+exam, shows its advert pages (the right arrow moves on), counts down and starts the exam:
+ANSWER (or Enter) opens a question's answer grid, the arrows move between questions, the red
+button finishes. After the finish the organizer sees the stored answers scored with
+    $admin results --vault $vault $exam
+The servers stop when the station's window is closed, or with Ctrl+C here.
 TEXT
 case ${XAUTHORITY:-} in
 */xvfb-run.*) # a virtual display: say how to look at it

@@ -3,9 +3,12 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
+#include <cstdio>
 #include <zlib.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -61,6 +64,19 @@ QByteArray GuidBytes(const TGUID& guid)
     return bytes;
 }
 
+// Replaces target by source in one step of the file system.
+bool ReplaceFile(const QString& source, const QString& target)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(source.utf16()),
+                       reinterpret_cast<const wchar_t*>(target.utf16()),
+                       MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    return std::rename(QFile::encodeName(source).constData(),
+                       QFile::encodeName(target).constData()) == 0;
+#endif
+}
+
 } // namespace
 
 QByteArray TAnswerJournal::Encode(const TExamContainer& exam)
@@ -91,18 +107,24 @@ bool TAnswerJournal::Write(const TExamContainer& exam)
 {
     fError.clear();
     const QByteArray bytes = Encode(exam);
-    QSaveFile file(fFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Written beside the journal, then renamed over it in one step, so a reader finds the old
+    // copy or the new one, never a part. The journal is written after every click: unlike the
+    // resume file it is not forced to the disk (that alone takes several milliseconds), and a
+    // crashed station loses nothing the system had been handed.
+    const QString temporary = fFileName + QStringLiteral(".new");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         fError = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (!written)
         fError = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        fError = file.errorString();
+    file.close();
+    if (!written || !ReplaceFile(temporary, fFileName)) {
+        if (fError.isEmpty())
+            fError = QStringLiteral("cannot replace \"%1\"").arg(fFileName);
+        QFile::remove(temporary);
         return false;
     }
     return true;

@@ -13,7 +13,8 @@ class TExamContainer;
 // LE). The payload lists every question in tree order: its GUID (16 bytes), the examinee's
 // answer (UInt32 LE count of UTF-16 units, then the units LE) and the chosen page (Int32 LE).
 // It is replaced atomically (write, flush, check, rename): a full disk or a crash while
-// writing keeps the previous copy.
+// writing keeps the previous copy. It is not forced to the disk on every write, which would
+// stall the window for milliseconds at each click; the resume file is.
 class TAnswerJournal
 {
 public:

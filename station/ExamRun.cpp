@@ -13,6 +13,7 @@
 #include "FormMain.h"
 #include "FormWait.h"
 #include "MessageService.h"
+#include "PageViews.h"
 #include "PollarisError.h"
 #include "RenderViewState.h"
 #include "ResultActions.h"
@@ -442,16 +443,12 @@ void TExamRun::DrawBody(TExamDocument& doc, QWidget& panel)
 {
     TBody& body = doc.Body();
     if (body.PageCount() == 1) {
-        const TPage& page = body.CurrentPage();
-        if (page.Items().empty()) {
-            c.PageRenderer.SetPaintObject(static_cast<TPageItem*>(nullptr));
-            c.PageRenderer.SetFormPaintType(fptNone);
-        } else {
-            TPageItem* item = page.Items().front().get();
-            c.PageRenderer.SetPaintObject(item);
-            c.PageRenderer.SetFormPaintType(item->ItemType() == itImage ? fptSingleImage
-                                                                        : fptSingleFile);
-        }
+        TPageItem* item = FirstPageItem(body.CurrentPage());
+        c.PageRenderer.SetPaintObject(item);
+        // A text page is drawn as text: as a media page it would show the examinee nothing.
+        c.PageRenderer.SetFormPaintType(item && item->ItemType() == itText
+                                            ? fptTextItem
+                                            : PaintTypeForPageItem(item));
         Embed(c.PageRenderer, panel);
     } else if (body.PageCount() > 1) {
         c.PageRenderer.SetPaintObject(&doc);

@@ -20,17 +20,6 @@ constexpr int PanelStep = 63;
 constexpr int PanelWidth = 456;
 constexpr int PanelHeight = 60;
 
-// The parameters record goes first in the answer list, and a reader takes a GUID beginning with
-// the byte 00 for the list's end: such a GUID would hide every answer behind it.
-TGUID ParametersGuid()
-{
-    TGUID guid;
-    do
-        guid = TGUID::NewGUID();
-    while ((guid.D1 & 0xFF) == 0);
-    return guid;
-}
-
 } // namespace
 
 TFormGetExamProperties::TFormGetExamProperties(const TExamProperties& properties,
@@ -99,13 +88,13 @@ TCompactAnswer TFormGetExamProperties::GetProperties(const TExamProperties& prop
 {
     TCompactAnswer result;
     if (properties.Values.empty()) {
-        result.GUID = ParametersGuid();
+        result.GUID = TGUID::NewGUID();
         result.Answer = QStringLiteral("#");
         return result;
     }
     TFormGetExamProperties dialog(properties, parent);
     if (dialog.exec() == QDialog::Accepted) {
-        result.GUID = ParametersGuid();
+        result.GUID = TGUID::NewGUID();
         result.Answer = dialog.Answer();
     }
     return result;

@@ -389,6 +389,31 @@ TEST_F(AdminCommands, BadInputEndsWithStatusOneAndTheReadersMessage)
                   "missing file");
 }
 
+TEST_F(AdminCommands, ADamagedOrSwappedFileIsNamedWithWhatItShouldBe)
+{
+    ASSERT_EQ(Admin({"project", "sample", Path("s.json")}).Status, 0);
+    ASSERT_EQ(Admin({"project", "build", Path("s.json"), Path("s.qz")}).Status, 0);
+    TExamCompactAnswers answers;
+    answers.Answers = {{TestGUID(1), QStringLiteral("#")}};
+    const QString record = WriteFile("a.qz", answers.SaveToStreamZip());
+    const QString junk = WriteFile("junk.qz", "not a packed file");
+    struct TCase
+    {
+        QStringList Args;
+        QString Message;
+    };
+    const TCase cases[] = {
+        {{"project", "dump", junk},
+         "The exam project '" + junk + "' is damaged: incorrect header check"},
+        {{"score", record, Path("s.qz")},
+         "The exam project '" + record + "' is damaged: Invalid property value"},
+        {{"answers", "dump", Path("s.qz")},
+         "The answer record '" + Path("s.qz") + "' is damaged: "},
+    };
+    for (const TCase& c : cases)
+        ExpectFailure(Admin(c.Args), c.Message, c.Args.join(' '));
+}
+
 TEST_F(AdminCommands, HelpGoesToStdoutAndAnUnknownCommandIsNamed)
 {
     struct TCase

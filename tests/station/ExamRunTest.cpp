@@ -2,6 +2,7 @@
 // by clicks on the answer grid, the finish with the parameters dialog, the upload and the
 // result; resuming, the answer journal, a failed upload, a failed download and the start-time
 // rules.
+#include "AnswerJournal.h"
 #include "CompactAnswers.h"
 #include "ExamCards.h"
 #include "ExamRun.h"
@@ -28,9 +29,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QThread>
 #include <QTreeWidget>
+#include <csignal>
 
 namespace {
 
@@ -93,7 +97,14 @@ std::unique_ptr<TExamTreeBase> MakeProject(int firstSubject = 3, int secondSubje
                 doc.Header().TextItem().SetText(QStringLiteral("Read the question carefully"));
             else
                 doc.Header().TextItem().SetText(QStringLiteral("  \t "));
-            AddImagePage(doc.Body(), QColor(40 * i, 120, 200));
+            if (i == 1) {
+                auto& page = doc.Body().AddPage(std::make_unique<TPage>());
+                auto text = std::make_unique<TTextItem>();
+                text->SetText(QStringLiteral("Which is the largest? A) 1 B) 2 C) 3"));
+                page.AddItem(std::move(text));
+            } else {
+                AddImagePage(doc.Body(), QColor(40 * i, 120, 200));
+            }
         }
     }
     for (int i = 0; i < adverts; ++i)
@@ -346,6 +357,11 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     EXPECT_GT(form->findChild<QWidget*>("PanelResult")->height(), 100);
     for (QAction* action : form->CardFinish()->Actions())
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    // With POLLARIS_SCREENSHOT_DIR set, the result card is kept as a person sees it.
+    if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
+        !folder.isEmpty()) {
+        EXPECT_TRUE(form->grab().save(QDir(folder).filePath("station-card-result.png")));
+    }
     EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
     EXPECT_EQ(TakeMessages().size(), 1u); // text 38, answered Yes
 }
@@ -615,6 +631,12 @@ TEST_F(ExamRunTest, KeysMoveThroughTheQuestions)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->parent()->text(0) + "/" + item->text(0), step.Focused) << step.Key;
         EXPECT_EQ(form->ExamRun()->AnswerMode(), step.AnswerMode) << step.Key;
+        // The second question of a subject has a text page, drawn as text; the others pictures.
+        if (!step.AnswerMode) {
+            EXPECT_EQ(Renderer(*form).FormPaintType(),
+                      QString(step.Focused).endsWith("/2") ? fptTextItem : fptSingleImage)
+                << step.Focused;
+        }
     }
     // The answer grid's keys go the same way.
     SendKey(tree, Qt::Key_Return);
@@ -672,4 +694,81 @@ TEST_F(ExamRunTest, ParametersAnswer)
     dialog.findChild<QComboBox*>("ComboProperty2")->setCurrentIndex(0);
     EXPECT_EQ(dialog.Answer(), "0,-1,0");
     EXPECT_EQ(dialog.windowTitle(), "Enter your exam parameters");
+}
+
+// The child's half of StationKilledMidExamLosesNothing: a station of its own reaches the exam,
+// answers two questions, reports them and waits to be killed.
+TEST_F(ExamRunTest, DISABLED_ChildAnswersAndWaitsToBeKilled)
+{
+    const QString report = qEnvironmentVariable("POLLARIS_CHILD_REPORT");
+    if (report.isEmpty())
+        GTEST_SKIP() << "run by StationKilledMidExamLosesNothing";
+    fDataFolder = qEnvironmentVariable("POLLARIS_CHILD_DATA");
+    auto form = CreateForm();
+    ApplyAndDownload(*form);
+    ToFirstQuestion(*form);
+    ClickVariant(*form, 2);
+    Click(*form, "ButtonNext");
+    ClickVariant(*form, 3);
+    QStringList answers;
+    form->ExamTree()->ForEachDocument(
+        [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
+    QSaveFile out(report);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write((QStringList{fDeployment->Database(), QString::number(form->Session().SEID)} +
+               answers)
+                  .join(u'|')
+                  .toUtf8());
+    ASSERT_TRUE(out.commit());
+    for (int i = 0; i < 6000; ++i) { // killed long before this ends
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    FAIL() << "not killed";
+}
+
+TEST_F(ExamRunTest, StationKilledMidExamLosesNothing)
+{
+    QTemporaryDir shared;
+    const QString report = shared.filePath("report");
+    const QString data = shared.filePath("data");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("POLLARIS_CHILD_REPORT", report);
+    env.insert("POLLARIS_CHILD_DATA", data);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ExamRunTest.DISABLED_ChildAnswersAndWaitsToBeKilled",
+                 "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted());
+    for (int i = 0; i < 1200 && !QFile::exists(report) && child.state() == QProcess::Running; ++i)
+        child.waitForFinished(100);
+    ASSERT_TRUE(QFile::exists(report)) << child.readAllStandardOutput().toStdString();
+    ASSERT_EQ(child.state(), QProcess::Running);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    QFile in(report);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QStringList fields = QString::fromUtf8(in.readAll()).split(u'|');
+    ASSERT_EQ(fields.size(), 7);
+    // The child's deployment outlived it; it goes with this test.
+    fDeployment->Exec(QStringLiteral("drop database if exists `%1`").arg(fields[0]));
+    QDir(FtpRoot() + "/" + fields[0]).removeRecursively();
+
+    // What a restarted station resumes from: the exam saved after the download, then the
+    // journal written at every answer.
+    TExamTreeBase resumed(false);
+    resumed.LoadFromFile(QDir(data).filePath(fields[1] + ".polsave"));
+    ExaminerMode = true;
+    TAnswerJournal journal(QDir(data).filePath(fields[1] + ".poljournal"));
+    ASSERT_TRUE(journal.Apply(resumed)) << journal.Error().toStdString();
+    QStringList answers;
+    resumed.ForEachDocument(
+        [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
+    EXPECT_EQ(answers, fields.mid(2));
+    EXPECT_EQ(answers.mid(0, 2), QStringList({" B   ", "  C  "}));
 }

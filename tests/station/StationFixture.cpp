@@ -143,7 +143,7 @@ std::unique_ptr<TFormMain> StationFixture::CreateForm(bool reachable, bool show,
     options.ProgramFolder = fProgramDir.path() + '/';
     options.ExecutableFile = fProgramDir.filePath("Pollaris");
     options.WrongNumberWaitStep = 2;
-    options.DataFolder = fDataDir.path();
+    options.DataFolder = fDataFolder.isEmpty() ? fDataDir.path() : fDataFolder;
     auto form = std::make_unique<TFormMain>(options);
     if (show && !form->Ended()) {
         form->resize(1280, 800);

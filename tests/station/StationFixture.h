@@ -54,8 +54,10 @@ protected:
 
     QTemporaryDir fSettingsDir;
     QTemporaryDir fProgramDir;
-    // The station's folder of resume files and answer journals.
+    // The station's folder of resume files and answer journals (fDataDir unless a test points
+    // it elsewhere before creating the form).
     QTemporaryDir fDataDir;
+    QString fDataFolder;
     std::unique_ptr<TTestDeployment> fDeployment;
     qint64 fOrganizer = 0;
     qint64 fExam = 0;
