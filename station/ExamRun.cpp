@@ -4,6 +4,7 @@
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
 #include "ErrorHandler.h"
+#include "ExamAids.h"
 #include "ExamCards.h"
 #include "ExamTree.h"
 #include "ProjectHash.h"
@@ -114,13 +115,15 @@ void TExamRun::BindTaskHooks()
     connect(&exam, &TCardExamProcess::FinishClicked, this,
             Guarded([this] { ButtonFinishExamClick(); }));
     connect(&exam, &TCardExamProcess::RetryUploadClicked, this, Guarded([this] {
-                TBusyCursor busy;
-                UploadAnswers();
-            }));
+        TBusyCursor busy;
+        UploadAnswers();
+    }));
     connect(&exam, &TCardExamProcess::AnswerClicked, this,
             Guarded([this] { ButtonAnswerClick(); }));
     connect(&exam, &TCardExamProcess::NextClicked, this, Guarded([this] { NextQuestion(); }));
     connect(&exam, &TCardExamProcess::PrevClicked, this, Guarded([this] { PrevQuestion(); }));
+    connect(&exam, &TCardExamProcess::FlagClicked, this, Guarded([this] { ToggleFlag(); }));
+    exam.SetFlagQuery([this](const TExamNode* node) { return IsFlagged(node); });
     connect(&exam, &TCardExamProcess::NodeFocused, this,
             Guarded<TExamNode*>([this](TExamNode* node) { ShowQuestion(node); }));
     exam.SetKeyHandler([this](int key) {
@@ -131,9 +134,9 @@ void TExamRun::BindTaskHooks()
     connect(&c.CardAdvert, &TCardAdvert::NextClicked, this, Guarded([this] { NextAdvert(); }));
     connect(&c.CardAdvert, &TCardAdvert::PrevClicked, this, Guarded([this] { PrevAdvert(); }));
     connect(&c.CardViewQuestion, &TCardViewQuestion::BackClicked, this, Guarded([this] {
-                c.ShowCard(ciFinish);
-                ShowExamResult();
-            }));
+        c.ShowCard(ciFinish);
+        ShowExamResult();
+    }));
 }
 
 void TExamRun::TaskAccepted(TTaskKind kind)
@@ -219,6 +222,7 @@ void TExamRun::PrepareLoadedExam()
     ExaminerMode = true;
     fJournal = TAnswerJournal(JournalFile());
     fJournalFailureShown = false;
+    fFlags.clear();
 }
 
 void TExamRun::SaveExamLocally()
@@ -236,14 +240,14 @@ bool TExamRun::LoadSavedExam()
     try {
         c.ExamTree.LoadFromFile(ResumeFile());
     } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The resume file" << ResumeFile() << "is unreadable:"
-                             << error.message();
+        qCWarning(lcExamRun) << "The resume file" << ResumeFile()
+                             << "is unreadable:" << error.message();
         ExaminerMode = true;
         return false;
     }
     c.ExamTree.SetName(name);
     PrepareLoadedExam();
-    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree))
+    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree, &fFlags))
         qCWarning(lcExamRun) << "The answer journal was not applied:" << fJournal.Error();
     return true;
 }
@@ -265,7 +269,7 @@ void TExamRun::WriteJournal()
 {
     if (fJournal.FileName().isEmpty())
         return;
-    if (fJournal.Write(c.ExamTree))
+    if (fJournal.Write(c.ExamTree, fFlags))
         return;
     qCWarning(lcExamRun) << "The answer journal could not be written:" << fJournal.Error();
     if (!fJournalFailureShown) {
@@ -324,6 +328,7 @@ void TExamRun::StartExamProcess()
 {
     TExamSession& s = c.Session;
     bool finishAtOnce = false;
+    ResetTimeWarning();
     {
         TBusyCursor busy;
         TDataModuleMain& data = c.Data();
@@ -378,8 +383,32 @@ void TExamRun::SetRemaindedTime(qint32 value)
     fRemaindedTime = value;
     c.CardExamProcess.SetRemainingTime(
         TranslateFormat(txtRemainingTime, TVeltranoUtils::SecondsToClock(value)));
+    UpdateTimeWarning(value);
     if (value == 0)
         c.Tasks.SetTaskKind(tkExamFinihshed);
+}
+
+void TExamRun::UpdateTimeWarning(qint32 remaining)
+{
+    TCardExamProcess& card = c.CardExamProcess;
+    const int level = TimeWarningLevel(remaining);
+    if (level > fWarningLevel) {
+        fWarningLevel = level;
+        card.SetTimeWarning(level);
+        card.ShowNotice(AidText(level == 1 ? aidFiveMinutesLeft : aidOneMinuteLeft));
+        fNoticeUntil = remaining - TimeWarningSeconds;
+    } else if (fNoticeUntil >= 0 && remaining <= fNoticeUntil) {
+        card.ShowNotice(QString());
+        fNoticeUntil = -1;
+    }
+}
+
+void TExamRun::ResetTimeWarning()
+{
+    fWarningLevel = 0;
+    fNoticeUntil = -1;
+    c.CardExamProcess.SetTimeWarning(0);
+    c.CardExamProcess.ShowNotice(QString());
 }
 
 void TExamRun::SetQuestionsCount(qint32 value)
@@ -392,9 +421,9 @@ void TExamRun::SetQuestionsCount(qint32 value)
 void TExamRun::UpdateAnsweredCounts()
 {
     const int answered = c.ExamTree.AnsweredCount();
-    c.CardExamProcess.SetAnsweredCounts(TranslateFormat(txtAnsweredCount, answered),
-                                        TranslateFormat(txtUnansweredCount,
-                                                        fQuestionsCount - answered));
+    c.CardExamProcess.SetAnsweredCounts(
+        TranslateFormat(txtAnsweredCount, answered),
+        TranslateFormat(txtUnansweredCount, fQuestionsCount - answered));
 }
 
 void TExamRun::UpdateExamProcessCounter()
@@ -425,6 +454,7 @@ void TExamRun::ShowQuestion(TExamNode* node)
     card.SetFooterVisible(visible);
     RenderViewState().CurrentDocument = doc;
     DrawBody(*doc, card.PagePanel());
+    card.SetFlagChecked(IsFlagged(doc));
     card.FocusTree();
     fAnswerMode = false;
 }
@@ -446,9 +476,8 @@ void TExamRun::DrawBody(TExamDocument& doc, QWidget& panel)
         TPageItem* item = FirstPageItem(body.CurrentPage());
         c.PageRenderer.SetPaintObject(item);
         // A text page is drawn as text: as a media page it would show the examinee nothing.
-        c.PageRenderer.SetFormPaintType(item && item->ItemType() == itText
-                                            ? fptTextItem
-                                            : PaintTypeForPageItem(item));
+        c.PageRenderer.SetFormPaintType(
+            item && item->ItemType() == itText ? fptTextItem : PaintTypeForPageItem(item));
         Embed(c.PageRenderer, panel);
     } else if (body.PageCount() > 1) {
         c.PageRenderer.SetPaintObject(&doc);
@@ -511,6 +540,9 @@ bool TExamRun::FormKeyDown(int key)
     case Qt::Key_Down:
         NextQuestion();
         return true;
+    case Qt::Key_F:
+        ToggleFlag();
+        return true;
     default:
         return false;
     }
@@ -533,8 +565,87 @@ void TExamRun::KeyCallBack(int key)
 
 void TExamRun::ButtonFinishExamClick()
 {
-    if (TMessageService::Confirm(Translate(txtFinishEarly)))
+    const QString summary = FinishSummary();
+    const bool finish = summary.isEmpty()
+                            ? TMessageService::Confirm(Translate(txtFinishEarly))
+                            : TMessageService::Confirm(
+                                  summary + QStringLiteral("<p><b>%1</b></p>")
+                                                .arg(Translate(txtFinishEarly).toHtmlEscaped()),
+                                  [this](const QString& link) {
+                                      if (link.startsWith(QLatin1StringView("q:")))
+                                          GoToQuestion(link.mid(2).toInt());
+                                  });
+    if (finish)
         c.Tasks.SetTaskKind(tkExamFinihshed);
+}
+
+// Flags and the finish summary.
+
+bool TExamRun::IsFlagged(const TExamNode* node) const
+{
+    const auto* doc = dynamic_cast<const TExamDocument*>(node);
+    return doc && !fFlags.isEmpty() && fFlags.contains(doc->GUID().ToString());
+}
+
+void TExamRun::ToggleFlag()
+{
+    auto* doc = dynamic_cast<TExamDocument*>(c.CardExamProcess.FocusedNode());
+    if (!doc || c.Tasks.TaskKind() != tkExamProcess)
+        return;
+    const QString key = doc->GUID().ToString();
+    if (!fFlags.remove(key))
+        fFlags.insert(key);
+    WriteJournal();
+    c.CardExamProcess.SetFlagChecked(fFlags.contains(key));
+    c.CardExamProcess.RefreshMarks();
+}
+
+QString TExamRun::FinishSummary() const
+{
+    // At most this many links per list; a longer list ends with an ellipsis.
+    constexpr int MaxLinks = 60;
+    QStringList unanswered;
+    QStringList flagged;
+    int unansweredCount = 0;
+    int flaggedCount = 0;
+    int index = 0;
+    c.ExamTree.ForEachDocument([&](const TExamDocument& doc) {
+        const QString link =
+            QStringLiteral("<a href=\"q:%1\">%2</a>").arg(index++).arg(doc.Name().toHtmlEscaped());
+        if (TVeltranoUtils::TrimControls(doc.ExaminerAnswer()).isEmpty() &&
+            ++unansweredCount <= MaxLinks)
+            unanswered << link;
+        if (IsFlagged(&doc) && ++flaggedCount <= MaxLinks)
+            flagged << link;
+    });
+    if (unansweredCount == 0 && flaggedCount == 0)
+        return QString();
+    QString html;
+    const auto list = [&html](TAidText title, int count, QStringList links) {
+        if (count == 0)
+            return;
+        if (count > links.size())
+            links << QStringLiteral("…");
+        html += QStringLiteral("<p>%1 %2</p>")
+                    .arg(AidText(title, QString::number(count)).toHtmlEscaped(),
+                         links.join(QStringLiteral(", ")));
+    };
+    list(aidUnansweredList, unansweredCount, unanswered);
+    list(aidFlaggedList, flaggedCount, flagged);
+    html += QStringLiteral("<p><i>%1</i></p>").arg(AidText(aidLinkHint).toHtmlEscaped());
+    return html;
+}
+
+void TExamRun::GoToQuestion(int index)
+{
+    TExamDocument* target = nullptr;
+    int i = 0;
+    c.ExamTree.ForEachDocument([&](TExamDocument& doc) {
+        if (i++ == index)
+            target = &doc;
+    });
+    if (target)
+        c.CardExamProcess.FocusNode(target);
 }
 
 // Finish and upload.
@@ -612,6 +723,7 @@ void TExamRun::ShowUploadPending()
     c.ShowCard(ciExamProcess);
     c.Tasks.SetTaskKind(tkNone);
     FillExamCard();
+    ResetTimeWarning();
     c.CardExamProcess.SetRemainingTime(QString());
     c.CardExamProcess.SetFinished(true, true);
 }
@@ -623,7 +735,8 @@ bool TExamRun::UploadAnswers()
     try {
         QBuffer stream(&fPendingAnswers);
         stream.open(QIODevice::ReadOnly);
-        ok = c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
+        ok =
+            c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The answers of application" << s.SEID
                              << "were not stored:" << error.message();
@@ -684,9 +797,9 @@ void TExamRun::PanelResultResize()
 void TExamRun::ResultActionExecute(int index)
 {
     using TAction = void (*)(const TResultActionContext&);
-    static constexpr TAction actions[] = {ActionPrintExecute,       ActionResultPNGExecute,
-                                          ActionResultJPGExecute,   ActionResultXMLExecute,
-                                          ActionResultJSONExecute,  ActionResultToHTMLExecute};
+    static constexpr TAction actions[] = {ActionPrintExecute,      ActionResultPNGExecute,
+                                          ActionResultJPGExecute,  ActionResultXMLExecute,
+                                          ActionResultJSONExecute, ActionResultToHTMLExecute};
     if (index < 0 || index >= int(std::size(actions)))
         return;
     TResultActionContext context;

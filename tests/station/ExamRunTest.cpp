@@ -2,10 +2,10 @@
 // by clicks on the answer grid, the finish with the parameters dialog, the upload and the
 // result; resuming, the answer journal, a failed upload, a failed download and the start-time
 // rules.
+#include "ExamRun.h"
 #include "AnswerJournal.h"
 #include "CompactAnswers.h"
 #include "ExamCards.h"
-#include "ExamRun.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
 #include "FormGetExamProperties.h"
@@ -27,12 +27,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <csignal>
 
@@ -78,8 +79,8 @@ std::unique_ptr<TExamTreeBase> MakeProject(int firstSubject = 3, int secondSubje
     const bool examiner = ExaminerMode;
     ExaminerMode = false;
     int number = 0;
-    for (const auto& [name, count] :
-         {std::pair{QStringLiteral("Algebra"), firstSubject}, {QStringLiteral("Geometry"), secondSubject}}) {
+    for (const auto& [name, count] : {std::pair{QStringLiteral("Algebra"), firstSubject},
+                                      {QStringLiteral("Geometry"), secondSubject}}) {
         auto& subject = tree->AddNew<TExamContainer>();
         subject.SetName(name);
         subject.SetGUID(ListSafeGuid());
@@ -188,7 +189,10 @@ protected:
     {
         return *form.findChild<TFMXForm*>("PageRenderer");
     }
-    static QTreeWidget& Tree(TFormMain& form) { return *form.findChild<QTreeWidget*>("VST_TreeExam"); }
+    static QTreeWidget& Tree(TFormMain& form)
+    {
+        return *form.findChild<QTreeWidget*>("VST_TreeExam");
+    }
     static QString Focused(TFormMain& form)
     {
         return Tree(form).currentItem() ? Tree(form).currentItem()->text(0) : QString();
@@ -349,17 +353,15 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
                         stored[i].toObject()["Answer"].toString());
     EXPECT_EQ(uploaded, TreeAnswers(*form->ExamTree()));
     QStringList answered;
-    form->ExamTree()->ForEachDocument([&answered](const TExamDocument& doc) {
-        answered << doc.ExaminerAnswer();
-    });
+    form->ExamTree()->ForEachDocument(
+        [&answered](const TExamDocument& doc) { answered << doc.ExaminerAnswer(); });
     EXPECT_EQ(answered, QStringList({" B   ", "     ", "     ", "   D ", "     "}));
     // The result card: the sheet as tall as it needs, the outputs ready.
     EXPECT_GT(form->findChild<QWidget*>("PanelResult")->height(), 100);
     for (QAction* action : form->CardFinish()->Actions())
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     // With POLLARIS_SCREENSHOT_DIR set, the result card is kept as a person sees it.
-    if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
-        !folder.isEmpty()) {
+    if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(form->grab().save(QDir(folder).filePath("station-card-result.png")));
     }
     EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
@@ -569,12 +571,12 @@ TEST_F(ExamRunTest, FailedDownloadLoadsNothingAndEndsTheStation)
         bool FtpReachable;
         bool Damaged;
     };
-    for (const TCase& c : {TCase{"file store down", false, false},
-                           TCase{"damaged project", true, true}}) {
+    for (const TCase& c :
+         {TCase{"file store down", false, false}, TCase{"damaged project", true, true}}) {
         SCOPED_TRACE(c.Name);
         if (c.Damaged) {
-            const QString file =
-                FtpRoot() + FtpFolder() + QStringLiteral("/QZ_EXAMS/%1_%2").arg(fOrganizer).arg(fExam);
+            const QString file = FtpRoot() + FtpFolder() +
+                                 QStringLiteral("/QZ_EXAMS/%1_%2").arg(fOrganizer).arg(fExam);
             QFile project(file);
             ASSERT_TRUE(project.open(QIODevice::ReadWrite));
             const QByteArray bytes = project.readAll();
@@ -656,8 +658,7 @@ TEST_F(ExamRunTest, ParametersDialogCancelledThenAnnulled)
     // Every dialog cancelled: Yes brings the dialog back, No annuls.
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [] {
-        if (auto* dialog =
-                qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget()))
+        if (auto* dialog = qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget()))
             dialog->findChild<QAbstractButton*>("ButtonCancel")->click();
     });
     canceller.start(5);
@@ -668,9 +669,9 @@ TEST_F(ExamRunTest, ParametersDialogCancelledThenAnnulled)
     EXPECT_TRUE(messages[1].Text.startsWith(
         "You cannot finish the exam without entering the exam parameters!"));
     EXPECT_TRUE(form->Ended());
-    EXPECT_EQ(fDeployment->Value("select Annulled from QZ_Examiners where ID = ?", {examiner})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        fDeployment->Value("select Annulled from QZ_Examiners where ID = ?", {examiner}).toInt(),
+        1);
     EXPECT_TRUE(
         fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {examiner}).isNull());
 }
@@ -684,7 +685,8 @@ TEST_F(ExamRunTest, ParametersAnswer)
 
     TExamProperties three;
     for (const char* name : {"Variant", "Group", "Language"})
-        three.Add(name).Strings() << "first" << "second";
+        three.Add(name).Strings() << "first"
+                                  << "second";
     TFormGetExamProperties dialog(three, nullptr);
     const auto combos = dialog.findChildren<QComboBox*>();
     ASSERT_EQ(combos.size(), 3);
@@ -715,10 +717,10 @@ TEST_F(ExamRunTest, DISABLED_ChildAnswersAndWaitsToBeKilled)
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
     QSaveFile out(report);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write((QStringList{fDeployment->Database(), QString::number(form->Session().SEID)} +
-               answers)
-                  .join(u'|')
-                  .toUtf8());
+    out.write(
+        (QStringList{fDeployment->Database(), QString::number(form->Session().SEID)} + answers)
+            .join(u'|')
+            .toUtf8());
     ASSERT_TRUE(out.commit());
     for (int i = 0; i < 6000; ++i) { // killed long before this ends
         QApplication::processEvents();
@@ -771,4 +773,130 @@ TEST_F(ExamRunTest, StationKilledMidExamLosesNothing)
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
     EXPECT_EQ(answers, fields.mid(2));
     EXPECT_EQ(answers.mid(0, 2), QStringList({" B   ", "  C  "}));
+}
+
+// Time warnings, flags for review and the finish summary.
+
+namespace {
+
+TCardExamProcess& ExamCard(TFormMain& form)
+{
+    return *form.findChild<TCardExamProcess*>("CardExamProcess");
+}
+
+} // namespace
+
+TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
+{
+    const QString five = "5 minutes left. Check your answers.";
+    const QString one = "1 minute left!";
+    fDeployment->Exec("update QZ_Exams set Duration = 1800 where ID = ?", {fExam});
+    LeaveMidExam(true);
+    fNow = fStart.addSecs(30 * 60 - 302);
+    auto form = Reapply();
+    TCardExamProcess& card = ExamCard(*form);
+    // remaining seconds → warning level and the notice on the screen
+    struct TStep
+    {
+        qint32 Remaining;
+        int Level;
+        QString Notice;
+    };
+    const TStep steps[] = {
+        {302, 0, ""},  //
+        {301, 0, ""},  //
+        {300, 1, five}, //
+        {281, 1, five}, // still shown
+        {280, 1, ""},  // taken down by itself
+        {61, 1, ""},   //
+        {60, 2, one},  //
+    };
+    for (const TStep& step : steps) {
+        // The workflow's ticks, some of which poll instead of counting down.
+        for (int guard = 0; form->ExamRun()->RemaindedTime() > step.Remaining && guard < 400; ++guard)
+            Tick(*form, 1);
+        SCOPED_TRACE(step.Remaining);
+        ASSERT_EQ(form->ExamRun()->RemaindedTime(), step.Remaining);
+        EXPECT_EQ(card.TimeWarning(), step.Level);
+        EXPECT_EQ(card.Notice(), step.Notice);
+        // The examinee is never stopped by a box.
+        EXPECT_TRUE(TakeMessages().empty());
+    }
+    EXPECT_EQ(Text(*form, "LabelRemainingTime"), "Remaining time: 00:01:00");
+    EXPECT_TRUE(form->findChild<QWidget*>("LabelRemainingTime")->styleSheet().contains("color"));
+    form.reset();
+
+    // Resumed in the last minute: the last warning at once.
+    fNow = fStart.addSecs(30 * 60 - 45);
+    auto resumed = Reapply();
+    EXPECT_EQ(ExamCard(*resumed).TimeWarning(), 2);
+    EXPECT_EQ(ExamCard(*resumed).Notice(), one);
+}
+
+TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
+{
+    {
+        auto form = CreateForm();
+        ApplyAndDownload(*form);
+        ToFirstQuestion(*form);
+        ClickVariant(*form, 2); // question 1 answered
+        QTreeWidget* tree = &Tree(*form);
+        SendKey(tree, Qt::Key_F); // question 1 flagged by its key
+        Click(*form, "ButtonNext");
+        Click(*form, "ButtonFlag"); // question 2 by the button
+        SendKey(tree, Qt::Key_Right);
+        SendKey(tree, Qt::Key_F);
+        SendKey(tree, Qt::Key_F); // question 3 flagged and unflagged
+        EXPECT_EQ(form->ExamRun()->Flags().size(), 2);
+        fExaminer = form->Session().SEID;
+        fStart = fNow;
+        form.reset(); // gone without closing: only the journal knows
+        TakeMessages();
+    }
+    fNow = fStart.addSecs(60);
+    auto form = Reapply();
+    ASSERT_EQ(Card(*form), ciExamProcess);
+    QTreeWidget& tree = Tree(*form);
+    const QTreeWidgetItem* algebra = tree.topLevelItem(0)->child(0);
+    const QStringList states = {"answered, flagged", "not answered, flagged", "not answered"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(algebra->child(i)->data(0, Qt::AccessibleDescriptionRole).toString(), states[i]);
+    EXPECT_TRUE(form->findChild<QAbstractButton*>("ButtonFlag")->isChecked()); // on question 1
+
+    // The finish confirmation lists what is open; answered No, nothing ends.
+    Click(*form, "ButtonFinishExam");
+    auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    const QString text = messages[0].Text;
+    EXPECT_TRUE(text.contains("Unanswered questions (4): <a href=\"q:1\">2</a>, "
+                              "<a href=\"q:2\">3</a>, <a href=\"q:3\">1</a>, <a href=\"q:4\">2</a>"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Flagged for review (2): <a href=\"q:0\">1</a>, <a href=\"q:1\">2</a>"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("finish the exam early?"));
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
+    ASSERT_TRUE(messages[0].OnLink);
+    messages[0].OnLink("q:3");
+    EXPECT_EQ(tree.currentItem()->parent()->text(0) + "/" + Focused(*form), "Geometry/1");
+
+    // The real box: choosing a link closes it and goes to the question.
+    TMessageService::SetAnswerer({});
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != "LinkConfirmBox")
+            return;
+        timer->stop();
+        timer->deleteLater();
+        emit box->findChild<QLabel*>("qt_msgbox_label")->linkActivated("q:1");
+    });
+    timer->start();
+    Click(*form, "ButtonFinishExam");
+    TMessageService::SetAnswerer([this](const TShownMessage& message) {
+        fMessages.push_back(message);
+        return false;
+    });
+    EXPECT_EQ(tree.currentItem()->parent()->text(0) + "/" + Focused(*form), "Algebra/2");
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
 }

@@ -182,15 +182,17 @@ TEST_F(ProposalTest, StoresTheApplicationWithThePhoneNumber)
     OpenProposal(*form, false);
     Propose(*form, fTicket, "  Aliyev Ali  ");
     ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
-    EXPECT_EQ(fDeployment->Value("select Initials from QZ_Students where ID = ?", {form->Session().SID})
-                  .toString(),
-              "Aliyev Ali");
     EXPECT_EQ(
-        fDeployment->Value("select Tel from QZ_Students where ID = ?", {form->Session().SID}).toString(),
-        "(+994)-50-123-45-67");
-    EXPECT_EQ(fDeployment->Value("select SID from QZ_Examiners where ID = ?", {form->Session().SEID})
-                  .toLongLong(),
-              form->Session().SID);
+        fDeployment->Value("select Initials from QZ_Students where ID = ?", {form->Session().SID})
+            .toString(),
+        "Aliyev Ali");
+    EXPECT_EQ(fDeployment->Value("select Tel from QZ_Students where ID = ?", {form->Session().SID})
+                  .toString(),
+              "(+994)-50-123-45-67");
+    EXPECT_EQ(
+        fDeployment->Value("select SID from QZ_Examiners where ID = ?", {form->Session().SEID})
+            .toLongLong(),
+        form->Session().SID);
 }
 
 TEST_F(ProposalTest, CounterShowsNineToZeroAndPollsOnTheEleventhTick)
@@ -205,14 +207,16 @@ TEST_F(ProposalTest, CounterShowsNineToZeroAndPollsOnTheEleventhTick)
         EXPECT_EQ(Text(*form, "LabelCounter"), QString::number(10 - second));
     }
     // Accepted already, but nobody asked yet.
-    EXPECT_EQ(fDeployment->Value("select State from QZ_Examiners where ID = ?", {form->Session().SEID})
-                  .toString(),
-              "a");
+    EXPECT_EQ(
+        fDeployment->Value("select State from QZ_Examiners where ID = ?", {form->Session().SEID})
+            .toString(),
+        "a");
     EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
     Tick(*form, 1);
-    EXPECT_EQ(fDeployment->Value("select State from QZ_Examiners where ID = ?", {form->Session().SEID})
-                  .toString(),
-              "w");
+    EXPECT_EQ(
+        fDeployment->Value("select State from QZ_Examiners where ID = ?", {form->Session().SEID})
+            .toString(),
+        "w");
     EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciWaitExam);
     EXPECT_EQ(form->TaskManager()->TaskKind(), tkDownloadExam);
     EXPECT_TRUE(form->findChild<QWidget*>("PanelWaitExamInfo")->isHidden());
@@ -324,9 +328,10 @@ TEST_F(ProposalTest, SqlLikeTextInEveryEditIsHarmless)
     Click(*form, "ButtonOfferExam");
     Propose(*form, fTicket, hostile);
     ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciWaitAccept);
-    EXPECT_EQ(fDeployment->Value("select Initials from QZ_Students where ID = ?", {form->Session().SID})
-                  .toString(),
-              hostile);
+    EXPECT_EQ(
+        fDeployment->Value("select Initials from QZ_Students where ID = ?", {form->Session().SID})
+            .toString(),
+        hostile);
     EXPECT_EQ(Count("QZ_Exams"), 4);
     EXPECT_EQ(Count("QZ_Students"), 2);
     EXPECT_TRUE(TakeMessages().empty());
