@@ -1,14 +1,15 @@
 // From the organizer's acceptance to the first question on the screen, for a 20 MB exam on the
 // FTP server scripts/services.sh starts: the download with its progress dialog, loading,
-// shuffling, preparing, saving the resume file, filling the exam card and showing the first
-// question (the exam run's own work; the countdown is a fixed wait and the start's few database
-// statements are left out). Baseline: the bare download of the same file plus its inflate.
-// Target: at most 1.3 x the baseline.
+// shuffling, preparing, filling the exam card and showing the first question (the exam run's
+// own work; the countdown is a fixed wait, during which the resume file is written, measured
+// on its own as BM_StepSaveResumeFile; the start's few database statements are left out). Baseline:
+// the bare download of the same file plus its inflate. Target: at most 1.3 x the baseline.
 #include "CardWaitExam.h"
 #include "ExamCards.h"
 #include "ExamRun.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
+#include "RenderViewState.h"
 #include "TarvionCloud.h"
 #include "WallClockReport.h"
 #include "ZlibCodec.h"
@@ -40,7 +41,7 @@ QByteArray MakeProject()
             doc.SetQuestionType(qtChoice);
             doc.SetAnswerType(atAlphabet);
             doc.SetDescriptionForm(dfHorizontal);
-            QImage image(600, 440, QImage::Format_RGB32);
+            QImage image(600, 580, QImage::Format_RGB32);
             random.fillRange(reinterpret_cast<quint32*>(image.bits()), image.sizeInBytes() / 4);
             QByteArray png;
             QBuffer buffer(&png);
@@ -81,6 +82,31 @@ void BM_DownloadAndInflate(benchmark::State& state)
     }
 }
 
+// The steps of the run that weigh most, for telling where the time goes.
+QByteArray& Packed()
+{
+    static QByteArray packed =
+        TTarvionCloud([] { return gSettings; }).DownloadStream("QZ_EXAMS", "1_1")->buffer();
+    return packed;
+}
+
+void BM_StepLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TExamTreeBase tree(false);
+        tree.LoadFromStreamZip(Packed());
+    }
+}
+
+void BM_StepSaveResumeFile(benchmark::State& state)
+{
+    TExamTreeBase tree(false);
+    tree.LoadFromStreamZip(Packed());
+    const QString file = gData->filePath("step.polsave");
+    for (auto _ : state)
+        tree.SaveToFile(file);
+}
+
 void BM_AcceptanceToFirstQuestion(benchmark::State& state)
 {
     QWidget window;
@@ -115,10 +141,19 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
         page.grab(); // the first question drawn
         if (!exam.FocusedNode() || tree.DocumentCount() != 20)
             state.SkipWithError("no question shown");
+        // The next round's tree is another one: nothing may still show this one.
+        state.PauseTiming();
+        exam.ClearTree();
+        for (TFMXForm* form : {&page, &header, &footer})
+            form->SetPaintObject(static_cast<TPageItem*>(nullptr));
+        RenderViewState().CurrentDocument = nullptr;
+        state.ResumeTiming();
     }
 }
 
 BENCHMARK(BM_DownloadAndInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_StepLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepSaveResumeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AcceptanceToFirstQuestion)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
