@@ -126,7 +126,8 @@ cat <<TEXT
 ${bold}The station starts now. Type on its start card:${plain}
     organizer login:      $login
     active exam password: $exkey
-and pick a language (Русский, for example). Choose "Sample exam" in the list, then either
+and pick a language if you like (the captions below are the English ones). Choose
+"Sample exam" in the list, then either
     Entry to the exam with a ticket:  any initials, any phone number, ticket ${tickets[0]}
                                       (more tickets: ${tickets[1]} ${tickets[2]})
     Entry as a group student:         work number $work_number
@@ -134,7 +135,8 @@ The station waits for the organizer. Accepting is the organizer's act; in anothe
     $admin applications list --vault $vault --exam $exam
     $admin accept --vault $vault APPLICATION_ID
 with the ID column of the list as APPLICATION_ID (or decline with \`pollaris-admin decline\`,
-which ends the station). The station polls every 11 seconds; once accepted it downloads the
+which ends the station), or from the organizer's desk, a window that shows it all live:
+    $admin desk --vault $vault --exam $exam The station polls every 11 seconds; once accepted it downloads the
 exam, shows its advert pages (the right arrow moves on), counts down and starts the exam:
 ANSWER (or Enter) opens a question's answer grid, the arrows move between questions, the red
 button finishes. After the finish the organizer sees the stored answers scored with

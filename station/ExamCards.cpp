@@ -1,10 +1,12 @@
 #include "ExamCards.h"
+#include "ExamAids.h"
 #include "ExamTree.h"
 #include "NamedWidget.h"
 #include "StationIcons.h"
 #include "TitlePanel.h"
 #include "VeltranoUtils.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -94,14 +96,46 @@ QIcon RetryIcon()
     });
 }
 
-// The marks of the question tree: 0 unanswered, 1 answered.
-QIcon QuestionMark(bool answered)
+const QColor FlagColour(0xd0, 0x20, 0x20);
+
+void DrawFlag(QPainter& p, QRectF box)
 {
-    return DrawnIcon(20, [answered](QPainter& p, qreal s) {
-        p.setPen(QPen(answered ? QColor(0x2e, 0x8b, 0x3e) : QColor(0x99, 0x99, 0x99), 2));
-        p.setBrush(answered ? QColor(0x2e, 0x8b, 0x3e) : QColor(Qt::white));
-        p.drawEllipse(QRectF(3, 3, s - 6, s - 6));
-    });
+    const qreal w = box.width();
+    const qreal h = box.height();
+    p.setPen(QPen(QColor(0x33, 0x33, 0x33), qMax(1.5, w * 0.1), Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(box.left() + w * 0.2, box.top() + h * 0.1),
+               QPointF(box.left() + w * 0.2, box.bottom() - h * 0.05));
+    QPainterPath cloth;
+    cloth.moveTo(box.left() + w * 0.25, box.top() + h * 0.12);
+    cloth.lineTo(box.right() - w * 0.05, box.top() + h * 0.32);
+    cloth.lineTo(box.left() + w * 0.25, box.top() + h * 0.55);
+    cloth.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(FlagColour);
+    p.drawPath(cloth);
+}
+
+// The marks of the question tree: the answered circle (filled) or the unanswered one, and the
+// flag of a question to come back to beside it.
+QIcon QuestionMark(bool answered, bool flagged)
+{
+    QPixmap pixmap(40, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(answered ? QColor(0x2e, 0x8b, 0x3e) : QColor(0x99, 0x99, 0x99), 2));
+    p.setBrush(answered ? QColor(0x2e, 0x8b, 0x3e) : QColor(Qt::white));
+    p.drawEllipse(QRectF(3, 3, 14, 14));
+    if (flagged)
+        DrawFlag(p, QRectF(21, 0, 18, 20));
+    p.end();
+    return QIcon(pixmap);
+}
+
+QIcon FlagIcon()
+{
+    return DrawnIcon(
+        48, [](QPainter& p, qreal s) { DrawFlag(p, QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8)); });
 }
 
 QIcon OutputIcon(const QString& label, QColor colour)
@@ -146,15 +180,11 @@ QWidget* WhitePanel(const QString& name, QWidget* parent)
 }
 
 constexpr int NodeRole = Qt::UserRole + 1;
-const QIcon& UnansweredMark()
+const QIcon& Mark(bool answered, bool flagged)
 {
-    static const QIcon icon = QuestionMark(false);
-    return icon;
-}
-const QIcon& AnsweredMark()
-{
-    static const QIcon icon = QuestionMark(true);
-    return icon;
+    static const QIcon icons[] = {QuestionMark(false, false), QuestionMark(false, true),
+                                  QuestionMark(true, false), QuestionMark(true, true)};
+    return icons[(answered ? 2 : 0) + (flagged ? 1 : 0)];
 }
 
 // The sibling after (step 1) or before (step -1) item, null when there is none.
@@ -216,6 +246,14 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     for (int column = 0; column < 3; ++column)
         title->setColumnStretch(column, 1);
 
+    LabelTimeWarning = NamedWidget<QLabel>(QStringLiteral("LabelTimeWarning"), this);
+    LabelTimeWarning->setFont(PixelFont(18, true));
+    LabelTimeWarning->setAlignment(Qt::AlignCenter);
+    LabelTimeWarning->setStyleSheet(QStringLiteral(
+        "QLabel#LabelTimeWarning { background: #fff1c2; color: #7a1d00; padding: 6px; "
+        "border-bottom: 2px solid #d07000; }"));
+    LabelTimeWarning->hide();
+
     PanelExamAndSubject = Bar(QStringLiteral("PanelExamAndSubject"), this);
     LabelExam = NamedWidget<QLabel>(QStringLiteral("LabelExam"), PanelExamAndSubject);
     LabelSubject = NamedWidget<QLabel>(QStringLiteral("LabelSubject"), PanelExamAndSubject);
@@ -241,7 +279,7 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     VST_TreeExam->setHeaderHidden(true);
     VST_TreeExam->setColumnCount(1);
     VST_TreeExam->setFont(PixelFont(16));
-    VST_TreeExam->setIconSize(QSize(18, 18));
+    VST_TreeExam->setIconSize(QSize(36, 18));
     VST_TreeExam->setStyleSheet(
         QStringLiteral("QTreeWidget::item { height: %1px; }").arg(TreeNodeHeight));
     PanelAnswer = NamedWidget<QWidget>(QStringLiteral("PanelAnswer"), PanelLeftQuestions);
@@ -251,11 +289,16 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     ButtonAnswer->setCursor(Qt::PointingHandCursor);
     ButtonAnswer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ButtonAnswer->setMinimumHeight(44);
+    ButtonFlag = IconButton(QStringLiteral("ButtonFlag"), FlagIcon(), PanelAnswer);
+    ButtonFlag->setCheckable(true);
+    ButtonFlag->setToolTip(AidText(aidFlagButton));
+    ButtonFlag->setAccessibleName(AidText(aidFlagButton));
     ButtonNext = IconButton(QStringLiteral("ButtonNext"), ArrowIcon(true), PanelAnswer);
     auto* answer = new QHBoxLayout(PanelAnswer);
     answer->setContentsMargins(0, 0, 0, 0);
     answer->addWidget(ButtonPrev);
     answer->addWidget(ButtonAnswer, 1);
+    answer->addWidget(ButtonFlag);
     answer->addWidget(ButtonNext);
     auto* left = new QVBoxLayout(PanelLeftQuestions);
     left->setContentsMargins(8, 8, 8, 8);
@@ -288,6 +331,7 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     card->setContentsMargins(0, 0, 0, 0);
     card->setSpacing(0);
     card->addWidget(PanelExamProccessTitle);
+    card->addWidget(LabelTimeWarning);
     card->addWidget(PanelExamAndSubject);
     card->addLayout(body, 1);
 
@@ -295,15 +339,16 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     connect(ButtonRetryUpload, &QToolButton::clicked, this, &TCardExamProcess::RetryUploadClicked);
     connect(ButtonAnswer, &QToolButton::clicked, this, &TCardExamProcess::AnswerClicked);
     connect(ButtonNext, &QToolButton::clicked, this, &TCardExamProcess::NextClicked);
+    connect(ButtonFlag, &QToolButton::clicked, this, &TCardExamProcess::FlagClicked);
     connect(ButtonPrev, &QToolButton::clicked, this, &TCardExamProcess::PrevClicked);
     connect(VST_TreeExam, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { emit NodeFocused(NodeOf(current)); });
     // The answer buttons give the focus back to the tree once clicked.
-    for (QToolButton* button : {ButtonPrev, ButtonAnswer, ButtonNext})
+    for (QToolButton* button : {ButtonPrev, ButtonAnswer, ButtonFlag, ButtonNext})
         connect(button, &QToolButton::released, this, [this] { FocusTree(); });
     // The form sees the keys before its controls; the tree's own key navigation never runs.
-    for (QWidget* control : std::initializer_list<QWidget*>{VST_TreeExam, ButtonPrev, ButtonAnswer,
-                                                            ButtonNext, ButtonFinishExam})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             VST_TreeExam, ButtonPrev, ButtonAnswer, ButtonFlag, ButtonNext, ButtonFinishExam})
         control->installEventFilter(this);
 }
 
@@ -378,10 +423,7 @@ void TCardExamProcess::AddNode(TExamNode& node, QTreeWidgetItem* parent)
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(VST_TreeExam);
     item->setText(0, node.Name());
     item->setData(0, NodeRole, QVariant::fromValue(quintptr(&node)));
-    if (auto* doc = dynamic_cast<TExamDocument*>(&node))
-        item->setIcon(0, TVeltranoUtils::TrimControls(doc->ExaminerAnswer()).isEmpty()
-                             ? UnansweredMark()
-                             : AnsweredMark());
+    RefreshMark(item);
     if (auto* container = dynamic_cast<TExamContainer*>(&node)) {
         for (const auto& child : container->Nodes())
             AddNode(*child, item);
@@ -465,14 +507,57 @@ void TCardExamProcess::RefreshMarks()
     RefreshMarks(VST_TreeExam->invisibleRootItem());
 }
 
+void TCardExamProcess::RefreshMark(QTreeWidgetItem* item)
+{
+    auto* doc = dynamic_cast<TExamDocument*>(NodeOf(item));
+    if (!doc)
+        return;
+    const bool answered = !TVeltranoUtils::TrimControls(doc->ExaminerAnswer()).isEmpty();
+    const bool flagged = fFlagQuery && fFlagQuery(doc);
+    item->setIcon(0, Mark(answered, flagged));
+    // What the marks show, for screen readers.
+    QString state = AidText(answered ? aidAnswered : aidNotAnswered);
+    if (flagged)
+        state += QStringLiteral(", ") + AidText(aidFlagged);
+    item->setData(0, Qt::AccessibleDescriptionRole, state);
+}
+
 void TCardExamProcess::RefreshMarks(QTreeWidgetItem* item)
 {
-    if (auto* doc = dynamic_cast<TExamDocument*>(NodeOf(item))) {
-        const bool answered = !TVeltranoUtils::TrimControls(doc->ExaminerAnswer()).isEmpty();
-        item->setIcon(0, answered ? AnsweredMark() : UnansweredMark());
-    }
+    RefreshMark(item);
     for (int i = 0; i < item->childCount(); ++i)
         RefreshMarks(item->child(i));
+}
+
+void TCardExamProcess::SetFlagChecked(bool checked)
+{
+    ButtonFlag->setChecked(checked);
+}
+
+void TCardExamProcess::SetTimeWarning(int level)
+{
+    fTimeWarning = level;
+    static const QString colours[] = {QString(), QStringLiteral("#c06000"),
+                                      QStringLiteral("#d01010")};
+    LabelRemainingTime->setStyleSheet(
+        level > 0 ? QStringLiteral("QLabel { color: %1; }").arg(colours[qBound(0, level, 2)])
+                  : QString());
+}
+
+void TCardExamProcess::ShowNotice(const QString& text)
+{
+    LabelTimeWarning->setText(text);
+    LabelTimeWarning->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) {
+        LabelTimeWarning->setAccessibleName(text);
+        QAccessibleEvent alert(LabelTimeWarning, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+QString TCardExamProcess::Notice() const
+{
+    return LabelTimeWarning->isHidden() ? QString() : LabelTimeWarning->text();
 }
 
 void TCardExamProcess::FocusTree()

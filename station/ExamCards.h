@@ -85,7 +85,22 @@ public:
 
     void SetKeyHandler(TKeyHandler handler) { fKeyHandler = std::move(handler); }
 
+    // Time warnings: level 0 none, 1 the last 5 minutes, 2 the last minute. The remaining time
+    // takes the warning colour; a notice (an empty text hides it) shows above the question
+    // without stopping the examinee, and is announced to screen readers.
+    void SetTimeWarning(int level);
+    int TimeWarning() const { return fTimeWarning; }
+    void ShowNotice(const QString& text);
+    QString Notice() const;
+
+    // Flags: whether a question is flagged, asked for the tree's marks.
+    using TFlagQuery = std::function<bool(const TExamNode* node)>;
+    void SetFlagQuery(TFlagQuery query) { fFlagQuery = std::move(query); }
+    // The flag button shows the focused question's flag.
+    void SetFlagChecked(bool checked);
+
 signals:
+    void FlagClicked();
     void FinishClicked();
     void RetryUploadClicked();
     void AnswerClicked();
@@ -102,12 +117,14 @@ private:
     TExamNode* NodeOf(QTreeWidgetItem* item) const;
     void AddNode(TExamNode& node, QTreeWidgetItem* parent);
     void RefreshMarks(QTreeWidgetItem* item);
+    void RefreshMark(QTreeWidgetItem* item);
 
     QFrame* PanelExamProccessTitle;
     QLabel* LabelExamTaker;
     QToolButton* ButtonFinishExam;
     QToolButton* ButtonRetryUpload;
     QLabel* LabelRemainingTime;
+    QLabel* LabelTimeWarning;
     QFrame* PanelExamAndSubject;
     QLabel* LabelExam;
     QLabel* LabelSubject;
@@ -120,12 +137,15 @@ private:
     QWidget* PanelAnswer;
     QToolButton* ButtonPrev;
     QToolButton* ButtonAnswer;
+    QToolButton* ButtonFlag;
     QToolButton* ButtonNext;
     QWidget* PanelQuestion;
     QWidget* PanelHeader;
     QWidget* PanelPage;
     QWidget* PanelFooter;
     TKeyHandler fKeyHandler;
+    TFlagQuery fFlagQuery;
+    int fTimeWarning = 0;
 };
 
 // Card 6: the result, with its toolbar of outputs above the sheet.

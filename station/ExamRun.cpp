@@ -4,6 +4,7 @@
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
 #include "ErrorHandler.h"
+#include "ExamAids.h"
 #include "ExamCards.h"
 #include "ExamTree.h"
 #include "FMXEmbedding.h"
@@ -120,6 +121,8 @@ void TExamRun::BindTaskHooks()
             Guarded([this] { ButtonAnswerClick(); }));
     connect(&exam, &TCardExamProcess::NextClicked, this, Guarded([this] { NextQuestion(); }));
     connect(&exam, &TCardExamProcess::PrevClicked, this, Guarded([this] { PrevQuestion(); }));
+    connect(&exam, &TCardExamProcess::FlagClicked, this, Guarded([this] { ToggleFlag(); }));
+    exam.SetFlagQuery([this](const TExamNode* node) { return IsFlagged(node); });
     connect(&exam, &TCardExamProcess::NodeFocused, this,
             Guarded<TExamNode*>([this](TExamNode* node) { ShowQuestion(node); }));
     exam.SetKeyHandler([this](int key) {
@@ -218,6 +221,7 @@ void TExamRun::PrepareLoadedExam()
     ExaminerMode = true;
     fJournal = TAnswerJournal(JournalFile());
     fJournalFailureShown = false;
+    fFlags.clear();
 }
 
 void TExamRun::SaveExamLocally()
@@ -242,7 +246,7 @@ bool TExamRun::LoadSavedExam()
     }
     c.ExamTree.SetName(name);
     PrepareLoadedExam();
-    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree))
+    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree, &fFlags))
         qCWarning(lcExamRun) << "The answer journal was not applied:" << fJournal.Error();
     return true;
 }
@@ -264,7 +268,7 @@ void TExamRun::WriteJournal()
 {
     if (fJournal.FileName().isEmpty())
         return;
-    if (fJournal.Write(c.ExamTree))
+    if (fJournal.Write(c.ExamTree, fFlags))
         return;
     qCWarning(lcExamRun) << "The answer journal could not be written:" << fJournal.Error();
     if (!fJournalFailureShown) {
@@ -323,6 +327,7 @@ void TExamRun::StartExamProcess()
 {
     TExamSession& s = c.Session;
     bool finishAtOnce = false;
+    ResetTimeWarning();
     {
         TBusyCursor busy;
         TDataModuleMain& data = c.Data();
@@ -377,8 +382,32 @@ void TExamRun::SetRemaindedTime(qint32 value)
     fRemaindedTime = value;
     c.CardExamProcess.SetRemainingTime(
         TranslateFormat(txtRemainingTime, TVeltranoUtils::SecondsToClock(value)));
+    UpdateTimeWarning(value);
     if (value == 0)
         c.Tasks.SetTaskKind(tkExamFinihshed);
+}
+
+void TExamRun::UpdateTimeWarning(qint32 remaining)
+{
+    TCardExamProcess& card = c.CardExamProcess;
+    const int level = TimeWarningLevel(remaining);
+    if (level > fWarningLevel) {
+        fWarningLevel = level;
+        card.SetTimeWarning(level);
+        card.ShowNotice(AidText(level == 1 ? aidFiveMinutesLeft : aidOneMinuteLeft));
+        fNoticeUntil = remaining - TimeWarningSeconds;
+    } else if (fNoticeUntil >= 0 && remaining <= fNoticeUntil) {
+        card.ShowNotice(QString());
+        fNoticeUntil = -1;
+    }
+}
+
+void TExamRun::ResetTimeWarning()
+{
+    fWarningLevel = 0;
+    fNoticeUntil = -1;
+    c.CardExamProcess.SetTimeWarning(0);
+    c.CardExamProcess.ShowNotice(QString());
 }
 
 void TExamRun::SetQuestionsCount(qint32 value)
@@ -424,6 +453,7 @@ void TExamRun::ShowQuestion(TExamNode* node)
     card.SetFooterVisible(visible);
     RenderViewState().CurrentDocument = doc;
     DrawBody(*doc, card.PagePanel());
+    card.SetFlagChecked(IsFlagged(doc));
     card.FocusTree();
     fAnswerMode = false;
 }
@@ -509,6 +539,9 @@ bool TExamRun::FormKeyDown(int key)
     case Qt::Key_Down:
         NextQuestion();
         return true;
+    case Qt::Key_F:
+        ToggleFlag();
+        return true;
     default:
         return false;
     }
@@ -531,8 +564,87 @@ void TExamRun::KeyCallBack(int key)
 
 void TExamRun::ButtonFinishExamClick()
 {
-    if (TMessageService::Confirm(Translate(txtFinishEarly)))
+    const QString summary = FinishSummary();
+    const bool finish = summary.isEmpty()
+                            ? TMessageService::Confirm(Translate(txtFinishEarly))
+                            : TMessageService::Confirm(
+                                  summary + QStringLiteral("<p><b>%1</b></p>")
+                                                .arg(Translate(txtFinishEarly).toHtmlEscaped()),
+                                  [this](const QString& link) {
+                                      if (link.startsWith(QLatin1StringView("q:")))
+                                          GoToQuestion(link.mid(2).toInt());
+                                  });
+    if (finish)
         c.Tasks.SetTaskKind(tkExamFinihshed);
+}
+
+// Flags and the finish summary.
+
+bool TExamRun::IsFlagged(const TExamNode* node) const
+{
+    const auto* doc = dynamic_cast<const TExamDocument*>(node);
+    return doc && !fFlags.isEmpty() && fFlags.contains(doc->GUID().ToString());
+}
+
+void TExamRun::ToggleFlag()
+{
+    auto* doc = dynamic_cast<TExamDocument*>(c.CardExamProcess.FocusedNode());
+    if (!doc || c.Tasks.TaskKind() != tkExamProcess)
+        return;
+    const QString key = doc->GUID().ToString();
+    if (!fFlags.remove(key))
+        fFlags.insert(key);
+    WriteJournal();
+    c.CardExamProcess.SetFlagChecked(fFlags.contains(key));
+    c.CardExamProcess.RefreshMarks();
+}
+
+QString TExamRun::FinishSummary() const
+{
+    // At most this many links per list; a longer list ends with an ellipsis.
+    constexpr int MaxLinks = 60;
+    QStringList unanswered;
+    QStringList flagged;
+    int unansweredCount = 0;
+    int flaggedCount = 0;
+    int index = 0;
+    c.ExamTree.ForEachDocument([&](const TExamDocument& doc) {
+        const QString link =
+            QStringLiteral("<a href=\"q:%1\">%2</a>").arg(index++).arg(doc.Name().toHtmlEscaped());
+        if (TVeltranoUtils::TrimControls(doc.ExaminerAnswer()).isEmpty() &&
+            ++unansweredCount <= MaxLinks)
+            unanswered << link;
+        if (IsFlagged(&doc) && ++flaggedCount <= MaxLinks)
+            flagged << link;
+    });
+    if (unansweredCount == 0 && flaggedCount == 0)
+        return QString();
+    QString html;
+    const auto list = [&html](TAidText title, int count, QStringList links) {
+        if (count == 0)
+            return;
+        if (count > links.size())
+            links << QStringLiteral("…");
+        html += QStringLiteral("<p>%1 %2</p>")
+                    .arg(AidText(title, QString::number(count)).toHtmlEscaped(),
+                         links.join(QStringLiteral(", ")));
+    };
+    list(aidUnansweredList, unansweredCount, unanswered);
+    list(aidFlaggedList, flaggedCount, flagged);
+    html += QStringLiteral("<p><i>%1</i></p>").arg(AidText(aidLinkHint).toHtmlEscaped());
+    return html;
+}
+
+void TExamRun::GoToQuestion(int index)
+{
+    TExamDocument* target = nullptr;
+    int i = 0;
+    c.ExamTree.ForEachDocument([&](TExamDocument& doc) {
+        if (i++ == index)
+            target = &doc;
+    });
+    if (target)
+        c.CardExamProcess.FocusNode(target);
 }
 
 // Finish and upload.
@@ -610,6 +722,7 @@ void TExamRun::ShowUploadPending()
     c.ShowCard(ciExamProcess);
     c.Tasks.SetTaskKind(tkNone);
     FillExamCard();
+    ResetTimeWarning();
     c.CardExamProcess.SetRemainingTime(QString());
     c.CardExamProcess.SetFinished(true, true);
 }

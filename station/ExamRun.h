@@ -123,6 +123,16 @@ public:
     void UpdateAnsweredCounts();
     bool AnswerMode() const { return fAnswerMode; }
 
+    // Flags for review: the focused question's flag toggles; kept in the journal.
+    void ToggleFlag();
+    bool IsFlagged(const TExamNode* node) const;
+    const TAnswerJournal::TFlags& Flags() const { return fFlags; }
+    // The list of unanswered and flagged questions shown with the finish confirmation, each a
+    // link to the question ("q:" and its index in tree order); empty when there is none.
+    QString FinishSummary() const;
+    // Focuses the question of the given index in tree order.
+    void GoToQuestion(int index);
+
     // The files of the application in the data folder.
     QString ResumeFile() const;
     QString JournalFile() const;
@@ -142,6 +152,10 @@ private:
     void ShowUploadPending();
     // The exam card filled for the exam in the tree.
     void FillExamCard();
+    // The time warning for the remaining seconds: raised once per level, its notice taken
+    // down after a while.
+    void UpdateTimeWarning(qint32 remaining);
+    void ResetTimeWarning();
 
     TExamRunContext c;
     TAnswerJournal fJournal;
@@ -153,4 +167,8 @@ private:
     QByteArray fPendingAnswers;
     // The examinee has been told that the journal cannot be written.
     bool fJournalFailureShown = false;
+    TAnswerJournal::TFlags fFlags;
+    int fWarningLevel = 0;
+    // The remaining time at which the shown notice is taken down.
+    qint32 fNoticeUntil = -1;
 };

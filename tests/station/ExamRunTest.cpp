@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSaveFile>
@@ -743,4 +744,130 @@ TEST_F(ExamRunTest, StationKilledMidExamLosesNothing)
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
     EXPECT_EQ(answers, fields.mid(2));
     EXPECT_EQ(answers.mid(0, 2), QStringList({" B   ", "  C  "}));
+}
+
+// Time warnings, flags for review and the finish summary.
+
+namespace {
+
+TCardExamProcess& ExamCard(TFormMain& form)
+{
+    return *form.findChild<TCardExamProcess*>("CardExamProcess");
+}
+
+} // namespace
+
+TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
+{
+    const QString five = "5 minutes left. Check your answers.";
+    const QString one = "1 minute left!";
+    fDeployment->Exec("update QZ_Exams set Duration = 1800 where ID = ?", {fExam});
+    LeaveMidExam(true);
+    fNow = fStart.addSecs(30 * 60 - 302);
+    auto form = Reapply();
+    TCardExamProcess& card = ExamCard(*form);
+    // remaining seconds → warning level and the notice on the screen
+    struct TStep
+    {
+        qint32 Remaining;
+        int Level;
+        QString Notice;
+    };
+    const TStep steps[] = {
+        {302, 0, ""},  //
+        {301, 0, ""},  //
+        {300, 1, five}, //
+        {281, 1, five}, // still shown
+        {280, 1, ""},  // taken down by itself
+        {61, 1, ""},   //
+        {60, 2, one},  //
+    };
+    for (const TStep& step : steps) {
+        // The workflow's ticks, some of which poll instead of counting down.
+        for (int guard = 0; form->ExamRun()->RemaindedTime() > step.Remaining && guard < 400; ++guard)
+            Tick(*form, 1);
+        SCOPED_TRACE(step.Remaining);
+        ASSERT_EQ(form->ExamRun()->RemaindedTime(), step.Remaining);
+        EXPECT_EQ(card.TimeWarning(), step.Level);
+        EXPECT_EQ(card.Notice(), step.Notice);
+        // The examinee is never stopped by a box.
+        EXPECT_TRUE(TakeMessages().empty());
+    }
+    EXPECT_EQ(Text(*form, "LabelRemainingTime"), "Remaining time: 00:01:00");
+    EXPECT_TRUE(form->findChild<QWidget*>("LabelRemainingTime")->styleSheet().contains("color"));
+    form.reset();
+
+    // Resumed in the last minute: the last warning at once.
+    fNow = fStart.addSecs(30 * 60 - 45);
+    auto resumed = Reapply();
+    EXPECT_EQ(ExamCard(*resumed).TimeWarning(), 2);
+    EXPECT_EQ(ExamCard(*resumed).Notice(), one);
+}
+
+TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
+{
+    {
+        auto form = CreateForm();
+        ApplyAndDownload(*form);
+        ToFirstQuestion(*form);
+        ClickVariant(*form, 2); // question 1 answered
+        QTreeWidget* tree = &Tree(*form);
+        SendKey(tree, Qt::Key_F); // question 1 flagged by its key
+        Click(*form, "ButtonNext");
+        Click(*form, "ButtonFlag"); // question 2 by the button
+        SendKey(tree, Qt::Key_Right);
+        SendKey(tree, Qt::Key_F);
+        SendKey(tree, Qt::Key_F); // question 3 flagged and unflagged
+        EXPECT_EQ(form->ExamRun()->Flags().size(), 2);
+        fExaminer = form->Session().SEID;
+        fStart = fNow;
+        form.reset(); // gone without closing: only the journal knows
+        TakeMessages();
+    }
+    fNow = fStart.addSecs(60);
+    auto form = Reapply();
+    ASSERT_EQ(Card(*form), ciExamProcess);
+    QTreeWidget& tree = Tree(*form);
+    const QTreeWidgetItem* algebra = tree.topLevelItem(0)->child(0);
+    const QStringList states = {"answered, flagged", "not answered, flagged", "not answered"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(algebra->child(i)->data(0, Qt::AccessibleDescriptionRole).toString(), states[i]);
+    EXPECT_TRUE(form->findChild<QAbstractButton*>("ButtonFlag")->isChecked()); // on question 1
+
+    // The finish confirmation lists what is open; answered No, nothing ends.
+    Click(*form, "ButtonFinishExam");
+    auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    const QString text = messages[0].Text;
+    EXPECT_TRUE(text.contains("Unanswered questions (4): <a href=\"q:1\">2</a>, "
+                              "<a href=\"q:2\">3</a>, <a href=\"q:3\">1</a>, <a href=\"q:4\">2</a>"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Flagged for review (2): <a href=\"q:0\">1</a>, <a href=\"q:1\">2</a>"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("finish the exam early?"));
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
+    ASSERT_TRUE(messages[0].OnLink);
+    messages[0].OnLink("q:3");
+    EXPECT_EQ(tree.currentItem()->parent()->text(0) + "/" + Focused(*form), "Geometry/1");
+
+    // The real box: choosing a link closes it and goes to the question.
+    TMessageService::SetAnswerer({});
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != "LinkConfirmBox")
+            return;
+        timer->stop();
+        timer->deleteLater();
+        emit box->findChild<QLabel*>("qt_msgbox_label")->linkActivated("q:1");
+    });
+    timer->start();
+    Click(*form, "ButtonFinishExam");
+    TMessageService::SetAnswerer([this](const TShownMessage& message) {
+        fMessages.push_back(message);
+        return false;
+    });
+    EXPECT_EQ(tree.currentItem()->parent()->text(0) + "/" + Focused(*form), "Algebra/2");
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
 }
