@@ -8,10 +8,15 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
 
 namespace {
 
 const QString InstallConnection = QStringLiteral("pollaris-install");
+// Connections of the server that the stations' account leaves to everyone else.
+constexpr qint64 OrganizerReserve = 10;
+constexpr int StationStatementSeconds = 10;
 
 QString Resource(const QString& name)
 {
@@ -55,6 +60,33 @@ void RunScript(QSqlDatabase& connection, const QString& script)
         Run(connection, statement);
 }
 
+QVariant ServerValue(QSqlDatabase& connection, const QString& statement)
+{
+    QSqlQuery query(connection);
+    if (!query.exec(statement) || !query.next())
+        throw EDatabaseError(query.lastError().databaseText());
+    return query.value(0);
+}
+
+// The stations together keep a few connections free for the organizer; MariaDB also ends a
+// station's statements after ten seconds (a default the session could change, so the watchdog
+// event enforces it as well).
+QString StationLimits(QSqlDatabase& connection, const TDeploymentAccounts& accounts)
+{
+    qint64 connections = accounts.StationConnections;
+    if (connections <= 0)
+        connections = std::max<qint64>(
+            1, ServerValue(connection, QStringLiteral("SELECT @@global.max_connections"))
+                       .toLongLong() -
+                   OrganizerReserve);
+    QString limits = QStringLiteral("MAX_USER_CONNECTIONS %1").arg(connections);
+    if (ServerValue(connection, QStringLiteral("SELECT VERSION()"))
+            .toString()
+            .contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive))
+        limits += QStringLiteral(" MAX_STATEMENT_TIME %1").arg(StationStatementSeconds);
+    return limits;
+}
+
 void Install(QSqlDatabase& connection, const QString& database, const TDeploymentAccounts& accounts)
 {
     if (!IsPlainSqlIdentifier(database))
@@ -64,6 +96,15 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
     CheckAccountPart(accounts.AccountHost, QStringLiteral("account host"), QStringLiteral("%:"));
     if (accounts.StationPassword.isEmpty() || accounts.OrganizerPassword.isEmpty())
         throw EDatabaseError(QStringLiteral("Both accounts need a password"));
+    // The station's rights are cut and its changes held to the workflow: an account shared with
+    // the organizer or the installing account would lose its own rights.
+    if (accounts.StationUser == accounts.OrganizerUser)
+        throw EDatabaseError(
+            QStringLiteral("The station and the organizer need two different account names"));
+    if (accounts.StationUser == connection.userName() ||
+        accounts.OrganizerUser == connection.userName())
+        throw EDatabaseError(QStringLiteral("The station and organizer accounts must differ from "
+                                            "the account that installs the database"));
 
     Run(connection, QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` "
                                    "CHARACTER SET utf8mb4 COLLATE utf8mb4_bin")
@@ -77,6 +118,9 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
                StringLiteral(connection, accounts.AccountHost);
     };
     QString script = Resource(QStringLiteral("accounts.sql"));
+    script.replace(QStringLiteral("${STATION_LIMITS}"), StationLimits(connection, accounts));
+    script.replace(QStringLiteral("${STATION_NAME}"),
+                   StringLiteral(connection, accounts.StationUser));
     script.replace(QStringLiteral("${DATABASE}"), u'`' + database + u'`');
     script.replace(QStringLiteral("${STATION}"), account(accounts.StationUser));
     script.replace(QStringLiteral("${ORGANIZER}"), account(accounts.OrganizerUser));

@@ -7,6 +7,7 @@
 #include "ExamAids.h"
 #include "ExamCards.h"
 #include "ExamTree.h"
+#include "ProjectHash.h"
 #include "FMXEmbedding.h"
 #include "FMXForm.h"
 #include "FormGetExamProperties.h"
@@ -190,6 +191,9 @@ void TExamRun::DownloadExam()
                 qCWarning(lcExamRun) << "Download of" << file << "failed:" << cloud.LastError();
                 throw EPollarisError(Translate(txtUnableToConnect));
             }
+            // The file store is writable by more than the organizer's console: only the
+            // project whose fingerprint the organizer published is loaded.
+            CheckProjectHash(stream->buffer(), c.Data().GetExamProjectHash(c.Session.EID));
             const QString name = c.ExamTree.Name();
             c.ExamTree.LoadFromStreamZip(stream->buffer());
             // The list's name of the exam stays the one shown.

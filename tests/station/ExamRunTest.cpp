@@ -10,6 +10,7 @@
 #include "FMXForm.h"
 #include "FormGetExamProperties.h"
 #include "PageItems.h"
+#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "StationClock.h"
 #include "StationFixture.h"
@@ -177,7 +178,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder));
         QFile file(folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(tree.SaveToStreamZip());
+        const QByteArray packed = tree.SaveToStreamZip();
+        file.write(packed);
+        fDeployment->Exec("update QZ_Exams set ProjectHash = ? where ID = ?",
+                          {ProjectHashText(packed), fExam});
     }
 
     static int Card(TFormMain& form) { return form.CardPanelMain()->currentIndex(); }
@@ -362,6 +366,31 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     }
     EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
     EXPECT_EQ(TakeMessages().size(), 1u); // text 38, answered Yes
+}
+
+TEST_F(ExamRunTest, ProjectSwappedOnTheFileStoreIsNotLoaded)
+{
+    // Another project under the exam's name (the published fingerprint stays the first one's).
+    const QString folder = FtpRoot() + FtpFolder() + "/QZ_EXAMS";
+    QFile file(folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray swapped = file.readAll();
+    file.close();
+    swapped.append('\0'); // still a zlib stream the reader would take
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(swapped);
+    file.close();
+
+    auto form = CreateForm();
+    ApplyAndDownload(*form);
+    const std::vector<TShownMessage> messages = TakeMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages[0].Text.contains("does not match the published one"))
+        << messages[0].Text.toStdString();
+    EXPECT_EQ(messages[0].Caption, "Error");
+    EXPECT_TRUE(form->Ended());
+    EXPECT_NE(Card(*form), ciAdvert);
+    EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
 }
 
 namespace {
