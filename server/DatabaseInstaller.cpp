@@ -87,6 +87,38 @@ QString StationLimits(QSqlDatabase& connection, const TDeploymentAccounts& accou
     return limits;
 }
 
+// Columns that later versions added to existing tables: a deployment made before them gets
+// them here (the triggers use them), the same way on MariaDB and MySQL.
+void AddMissingColumns(QSqlDatabase& connection, const QString& database)
+{
+    struct TColumn
+    {
+        const char* Table;
+        const char* Name;
+        const char* Definition;
+    };
+    static constexpr TColumn Added[] = {
+        {"QZ_Exams", "ProjectHash", "CHAR(64) NULL"},
+        {"QZ_Examiners", "ServerStartDateTime", "DATETIME(3) NULL"},
+        {"QZ_Examiners", "ServerFinishDateTime", "DATETIME(3) NULL"},
+        {"QZ_Examiners", "StartFixed", "TINYINT(1) NOT NULL DEFAULT 0"},
+    };
+    for (const TColumn& column : Added) {
+        QSqlQuery exists(connection);
+        exists.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE "
+                                      "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND COLUMN_NAME = ?"));
+        exists.addBindValue(database);
+        exists.addBindValue(QString::fromLatin1(column.Table));
+        exists.addBindValue(QString::fromLatin1(column.Name));
+        if (!exists.exec() || !exists.next())
+            throw EDatabaseError(exists.lastError().databaseText());
+        if (exists.value(0).toLongLong() == 0)
+            Run(connection, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                .arg(QLatin1String(column.Table), QLatin1String(column.Name),
+                                     QLatin1String(column.Definition)));
+    }
+}
+
 void Install(QSqlDatabase& connection, const QString& database, const TDeploymentAccounts& accounts)
 {
     if (!IsPlainSqlIdentifier(database))
@@ -111,6 +143,7 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
                         .arg(database));
     Run(connection, QStringLiteral("USE `%1`").arg(database));
     RunScript(connection, Resource(QStringLiteral("schema.sql")));
+    AddMissingColumns(connection, database);
     RunScript(connection, Resource(QStringLiteral("routines.sql")));
 
     const auto account = [&](const QString& user) {

@@ -100,7 +100,10 @@ void TExamRun::BindTaskHooks()
     c.PageRenderer.SetOnCallBackAnswerEvent(
         Guarded<TFMXForm*>([this](TFMXForm*) { AnswerCallBack(); }));
     c.PageRenderer.SetOnCallBackKeyEvent(
-        [this](TFMXForm*, int& key, QChar&, Qt::KeyboardModifiers) {
+        [this](TFMXForm*, int& key, QChar&, Qt::KeyboardModifiers shift) {
+            // The zoom and contrast keys work on the answer grid as well.
+            if (c.Tasks.TaskKind() == tkExamProcess && c.CardExamProcess.ViewKey(key, shift))
+                return;
             Guarded([this, key] { KeyCallBack(key); })();
         });
     c.PageRenderer.SetOnNextAdvert(Guarded<TFMXForm*>([this](TFMXForm*) { NextAdvert(); }));

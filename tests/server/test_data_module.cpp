@@ -408,6 +408,19 @@ TEST_F(DataModuleTest, StatementErrorsFollowTheFailureTable)
     EXPECT_FALSE(fModule->IsOrganizerDecline(seid)); // the first delete was rolled back
 }
 
+TEST_F(DataModuleTest, UpdatingAnOlderDeploymentAddsTheNewColumns)
+{
+    fDeployment->Exec("alter table QZ_Exams drop column ProjectHash");
+    fDeployment->Exec("alter table QZ_Examiners drop column ServerStartDateTime, "
+                      "drop column ServerFinishDateTime, drop column StartFixed");
+    InstallDatabase(AdminSettings(), fDeployment->Database(), fDeployment->Accounts());
+    const qint64 seid = Apply("After the update");
+    OrganizerAccepts(seid);
+    EXPECT_TRUE(fModule->IsOrganizerAccept(seid));
+    EXPECT_TRUE(fModule->DoUpdateSingleExaminerState(u'p', seid));
+    EXPECT_EQ(fModule->GetExamProjectHash(fSeed.Exam), QString());
+}
+
 TEST_F(DataModuleTest, PollingReusesPooledConnections)
 {
     const qint64 seid = Apply("Polling");
