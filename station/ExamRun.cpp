@@ -159,6 +159,10 @@ void TExamRun::TaskAccepted(TTaskKind kind)
         c.CardWaitExam.SetCounter(10);
         c.CardWaitExam.ShowCountdown();
         c.Tasks.SetTaskKind(tkWaitExamStart);
+        // The exam is saved while the countdown runs, where the examinee waits anyway: for a
+        // large exam packing and writing it takes a good part of a second. Until the exam
+        // starts there is no answer to lose.
+        SaveExamLocally();
         return;
     case tkWaitExamStart:
         c.Tasks.SetTaskKind(tkExamProcess);
@@ -204,7 +208,6 @@ void TExamRun::DownloadExam()
             c.ExamTree.MakeMixer();
             c.ExamTree.MakeAnswerable();
             PrepareLoadedExam();
-            SaveExamLocally();
         } catch (const EPollarisError& error) {
             wait.reset();
             // Nothing of a failed download stays in the tree.

@@ -302,8 +302,8 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     auto form = CreateForm();
     ApplyAndDownload(*form);
     EXPECT_TRUE(TakeMessages().empty());
-    EXPECT_TRUE(QFile::exists(form->ExamRun()->ResumeFile()));
     ToFirstQuestion(*form);
+    EXPECT_TRUE(QFile::exists(form->ExamRun()->ResumeFile()));
     const qint64 examiner = form->Session().SEID;
     EXPECT_EQ(State(examiner), "p");
     EXPECT_EQ(Text(*form, "LabelExamTaker"), QString("Exam taker: ") + Initials);
