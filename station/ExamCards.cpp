@@ -220,6 +220,11 @@ TCardAdvert::TCardAdvert(QWidget* parent) : QWidget(parent)
     connect(ButtonNextAdvert, &QToolButton::clicked, this, &TCardAdvert::NextClicked);
 }
 
+void TCardAdvert::FocusNext()
+{
+    ButtonNextAdvert->setFocus();
+}
+
 TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CardExamProcess"));
@@ -381,6 +386,13 @@ bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)
         const int key = press->key();
         if (ViewKey(key, press->modifiers()))
             return true;
+        // The keyboard's road stays open: Tab moves the focus, and a button reached with it is
+        // pressed with Space or Enter.
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return QWidget::eventFilter(watched, event);
+        if (watched != VST_TreeExam &&
+            (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter))
+            return QWidget::eventFilter(watched, event);
         const bool handled = fKeyHandler && fKeyHandler(key);
         if (handled || watched == VST_TreeExam)
             return true;

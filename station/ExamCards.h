@@ -26,6 +26,8 @@ public:
 
     // Where the page renderer draws the advert page.
     QWidget& PagePanel() const { return *PanelAdvert; }
+    // The keyboard's way on: the next button takes the focus.
+    void FocusNext();
 
 signals:
     void PrevClicked();

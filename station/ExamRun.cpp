@@ -1,4 +1,5 @@
 #include "ExamRun.h"
+#include "AnswerPanel.h"
 #include "BusyCursor.h"
 #include "CardWaitExam.h"
 #include "CompactAnswers.h"
@@ -8,7 +9,6 @@
 #include "ExamAids.h"
 #include "ExamCards.h"
 #include "ExamTree.h"
-#include "ProjectHash.h"
 #include "FMXEmbedding.h"
 #include "FMXForm.h"
 #include "FormGetExamProperties.h"
@@ -17,6 +17,7 @@
 #include "MessageService.h"
 #include "PageViews.h"
 #include "PollarisError.h"
+#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
@@ -319,6 +320,7 @@ void TExamRun::SetAdvertIndex(int value)
     c.PageRenderer.SetPaintObject(page.Items().front().get());
     c.PageRenderer.SetFormPaintType(fptViewAdvert);
     Embed(c.PageRenderer, c.CardAdvert.PagePanel());
+    c.CardAdvert.FocusNext();
 }
 
 // Countdown and start.
@@ -535,6 +537,8 @@ bool TExamRun::FormKeyDown(int key)
 {
     if (c.Tasks.TaskKind() != tkExamProcess)
         return false;
+    if (fAnswerMode && AnswerKey(key))
+        return true;
     switch (key) {
     case Qt::Key_Backspace:
     case Qt::Key_Left:
@@ -556,6 +560,27 @@ bool TExamRun::FormKeyDown(int key)
     default:
         return false;
     }
+}
+
+bool TExamRun::AnswerKey(int key)
+{
+    // The answer grid's variants by their letter or digit, in the first row: the keyboard's
+    // way to answer a question of one row.
+    auto* doc = dynamic_cast<TExamDocument*>(c.CardExamProcess.FocusedNode());
+    if (!doc || c.PageRenderer.FormPaintType() != fptDocumentAnswerEditMode)
+        return false;
+    const std::optional<TAnswerPanelKind> kind = AnswerPanelKind(*doc);
+    if (!kind || key > 0xffff)
+        return false;
+    const QString symbols =
+        kind->Digits ? QStringLiteral("0123456789.") : QStringLiteral("ABCDEFGHIJK");
+    const qsizetype variant = symbols.indexOf(QChar(char16_t(key)));
+    if (variant < 0 || variant >= doc->NumberOfVariants())
+        return false;
+    PressAnswerCell(*doc, int(variant) + 2);
+    c.PageRenderer.update();
+    AnswerCallBack();
+    return true;
 }
 
 void TExamRun::AnswerCallBack()

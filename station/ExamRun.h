@@ -100,6 +100,8 @@ public:
     bool FormKeyDown(int key);
     void AnswerCallBack();
     void KeyCallBack(int key);
+    // A variant's letter or digit while the answer grid shows; true when it chose.
+    bool AnswerKey(int key);
     void ShowQuestion(TExamNode* node);
 
     // Adverts.

@@ -35,6 +35,7 @@
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <csignal>
@@ -1035,4 +1036,98 @@ TEST_F(ExamRunTest, AnswerCellsSpeakThroughQAccessible)
         ASSERT_NE(button, nullptr) << name;
         EXPECT_EQ(button->text(QAccessible::Name), text) << name;
     }
+}
+
+TEST_F(ExamRunTest, KeyboardOnlyFromTheStartCardToTheResult)
+{
+    auto form = CreateForm();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto key = [&focus](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClick(focus(), Qt::Key(k), modifiers);
+    };
+    const auto type = [&focus](const QString& text) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClicks(focus(), text);
+    };
+    // Tabs until the named control has the focus (a visible focus on the way).
+    const auto tabTo = [&focus, &key](const char* name) {
+        for (int i = 0; i < 30 && (!focus() || focus()->objectName() != name); ++i)
+            key(Qt::Key_Tab);
+        ASSERT_NE(focus(), nullptr);
+        ASSERT_EQ(focus()->objectName().toStdString(), name);
+    };
+    type(Login);
+    key(Qt::Key_Return);
+    type(ExKey);
+    key(Qt::Key_Return);
+    ASSERT_EQ(Card(*form), ciSelectExam);
+    tabTo("ButtonOfferExam");
+    key(Qt::Key_Space);
+    ASSERT_EQ(Card(*form), ciSendProposal);
+    tabTo("EditSendProposal");
+    type(Initials);
+    tabTo("MaskEditTel");
+    type("501234567");
+    tabTo("EditTicket");
+    type(fTicket);
+    tabTo("ButtonSendProposal");
+    key(Qt::Key_Space);
+    ASSERT_EQ(Card(*form), ciWaitAccept);
+    fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {form->Session().SEID});
+    Tick(*form, 11);
+    Tick(*form, 1);
+    ASSERT_EQ(Card(*form), ciAdvert);
+    // The download's progress window has gone; the window manager gives the station back.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NE(focus(), nullptr);
+    EXPECT_EQ(focus()->objectName(), "ButtonNextAdvert");
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);
+    ASSERT_EQ(Card(*form), ciWaitExam);
+    Tick(*form, 11);
+    ASSERT_EQ(Card(*form), ciExamProcess);
+
+    // The exam: the grid by Enter, a variant by its letter, a flag by F, on by the arrows.
+    ASSERT_EQ(focus(), &Tree(*form));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form->ExamRun()->AnswerMode());
+    key(Qt::Key_B);
+    key(Qt::Key_Right);
+    key(Qt::Key_F);
+    key(Qt::Key_Right);
+    key(Qt::Key_Return);
+    key(Qt::Key_D);
+    QStringList answers;
+    form->ExamTree()->ForEachDocument(
+        [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
+    EXPECT_EQ(answers, QStringList({" B   ", "     ", "   D ", "     ", "     "}));
+    EXPECT_EQ(form->ExamRun()->Flags().size(), 1);
+    // The finish: Tab to its button, Space, Yes to the summary, the parameters by keys.
+    fConfirmAnswers.push_back(true);
+    tabTo("ButtonFinishExam");
+    key(Qt::Key_Space);
+    ASSERT_EQ(form->TaskManager()->TaskKind(), tkExamFinihshed);
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto* dialog = qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget());
+        if (!dialog || !QApplication::focusWidget())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        // Each list: Down chooses its first entry, Tab moves on; Enter confirms.
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    timer->start();
+    Tick(*form, 2);
+    EXPECT_EQ(State(form->Session().SEID), "f");
+    EXPECT_EQ(Card(*form), ciFinish);
 }
