@@ -312,7 +312,14 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
 
     PanelQuestion = NamedWidget<QWidget>(QStringLiteral("PanelQuestion"), this);
     PanelHeader = WhitePanel(QStringLiteral("PanelHeader"), PanelQuestion);
-    PanelPage = WhitePanel(QStringLiteral("PanelPage"), PanelQuestion);
+    // The page sits in a scroll box of its own: zoomed, it grows beyond its place and scrolls.
+    ScrollBoxPage = NamedWidget<QScrollArea>(QStringLiteral("ScrollBoxPage"), PanelQuestion);
+    ScrollBoxPage->setFrameShape(QFrame::NoFrame);
+    ScrollBoxPage->setWidgetResizable(true);
+    ScrollBoxPage->setFocusPolicy(Qt::NoFocus);
+    PanelPage = WhitePanel(QStringLiteral("PanelPage"), ScrollBoxPage);
+    ScrollBoxPage->setWidget(PanelPage);
+    ScrollBoxPage->installEventFilter(this);
     PanelFooter = WhitePanel(QStringLiteral("PanelFooter"), PanelQuestion);
     PanelHeader->setFixedHeight(HeaderFooterHeight);
     PanelFooter->setFixedHeight(HeaderFooterHeight);
@@ -320,7 +327,7 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     question->setContentsMargins(0, 0, 0, 0);
     question->setSpacing(1);
     question->addWidget(PanelHeader);
-    question->addWidget(PanelPage, 1);
+    question->addWidget(ScrollBoxPage, 1);
     question->addWidget(PanelFooter);
 
     auto* body = new QHBoxLayout;
@@ -354,8 +361,16 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
 
 bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ScrollBoxPage) {
+        if (event->type() == QEvent::Resize)
+            LayOutPage();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        if (ViewKey(key, press->modifiers()))
+            return true;
         const bool handled = fKeyHandler && fKeyHandler(key);
         if (handled || watched == VST_TreeExam)
             return true;
@@ -534,14 +549,80 @@ void TCardExamProcess::SetFlagChecked(bool checked)
     ButtonFlag->setChecked(checked);
 }
 
+void TCardExamProcess::SetZoom(int percent)
+{
+    fZoom = qBound(100, percent, 200);
+    LayOutPage();
+}
+
+void TCardExamProcess::LayOutPage()
+{
+    // At 100 percent the page fills its place as before; zoomed, it is that much larger.
+    const QSize place = ScrollBoxPage->size();
+    PanelPage->setMinimumSize(fZoom == 100 ? QSize(0, 0) : place * (qreal(fZoom) / 100.0));
+}
+
+bool TCardExamProcess::ViewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ControlModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        SetZoom(fZoom + 25);
+        return true;
+    case Qt::Key_Minus:
+        SetZoom(fZoom - 25);
+        return true;
+    case Qt::Key_0:
+        SetZoom(100);
+        return true;
+    case Qt::Key_H:
+        SetHighContrast(!fHighContrast);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TCardExamProcess::SetHighContrast(bool on)
+{
+    fHighContrast = on;
+    const QString bar = on ? QStringLiteral("QFrame#%1 { background: black; border-bottom: 2px "
+                                            "solid #ffd000; } QLabel { color: white; }")
+                           : QStringLiteral("QFrame#%1 { background: #e8f0fa; border-bottom: 1px "
+                                            "solid #b8c8dc; }");
+    for (QFrame* frame : {PanelExamProccessTitle, PanelExamAndSubject})
+        frame->setStyleSheet(bar.arg(frame->objectName()));
+    setStyleSheet(
+        on ? QStringLiteral("TCardExamProcess, QWidget#PanelLeftQuestions, QWidget#PanelAnswer { "
+                            "background: black; } "
+                            "QLabel { color: white; } "
+                            "QTreeWidget { background: black; color: white; border: 2px solid "
+                            "white; } "
+                            "QTreeWidget::item:selected { background: #ffd000; color: black; } "
+                            "QToolButton { color: white; background: #202020; border: 2px solid "
+                            "white; } "
+                            "QToolButton:checked { background: #ffd000; color: black; } "
+                            "QTreeWidget:focus, QToolButton:focus { border: 3px solid #ffd000; }")
+           : QString());
+    setAttribute(Qt::WA_StyledBackground, on);
+    // The time stays in its warning colour.
+    SetTimeWarning(fTimeWarning);
+}
+
 void TCardExamProcess::SetTimeWarning(int level)
 {
     fTimeWarning = level;
     static const QString colours[] = {QString(), QStringLiteral("#c06000"),
                                       QStringLiteral("#d01010")};
+    static const QString contrastColours[] = {QStringLiteral("white"), QStringLiteral("#ffd000"),
+                                              QStringLiteral("#ff5050")};
+    const int at = qBound(0, level, 2);
     LabelRemainingTime->setStyleSheet(
-        level > 0 ? QStringLiteral("QLabel { color: %1; }").arg(colours[qBound(0, level, 2)])
-                  : QString());
+        fHighContrast ? QStringLiteral("QLabel { color: %1; }").arg(contrastColours[at])
+        : level > 0   ? QStringLiteral("QLabel { color: %1; }").arg(colours[at])
+                      : QString());
 }
 
 void TCardExamProcess::ShowNotice(const QString& text)

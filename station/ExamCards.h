@@ -99,6 +99,16 @@ public:
     // The flag button shows the focused question's flag.
     void SetFlagChecked(bool checked);
 
+    // The question page and its answer grid drawn larger, from 100 to 200 percent; a page
+    // larger than its place scrolls. Ctrl + and Ctrl - step by 25, Ctrl 0 goes back to 100.
+    void SetZoom(int percent);
+    int Zoom() const { return fZoom; }
+    // A zoom or contrast key with its modifiers; true when it was one.
+    bool ViewKey(int key, Qt::KeyboardModifiers modifiers);
+    // White on black with yellow marks and focus frames (Ctrl H switches it).
+    void SetHighContrast(bool on);
+    bool HighContrast() const { return fHighContrast; }
+
 signals:
     void FlagClicked();
     void FinishClicked();
@@ -118,6 +128,7 @@ private:
     void AddNode(TExamNode& node, QTreeWidgetItem* parent);
     void RefreshMarks(QTreeWidgetItem* item);
     void RefreshMark(QTreeWidgetItem* item);
+    void LayOutPage();
 
     QFrame* PanelExamProccessTitle;
     QLabel* LabelExamTaker;
@@ -141,9 +152,12 @@ private:
     QToolButton* ButtonNext;
     QWidget* PanelQuestion;
     QWidget* PanelHeader;
+    QScrollArea* ScrollBoxPage;
     QWidget* PanelPage;
     QWidget* PanelFooter;
     TKeyHandler fKeyHandler;
+    int fZoom = 100;
+    bool fHighContrast = false;
     TFlagQuery fFlagQuery;
     int fTimeWarning = 0;
 };

@@ -100,7 +100,10 @@ void TExamRun::BindTaskHooks()
     c.PageRenderer.SetOnCallBackAnswerEvent(
         Guarded<TFMXForm*>([this](TFMXForm*) { AnswerCallBack(); }));
     c.PageRenderer.SetOnCallBackKeyEvent(
-        [this](TFMXForm*, int& key, QChar&, Qt::KeyboardModifiers) {
+        [this](TFMXForm*, int& key, QChar&, Qt::KeyboardModifiers shift) {
+            // The zoom and contrast keys work on the answer grid as well.
+            if (c.Tasks.TaskKind() == tkExamProcess && c.CardExamProcess.ViewKey(key, shift))
+                return;
             Guarded([this, key] { KeyCallBack(key); })();
         });
     c.PageRenderer.SetOnNextAdvert(Guarded<TFMXForm*>([this](TFMXForm*) { NextAdvert(); }));
@@ -152,6 +155,10 @@ void TExamRun::TaskAccepted(TTaskKind kind)
         c.CardWaitExam.SetCounter(10);
         c.CardWaitExam.ShowCountdown();
         c.Tasks.SetTaskKind(tkWaitExamStart);
+        // The exam is saved while the countdown runs, where the examinee waits anyway: for a
+        // large exam packing and writing it takes a good part of a second. Until the exam
+        // starts there is no answer to lose.
+        SaveExamLocally();
         return;
     case tkWaitExamStart:
         c.Tasks.SetTaskKind(tkExamProcess);
@@ -197,7 +204,6 @@ void TExamRun::DownloadExam()
             c.ExamTree.MakeMixer();
             c.ExamTree.MakeAnswerable();
             PrepareLoadedExam();
-            SaveExamLocally();
         } catch (const EPollarisError& error) {
             wait.reset();
             // Nothing of a failed download stays in the tree.

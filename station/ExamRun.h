@@ -52,7 +52,7 @@ struct TExamRunContext
 // advert pages, the countdown, the timed exam with its question tree, pages and answer panel,
 // the finish with the exam parameters and the upload, the result and the question view.
 //
-// Answers are never lost: the exam is saved after the download and when the window closes
+// Answers are never lost: the exam is saved when the countdown starts and when the window closes
 // during the exam, and every change of an answer is written to the answer journal beside it. A
 // finished exam whose upload failed keeps its packed answers on disk until the upload succeeds.
 class TExamRun : public QObject

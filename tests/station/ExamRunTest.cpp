@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStackedWidget>
@@ -300,8 +301,8 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     auto form = CreateForm();
     ApplyAndDownload(*form);
     EXPECT_TRUE(TakeMessages().empty());
-    EXPECT_TRUE(QFile::exists(form->ExamRun()->ResumeFile()));
     ToFirstQuestion(*form);
+    EXPECT_TRUE(QFile::exists(form->ExamRun()->ResumeFile()));
     const qint64 examiner = form->Session().SEID;
     EXPECT_EQ(State(examiner), "p");
     EXPECT_EQ(Text(*form, "LabelExamTaker"), QString("Exam taker: ") + Initials);
@@ -784,6 +785,23 @@ TCardExamProcess& ExamCard(TFormMain& form)
     return *form.findChild<TCardExamProcess*>("CardExamProcess");
 }
 
+void SendControlKey(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::processEvents();
+}
+
+// With POLLARIS_SCREENSHOT_DIR set, the image is kept there as a PNG file.
+void KeepScreenshot(const QImage& image, const QString& name)
+{
+    EXPECT_FALSE(image.isNull());
+    const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(image.save(QDir(folder).filePath(name + ".png")));
+    }
+}
+
 } // namespace
 
 TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
@@ -821,6 +839,10 @@ TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
         EXPECT_EQ(card.Notice(), step.Notice);
         // The examinee is never stopped by a box.
         EXPECT_TRUE(TakeMessages().empty());
+        if (step.Remaining == 300) {
+            form->resize(1280, 760);
+            KeepScreenshot(form->grab().toImage(), "station-time-warning");
+        }
     }
     EXPECT_EQ(Text(*form, "LabelRemainingTime"), "Remaining time: 00:01:00");
     EXPECT_TRUE(form->findChild<QWidget*>("LabelRemainingTime")->styleSheet().contains("color"));
@@ -880,15 +902,28 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
     EXPECT_EQ(tree.currentItem()->parent()->text(0) + "/" + Focused(*form), "Geometry/1");
 
     // The real box: choosing a link closes it and goes to the question.
+    form->resize(1280, 760);
+    form->activateWindow();
     TMessageService::SetAnswerer({});
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
+    QObject::connect(timer, &QTimer::timeout, [timer, window = form.get()] {
         auto* box = QApplication::activeModalWidget();
         if (!box || box->objectName() != "LinkConfirmBox")
             return;
         timer->stop();
         timer->deleteLater();
+        // The flagged tree with the summary over it.
+        {
+            QImage image = window->grab().toImage();
+            const QImage summary = box->grab().toImage();
+            QPainter painter(&image);
+            painter.fillRect(image.rect(), QColor(0, 0, 0, 60));
+            painter.drawImage((image.width() - summary.width()) / 2,
+                              (image.height() - summary.height()) / 2, summary);
+            painter.end();
+            KeepScreenshot(image, "station-flags-finish-summary");
+        }
         emit box->findChild<QLabel*>("qt_msgbox_label")->linkActivated("q:1");
     });
     timer->start();
@@ -899,4 +934,55 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
     });
     EXPECT_EQ(tree.currentItem()->parent()->text(0) + "/" + Focused(*form), "Algebra/2");
     EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
+}
+
+TEST_F(ExamRunTest, ZoomGrowsTheAnswerGridAndHighContrastSwitches)
+{
+    auto form = CreateForm();
+    form->resize(1280, 760);
+    ApplyAndDownload(*form);
+    ToFirstQuestion(*form);
+    Click(*form, "ButtonAnswer");
+    TCardExamProcess& card = ExamCard(*form);
+    QTreeWidget* tree = &Tree(*form);
+    const auto cellSide = [&form] {
+        QApplication::processEvents();
+        Renderer(*form).grab();
+        const auto& cells = RenderViewState().AnswerCellRects;
+        return cells.size() > 1 ? cells[1].width() : 0.0;
+    };
+    const qreal normal = cellSide();
+    ASSERT_GT(normal, 0);
+    // key, the zoom after it, and the cell side against 100 percent
+    struct TStep
+    {
+        int Key;
+        int Zoom;
+        qreal Ratio;
+    };
+    const TStep steps[] = {
+        {Qt::Key_Plus, 125, 1.25}, {Qt::Key_Equal, 150, 1.5}, {Qt::Key_Plus, 175, 1.75},
+        {Qt::Key_Plus, 200, 2.0},  {Qt::Key_Plus, 200, 2.0}, // no further
+        {Qt::Key_Minus, 175, 1.75}, {Qt::Key_0, 100, 1.0},   {Qt::Key_Minus, 100, 1.0},
+    };
+    for (const TStep& step : steps) {
+        SendControlKey(tree, step.Key);
+        EXPECT_EQ(card.Zoom(), step.Zoom) << step.Key;
+        EXPECT_NEAR(cellSide() / normal, step.Ratio, 0.03) << step.Key;
+    }
+    // The same keys on the answer grid itself; the grid stays open.
+    SendControlKey(&Renderer(*form), Qt::Key_Plus);
+    SendControlKey(&Renderer(*form), Qt::Key_Plus);
+    EXPECT_EQ(card.Zoom(), 150);
+    EXPECT_TRUE(form->ExamRun()->AnswerMode());
+    // Plain keys still move through the questions.
+    EXPECT_EQ(Focused(*form), "1");
+
+    SendControlKey(tree, Qt::Key_H);
+    EXPECT_TRUE(card.HighContrast());
+    EXPECT_TRUE(card.styleSheet().contains("background: black"));
+    KeepScreenshot(form->grab().toImage(), "station-zoom-high-contrast");
+    SendControlKey(tree, Qt::Key_H);
+    EXPECT_FALSE(card.HighContrast());
+    EXPECT_TRUE(card.styleSheet().isEmpty());
 }
