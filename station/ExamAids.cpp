@@ -28,6 +28,12 @@ const TRow Texts[] = {
     {u"Answer grid", u"Cavab cədvəli", u"Таблица ответов", u"Cevap tablosu"},
     {u"Clear the answer of row %d", u"%d sətrinin cavabını sil", u"Очистить ответ строки %d",
      u"%d satırının cevabını sil"},
+    {u"Finish the exam", u"İmtahanı bitir", u"Завершить экзамен", u"Sınavı bitir"},
+    {u"Send the answers again", u"Cavabları yenidən göndər", u"Отправить ответы ещё раз",
+     u"Cevapları yeniden gönder"},
+    {u"Previous question", u"Əvvəlki sual", u"Предыдущий вопрос", u"Önceki soru"},
+    {u"Next question", u"Növbəti sual", u"Следующий вопрос", u"Sonraki soru"},
+    {u"Questions", u"Suallar", u"Вопросы", u"Sorular"},
 };
 
 } // namespace

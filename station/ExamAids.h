@@ -20,6 +20,11 @@ enum TAidText
     aidAnswerCell, // "%s": the cell's letter or digit
     aidAnswerGrid,
     aidClearBlock, // "%d": the block whose answer the label cell clears
+    aidFinishExam,
+    aidRetryUpload,
+    aidPrevQuestion,
+    aidNextQuestion,
+    aidQuestionTree,
 };
 
 QString AidText(TAidText text);

@@ -342,6 +342,16 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     card->addWidget(PanelExamAndSubject);
     card->addLayout(body, 1);
 
+    // Names for screen readers of the controls that show a picture only.
+    const std::pair<QWidget*, TAidText> names[] = {{ButtonFinishExam, aidFinishExam},
+                                                   {ButtonRetryUpload, aidRetryUpload},
+                                                   {ButtonPrev, aidPrevQuestion},
+                                                   {ButtonNext, aidNextQuestion},
+                                                   {VST_TreeExam, aidQuestionTree}};
+    for (const auto& [widget, text] : names) {
+        widget->setAccessibleName(AidText(text));
+        widget->setToolTip(AidText(text));
+    }
     connect(ButtonFinishExam, &QToolButton::clicked, this, &TCardExamProcess::FinishClicked);
     connect(ButtonRetryUpload, &QToolButton::clicked, this, &TCardExamProcess::RetryUploadClicked);
     connect(ButtonAnswer, &QToolButton::clicked, this, &TCardExamProcess::AnswerClicked);

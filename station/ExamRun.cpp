@@ -4,6 +4,7 @@
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
 #include "ErrorHandler.h"
+#include "ExamAccessible.h"
 #include "ExamAids.h"
 #include "ExamCards.h"
 #include "ExamTree.h"
@@ -64,7 +65,10 @@ TDateTime ToDateTime(const QDateTime& time)
 
 } // namespace
 
-TExamRun::TExamRun(TExamRunContext context) : c(std::move(context)), fJournal(QString()) {}
+TExamRun::TExamRun(TExamRunContext context) : c(std::move(context)), fJournal(QString())
+{
+    InstallExamAccessibility();
+}
 
 TExamRun::~TExamRun() = default;
 

@@ -18,7 +18,7 @@ TEST(ExamAidsTest, EveryTextInEveryLanguage)
 {
     for (qint32 language = 0; language < LanguageCount; ++language) {
         SetInterfaceLanguage(language);
-        for (int text = aidFiveMinutesLeft; text <= aidClearBlock; ++text) {
+        for (int text = aidFiveMinutesLeft; text <= aidQuestionTree; ++text) {
             const QString value = AidText(TAidText(text), QStringLiteral("7"));
             EXPECT_FALSE(value.isEmpty()) << language << " " << text;
             EXPECT_FALSE(value.contains('%')) << language << " " << text;

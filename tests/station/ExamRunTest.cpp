@@ -16,6 +16,7 @@
 #include "StationFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -985,4 +986,53 @@ TEST_F(ExamRunTest, ZoomGrowsTheAnswerGridAndHighContrastSwitches)
     SendControlKey(tree, Qt::Key_H);
     EXPECT_FALSE(card.HighContrast());
     EXPECT_TRUE(card.styleSheet().isEmpty());
+}
+
+TEST_F(ExamRunTest, AnswerCellsSpeakThroughQAccessible)
+{
+    auto form = CreateForm();
+    ApplyAndDownload(*form);
+    ToFirstQuestion(*form);
+    TFMXForm& renderer = Renderer(*form);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&renderer);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->childCount(), 0); // the question's page, not the grid
+    Click(*form, "ButtonAnswer");
+    renderer.grab();
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Answer grid");
+    const QStringList names = {"Clear the answer of row 1", "Answer A", "Answer B",
+                               "Answer C",                  "Answer D", "Answer E"};
+    ASSERT_EQ(grid->childCount(), names.size());
+    for (int i = 0; i < grid->childCount(); ++i) {
+        QAccessibleInterface* cell = grid->child(i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), names[i]);
+        EXPECT_EQ(cell->role(), i == 0 ? QAccessible::Button : QAccessible::CheckBox);
+        EXPECT_FALSE(cell->state().checked);
+        EXPECT_EQ(grid->indexOfChild(cell), i);
+        EXPECT_EQ(grid->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    }
+    // Pressing "Answer C" through its action is a click on the cell.
+    QAccessibleInterface* c = grid->child(3);
+    ASSERT_NE(c->actionInterface(), nullptr);
+    c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    renderer.grab();
+    EXPECT_TRUE(c->state().checked);
+    QStringList answers;
+    form->ExamTree()->ForEachDocument(
+        [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
+    EXPECT_EQ(answers.first(), "  C  ");
+    EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 1");
+    EXPECT_EQ(Tree(*form).currentItem()->data(0, Qt::AccessibleDescriptionRole).toString(),
+              "answered");
+    // The picture-only controls have names.
+    for (const auto& [name, text] :
+         {std::pair{"ButtonFinishExam", "Finish the exam"}, {"ButtonPrev", "Previous question"},
+          {"ButtonNext", "Next question"}, {"ButtonFlag", "Flag for review (F)"}}) {
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(QAccessible::Name), text) << name;
+    }
 }
