@@ -37,7 +37,8 @@ int RunDbInit(const QStringList& arguments, QTextStream& out)
     accounts.StationPassword = PasswordFromEnvironment("POLLARIS_STATION_PASSWORD");
     accounts.OrganizerPassword = PasswordFromEnvironment("POLLARIS_ORGANIZER_PASSWORD");
     const TDatabaseSettings admin = DatabaseSettingsFromVault(servers.Vault());
-    InstallDatabase(admin, admin.Database, accounts);
+    for (const QString& warning : InstallDatabase(admin, admin.Database, accounts))
+        out << warning << '\n';
     out << "database " << admin.Database << " ready; accounts " << accounts.StationUser << ", "
         << accounts.OrganizerUser << '\n';
     return 0;

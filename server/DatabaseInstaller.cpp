@@ -166,10 +166,11 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
 
 } // namespace
 
-void InstallDatabase(const TDatabaseSettings& admin, const QString& database,
-                     const TDeploymentAccounts& accounts)
+QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& database,
+                            const TDeploymentAccounts& accounts)
 {
     QString failure;
+    QStringList warnings;
     {
         QSqlDatabase connection =
             QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), InstallConnection);
@@ -183,6 +184,12 @@ void InstallDatabase(const TDatabaseSettings& admin, const QString& database,
         } else {
             try {
                 Install(connection, database, accounts);
+                if (ServerValue(connection, QStringLiteral("SELECT @@global.event_scheduler"))
+                        .toString()
+                        .compare(QStringLiteral("ON"), Qt::CaseInsensitive) != 0)
+                    warnings << QStringLiteral(
+                        "warning: the server's event scheduler is off, so stalled station "
+                        "sessions are not ended; set event_scheduler=ON");
             } catch (const EDatabaseError& error) {
                 failure = error.message();
             }
@@ -192,6 +199,7 @@ void InstallDatabase(const TDatabaseSettings& admin, const QString& database,
     QSqlDatabase::removeDatabase(InstallConnection);
     if (!failure.isEmpty())
         throw EDatabaseError(failure);
+    return warnings;
 }
 
 QStringList SplitSqlScript(const QString& script)

@@ -25,8 +25,10 @@ struct TDeploymentAccounts
 // `admin` logs in with an account that may create all of that; it is a connection of its own,
 // never a pooled one. Throws EDatabaseError with the server's message and the failing
 // statement's first line.
-void InstallDatabase(const TDatabaseSettings& admin, const QString& database,
-                     const TDeploymentAccounts& accounts);
+// Answers warnings about the server that the deployment depends on (an event scheduler that is
+// off leaves stalled station sessions running).
+QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& database,
+                            const TDeploymentAccounts& accounts);
 
 // Splits a script into statements at the delimiter in force; "DELIMITER x" lines switch it as
 // in the mysql client; "--" comment lines and blank statements are left out.
