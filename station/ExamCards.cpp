@@ -387,11 +387,9 @@ bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)
         if (ViewKey(key, press->modifiers()))
             return true;
         // The keyboard's road stays open: Tab moves the focus, and a button reached with it is
-        // pressed with Space or Enter.
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            return QWidget::eventFilter(watched, event);
-        if (watched != VST_TreeExam &&
-            (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter))
+        // pressed with Space.
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+            (key == Qt::Key_Space && watched != VST_TreeExam))
             return QWidget::eventFilter(watched, event);
         const bool handled = fKeyHandler && fKeyHandler(key);
         if (handled || watched == VST_TreeExam)
