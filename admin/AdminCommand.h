@@ -43,3 +43,11 @@ public:
 QString TakeOption(QStringList& args, const QString& name, const QString& fallback = {});
 // Takes the flag "--name" out of args; true when it was there.
 bool TakeFlag(QStringList& args, const QString& name);
+
+// Text of the database or of a file made safe for one field of a line on a terminal: control
+// characters (a tab or line feed would forge a column or a row, an escape sequence would reach
+// the terminal) and the backslash become escapes (\n, \t, \x1b, \\).
+QString ConsoleField(const QString& text);
+// A whole output made safe for a terminal: control characters other than line feed and tab
+// become \xNN escapes.
+QString ConsoleText(const QString& text);

@@ -32,7 +32,9 @@ QJsonObject ReadJsonFile(const QString& fileName)
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // flush() first: a write that only reached the buffer fails there on a full disk.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.commit())
         throw EFileError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }

@@ -2,10 +2,12 @@
 // examinees' applications.
 
 #include "AdminCommand.h"
+#include "Applications.h"
 #include "AdminFiles.h"
 #include "DateTimeText.h"
 #include "ExamTree.h"
 #include "PollarisError.h"
+#include "ProjectHash.h"
 #include "ResultJson.h"
 #include "ResultScorer.h"
 #include "ServerAccess.h"
@@ -48,11 +50,11 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
     out << "ID\tStudent\tState\tAccepted\tGroup\tNumber\tInitials\tPhone\tStart\tFinish\n";
     while (query.next()) {
         out << query.value(0).toLongLong() << '\t' << query.value(1).toLongLong() << '\t'
-            << query.value(2).toString() << '\t' << (query.value(3).toBool() ? "yes" : "no") << '\t'
-            << query.value(4).toLongLong() << '\t' << query.value(5).toString() << '\t'
-            << query.value(6).toString() << '\t' << query.value(7).toString() << '\t'
-            << TimeText(query.value(8))
-            << '\t'
+            << ConsoleField(query.value(2).toString()) << '\t'
+            << (query.value(3).toBool() ? "yes" : "no") << '\t' << query.value(4).toLongLong()
+            << '\t' << ConsoleField(query.value(5).toString()) << '\t'
+            << ConsoleField(query.value(6).toString()) << '\t'
+            << ConsoleField(query.value(7).toString()) << '\t' << TimeText(query.value(8)) << '\t'
             // The application carries a provisional finish time; only a finished one is real.
             << TimeText(query.value(2).toString() == "f" ? query.value(9) : QVariant()) << '\n';
     }
@@ -82,15 +84,9 @@ int RunDecline(const QStringList& arguments, QTextStream& out)
     if (args.size() != 1)
         throw EUsageError();
     const qint64 examiner = ParseId(args.first());
-    QSqlQuery owner = servers.Run("select SID from QZ_Examiners where ID = ?", {examiner});
-    if (!owner.next())
-        throw EPollarisError(QStringLiteral("There is no application %1").arg(examiner));
-    const qint64 student = owner.value(0).toLongLong();
-    owner = QSqlQuery();
     // The station sees a declined application as a deleted record; a ticket examinee's
     // student record goes with it, a group student stays.
-    if (!servers.Data().DoDeclineSingle(examiner, student))
-        throw EPollarisError(QStringLiteral("Declining %1 failed").arg(examiner));
+    Applications::Decline(servers, examiner);
     out << "declined " << examiner << '\n';
     return 0;
 }
@@ -146,6 +142,8 @@ int RunResults(const QStringList& arguments, QTextStream& out)
             throw EPollarisError(QStringLiteral("Cannot download %1/%2: %3")
                                      .arg(ExamFolder, file, servers.Cloud().LastError()));
     }
+    // Scores count only against the project the stations were given.
+    CheckProjectHash(project, servers.Data().GetExamProjectHash(exam));
     TResultScorer scorer(project);
     TExamTreeBase& tree = scorer.Tree();
 
@@ -164,7 +162,7 @@ int RunResults(const QStringList& arguments, QTextStream& out)
     int rows = 0;
     // An empty note is "-", so every row has all its columns.
     const auto noteText = [](const QStringList& notes) {
-        return notes.isEmpty() ? QStringLiteral("-") : notes.join(QStringLiteral("; "));
+        return notes.isEmpty() ? QStringLiteral("-") : ConsoleField(notes.join(QStringLiteral("; ")));
     };
     while (records.next()) {
         const qint64 id = records.value(0).toLongLong();
@@ -188,8 +186,8 @@ int RunResults(const QStringList& arguments, QTextStream& out)
         }
         if (all && !accepted)
             notes << QStringLiteral("not accepted");
-        out << id << '\t' << initials << '\t' << records.value(2).toString() << '\t' << state
-            << '\t' << TimeText(records.value(6)) << '\t' << TimeText(records.value(7)) << '\t'
+        out << id << '\t' << ConsoleField(initials) << '\t'
+            << ConsoleField(records.value(2).toString()) << '\t' << ConsoleField(state) << '\t' << TimeText(records.value(6)) << '\t' << TimeText(records.value(7)) << '\t'
             << taken << '\t';
 
         if (annulled || answers.isEmpty()) {
@@ -242,7 +240,9 @@ const TAdminCommandRegistration accept{
      &RunAccept}};
 const TAdminCommandRegistration decline{
     {"decline", "--vault V APPLICATION_ID",
-     "decline an application: its record is deleted and the waiting station ends", &RunDecline}};
+     "decline an application not yet finished: its record is deleted and the waiting station "
+     "ends (a running exam is ended)",
+     &RunDecline}};
 const TAdminCommandRegistration results{
     {"results", "--vault V [--project FILE] [--all] [--json F] EXAM_ID",
      "score the finished, accepted answer records of an exam against its project (downloaded "

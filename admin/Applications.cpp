@@ -1,6 +1,7 @@
 #include "Applications.h"
 #include "DateTimeText.h"
 #include "PollarisError.h"
+#include "ProjectHash.h"
 #include "ResultScorer.h"
 #include "ServerAccess.h"
 
@@ -111,6 +112,10 @@ void Accept(TAdminServers& servers, qint64 examiner)
 void Decline(TAdminServers& servers, qint64 examiner)
 {
     const TApplication application = Find(servers, examiner);
+    // A finished or annulled exam is a result, not an application: declining would delete it.
+    if (application.State == u'f' || application.Annulled)
+        throw EPollarisError(
+            QStringLiteral("Application %1 is finished; its result is kept").arg(examiner));
     if (!servers.Data().DoDeclineSingle(examiner, application.SID))
         throw EPollarisError(QStringLiteral("Declining %1 failed").arg(examiner));
 }
@@ -138,6 +143,8 @@ QByteArray PublishedProject(TAdminServers& servers, qint64 exam)
     if (project.isEmpty())
         throw EPollarisError(QStringLiteral("Cannot download %1/%2: %3")
                                  .arg(folder, file, servers.Cloud().LastError()));
+    // Scores count only against the project the stations were given.
+    CheckProjectHash(project, servers.Data().GetExamProjectHash(exam));
     return project;
 }
 

@@ -29,12 +29,16 @@ int RunDbInit(const QStringList& arguments, QTextStream& out)
     accounts.StationUser = TakeOption(args, "--station-user", "pollaris_station");
     accounts.OrganizerUser = TakeOption(args, "--organizer-user", "pollaris_organizer");
     accounts.AccountHost = TakeOption(args, "--account-host", "%");
-    if (!args.isEmpty())
+    bool connectionsOk = false;
+    accounts.StationConnections =
+        TakeOption(args, "--station-connections", "0").toLongLong(&connectionsOk);
+    if (!args.isEmpty() || !connectionsOk || accounts.StationConnections < 0)
         throw EUsageError();
     accounts.StationPassword = PasswordFromEnvironment("POLLARIS_STATION_PASSWORD");
     accounts.OrganizerPassword = PasswordFromEnvironment("POLLARIS_ORGANIZER_PASSWORD");
     const TDatabaseSettings admin = DatabaseSettingsFromVault(servers.Vault());
-    InstallDatabase(admin, admin.Database, accounts);
+    for (const QString& warning : InstallDatabase(admin, admin.Database, accounts))
+        out << warning << '\n';
     out << "database " << admin.Database << " ready; accounts " << accounts.StationUser << ", "
         << accounts.OrganizerUser << '\n';
     return 0;
@@ -98,10 +102,13 @@ int RunStudentAdd(const QStringList& arguments, QTextStream& out)
 }
 
 const TAdminCommandRegistration dbInit{
-    {"db init", "--vault V [--station-user U] [--organizer-user U] [--account-host H]",
-     "create or update the database named in the vault (tables, routines, trigger) and the "
-     "station's and organizer's accounts; the vault's account needs every right; passwords come "
-     "from POLLARIS_STATION_PASSWORD and POLLARIS_ORGANIZER_PASSWORD",
+    {"db init",
+     "--vault V [--station-user U] [--organizer-user U] [--account-host H] "
+     "[--station-connections N]",
+     "create or update the database named in the vault (tables, routines, triggers) and the "
+     "station's and organizer's accounts (two different names); the vault's account needs every "
+     "right; passwords come from POLLARIS_STATION_PASSWORD and POLLARIS_ORGANIZER_PASSWORD; the "
+     "stations together get N connections (default: the server's maximum less 10)",
      &RunDbInit}};
 const TAdminCommandRegistration organizerAdd{{"organizer add", "--vault V [--name NAME] LOGIN",
                                               "add an exam organizer; prints its ID",

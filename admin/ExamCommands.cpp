@@ -5,6 +5,7 @@
 #include "AdminFiles.h"
 #include "ExamTree.h"
 #include "PollarisError.h"
+#include "ProjectHash.h"
 #include "ServerAccess.h"
 #include "TicketCheck.h"
 
@@ -49,6 +50,9 @@ qint64 ExamOrganizer(TAdminServers& servers, qint64 exam)
     return query.value(0).toLongLong();
 }
 
+// Publishing never leaves the stations without a usable exam: the project goes to a temporary
+// name, its fingerprint is stored with the exam, and only then is it renamed over the published
+// file. A failure at any step puts back what was there and says what did and did not happen.
 int RunExamPublish(const QStringList& arguments, QTextStream& out)
 {
     QStringList args = arguments;
@@ -66,14 +70,62 @@ int RunExamPublish(const QStringList& arguments, QTextStream& out)
 
     const qint64 organizer = ExamOrganizer(servers, exam);
     const QString file = QStringLiteral("%1_%2").arg(organizer).arg(exam);
+    const QString hash = ProjectHashText(packed);
     QBuffer stream(&packed);
     stream.open(QIODevice::ReadOnly);
-    if (!servers.Cloud().UploadStream(stream, ExamFolder, file))
-        throw EPollarisError(
-            QStringLiteral("Upload of %1 failed: %2").arg(file, servers.Cloud().LastError()));
-    if (activate)
-        servers.Run("update QZ_Exams set Active = 'Y' where ID = ?", {exam});
-    out << ExamFolder << '/' << file << ' ' << packed.size() << " bytes\n";
+    const QString temporary = servers.Cloud().StoreTemporary(stream, ExamFolder, file);
+    if (temporary.isEmpty())
+        throw EPollarisError(QStringLiteral("Upload of %1 failed: %2; the published exam is "
+                                            "unchanged")
+                                 .arg(file, servers.Cloud().LastError()));
+    const auto dropTemporary = [&] {
+        return servers.Cloud().DeleteCloudFile(ExamFolder, temporary)
+                   ? QString()
+                   : QStringLiteral(" (the uploaded copy %1 is left on the file store)")
+                         .arg(temporary);
+    };
+
+    QVariant oldHash;
+    try {
+        QSqlQuery current = servers.Run("select ProjectHash from QZ_Exams where ID = ?", {exam});
+        if (current.next())
+            oldHash = current.value(0);
+        current = QSqlQuery();
+        servers.Run("update QZ_Exams set ProjectHash = ? where ID = ?", {hash, exam});
+    } catch (const EPollarisError& error) {
+        throw EPollarisError(QStringLiteral("Storing the project's fingerprint failed: %1; the "
+                                            "published exam is unchanged%2")
+                                 .arg(error.message(), dropTemporary()));
+    }
+    if (!servers.Cloud().MoveOver(ExamFolder, temporary, file, packed.size())) {
+        const QString why = servers.Cloud().LastError();
+        QString restored;
+        try {
+            servers.Run("update QZ_Exams set ProjectHash = ? where ID = ?",
+                        {oldHash.isNull() ? QVariant(QMetaType::fromType<QString>()) : oldHash,
+                         exam});
+        } catch (const EPollarisError& error) {
+            restored = QStringLiteral("; putting back the old fingerprint failed too (%1), so "
+                                      "stations refuse the old file until the exam is published "
+                                      "again")
+                           .arg(error.message());
+        }
+        throw EPollarisError(QStringLiteral("Replacing %1 failed: %2; the published exam is "
+                                            "unchanged%3%4")
+                                 .arg(file, why, restored, dropTemporary()));
+    }
+    out << ExamFolder << '/' << file << ' ' << packed.size() << " bytes, SHA-256 " << hash
+        << '\n';
+    if (activate) {
+        try {
+            servers.Run("update QZ_Exams set Active = 'Y' where ID = ?", {exam});
+        } catch (const EPollarisError& error) {
+            throw EPollarisError(QStringLiteral("The project is published, but activating exam "
+                                                "%1 failed: %2")
+                                     .arg(exam)
+                                     .arg(error.message()));
+        }
+    }
     return 0;
 }
 
@@ -118,7 +170,8 @@ const TAdminCommandRegistration examCreate{
      "add an exam of an organizer; prints its ID", &RunExamCreate}};
 const TAdminCommandRegistration examPublish{
     {"exam publish", "--vault V --exam ID [--activate] PROJECT",
-     "upload a packed exam project as QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path",
+     "upload a packed exam project as QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path and "
+     "store its SHA-256 with the exam; the published exam stays usable if any step fails",
      &RunExamPublish}};
 const TAdminCommandRegistration ticketsGenerate{
     {"tickets generate", "--vault V --exam ID [--count N]",

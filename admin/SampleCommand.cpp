@@ -14,8 +14,9 @@ int ProjectSample(const QStringList& args, QTextStream&)
     return 0;
 }
 
+// Graphical: the sample's advert picture is drawn with text.
 const TAdminCommandRegistration sample({"project sample", "OUT.json",
                                         "writes the JSON of a small sample exam in four languages",
-                                        ProjectSample});
+                                        ProjectSample, true});
 
 } // namespace

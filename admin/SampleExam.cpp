@@ -139,22 +139,13 @@ void AddGeography(TExamTreeBase& exam)
 
 void AddAdvert(TExamTreeBase& exam)
 {
-    TPage& welcome = AddPage(exam.ExamAdvert(), ptSingleText);
-    welcome.SetBackColor(0xFFEAF2FB);
-    AddText(welcome, {20, 20, PageWidth - 20, 560},
-            QStringLiteral("Welcome to the sample exam\nNümunə imtahana xoş gəlmisiniz\n"
-                           "Добро пожаловать на пробный экзамен\nÖrnek sınava hoş geldiniz\n\n"
-                           "6 questions in 2 subjects · 6 sual, 2 fənn · 6 вопросов, 2 предмета · "
-                           "6 soru, 2 ders\n\nClick to go on · Davam etmək üçün klikləyin · "
-                           "Нажмите, чтобы продолжить · Devam etmek için tıklayın"),
-            28)
-        .SetHorzAlign(TTextAlign::Center);
-    TPage& picture = AddPage(exam.ExamAdvert(), ptSingleImage);
+    // Advert pages show their first item as a picture.
+    TPage& welcome = AddPage(exam.ExamAdvert(), ptSingleImage);
     auto image = std::make_unique<TImageItem>();
-    image->SetBounds({160, 100, 640, 340});
+    image->SetBounds({0, 0, PageWidth, 533});
     image->SetViewStyle(vsFit);
-    image->SetContent(SampleFlagPng());
-    picture.AddItem(std::move(image));
+    image->SetContent(SampleWelcomePng());
+    welcome.AddItem(std::move(image));
 }
 
 } // namespace

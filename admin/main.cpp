@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -51,9 +52,17 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char* argv[], bool 
 
 int main(int argc, char* argv[])
 {
+    // Arguments reach the database and the file store as text: bytes that are not UTF-8 would
+    // arrive as replacement characters, a different name than the one typed.
     QStringList rawArgs;
-    for (int i = 1; i < argc; ++i)
-        rawArgs << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        rawArgs << utf8(QByteArrayView(argv[i]));
+        if (utf8.hasError()) {
+            std::fprintf(stderr, "pollaris-admin: argument %d is not UTF-8 text\n", i);
+            return 2;
+        }
+    }
     qsizetype rawWords = 0;
     const TAdminCommand* wanted = FindCommand(rawArgs, rawWords);
     const auto app = MakeApplication(argc, argv, wanted && wanted->Graphical);
@@ -72,20 +81,23 @@ int main(int argc, char* argv[])
             PrintHelp(stdOut);
             return 0;
         }
-        err << "pollaris-admin: unknown command '" << args.join(u' ') << "'\n\n";
+        err << "pollaris-admin: unknown command '" << ConsoleField(args.join(u' ')) << "'\n\n";
         PrintHelp(err);
         return 2;
     }
     try {
         const int status = command->Run(args.mid(wordCount), out);
         out.flush();
-        std::fputs(output.toUtf8().constData(), stdout);
+        // Whatever a command prints from the database or a file, no control character reaches
+        // the terminal.
+        std::fputs(ConsoleText(output).toUtf8().constData(), stdout);
         return status;
     } catch (const EUsageError&) {
         err << "usage: pollaris-admin " << command->Words << ' ' << command->Usage << '\n';
         return 2;
     } catch (const EPollarisError& e) {
-        err << e.message() << '\n';
+        // One line, whatever the message carries from a file name or the server.
+        err << ConsoleText(e.message()).replace(u'\n', QStringLiteral("\\n")) << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         err << "Out of memory\n";

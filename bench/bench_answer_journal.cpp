@@ -94,7 +94,7 @@ BENCHMARK(JournalEncode)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv,
-                         {{"JournalWrite", "PlainFileWrite", 2.0},
-                          {"JournalWrite", "AtomicFileReplace", 0}});
+    return RunWithRatios(
+        argc, argv,
+        {{"JournalWrite", "PlainFileWrite", 2.0}, {"JournalWrite", "AtomicFileReplace", 0}});
 }

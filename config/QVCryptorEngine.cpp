@@ -27,11 +27,15 @@ QByteArray ReadFileBytes(const QString& fileName)
     return file.readAll();
 }
 
+// A vault holds a few dozen short settings; a stream inflating beyond this is damaged or
+// hostile (a small file that would inflate to gigabytes) and stops with an error first.
+constexpr qsizetype VaultInflateLimit = 16 * 1024 * 1024;
+
 // An empty file holds no zlib stream at all; it inflates to nothing, and reading the empty
 // plain format then reports the missing count.
 QByteArray InflateVault(const QByteArray& packed)
 {
-    return packed.isEmpty() ? QByteArray() : ZInflate(packed);
+    return packed.isEmpty() ? QByteArray() : ZInflate(packed, VaultInflateLimit);
 }
 
 } // namespace
@@ -126,7 +130,8 @@ void TQVCryptorEngine::SaveToFile(const QString& fileName) const
     if (!file.open(QIODevice::WriteOnly))
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    if (file.write(packed) != packed.size() || !file.commit())
+    // flush() first: a write that only reached the buffer fails there on a full disk.
+    if (file.write(packed) != packed.size() || !file.flush() || !file.commit())
         throw EFileError(QStringLiteral("Cannot write file \"%1\". %2")
                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
 }

@@ -18,6 +18,7 @@ CREATE TABLE IF NOT EXISTS QZ_Exams (
     ExKey VARCHAR(8) NOT NULL,
     Active CHAR(1) NOT NULL DEFAULT 'N',           -- 'Y': can be taken
     AutoResult CHAR(1) NOT NULL DEFAULT 'N',       -- 'Y': the result sheet is shown at the end
+    ProjectHash CHAR(64) NULL,                     -- SHA-256 (hex) of the published project
     PRIMARY KEY (ID),
     KEY IX_Exams_Search (CID, Active, ExKey),
     CONSTRAINT FK_Exams_Client FOREIGN KEY (CID) REFERENCES QZ_Clients (ID) ON DELETE CASCADE
@@ -45,7 +46,10 @@ CREATE TABLE IF NOT EXISTS QZ_Students (
 ) ENGINE = InnoDB;
 
 -- One row per application. Accepted is set by the organizer only: until then the row cannot
--- leave state 'a' (see the trigger in routines.sql).
+-- leave state 'a'. The station's own updates follow the workflow's transitions only (see the
+-- triggers in routines.sql). StartDateTime and FinishDateTime are the station's clock;
+-- ServerStartDateTime and ServerFinishDateTime are the server's own, stamped by the trigger when
+-- the row enters 'p' and 'f'. StartFixed is 1 once the station has set the start time of the run.
 CREATE TABLE IF NOT EXISTS QZ_Examiners (
     ID BIGINT NOT NULL AUTO_INCREMENT,
     SID BIGINT NOT NULL,
@@ -57,6 +61,9 @@ CREATE TABLE IF NOT EXISTS QZ_Examiners (
     Answers LONGBLOB NULL,
     Accepted TINYINT(1) NOT NULL DEFAULT 0,
     Annulled TINYINT(1) NOT NULL DEFAULT 0,
+    ServerStartDateTime DATETIME(3) NULL,
+    ServerFinishDateTime DATETIME(3) NULL,
+    StartFixed TINYINT(1) NOT NULL DEFAULT 0,
     PRIMARY KEY (ID),
     KEY IX_Examiners_Application (SID, CID, EID),
     KEY IX_Examiners_Exam (EID, State),
@@ -79,4 +86,11 @@ CREATE TABLE IF NOT EXISTS QZ_Tickets (
 CREATE TABLE IF NOT EXISTS QZ_Pollaris_versions (
     version INT UNSIGNED NOT NULL,
     PRIMARY KEY (version)
+) ENGINE = InnoDB;
+
+-- The database accounts of the stations, whose workflow rules the triggers enforce. Written by
+-- `pollaris-admin db init`; the stations' account has no right on it.
+CREATE TABLE IF NOT EXISTS QZ_Station_Accounts (
+    UserName VARCHAR(80) NOT NULL,
+    PRIMARY KEY (UserName)
 ) ENGINE = InnoDB;

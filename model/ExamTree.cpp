@@ -296,7 +296,8 @@ void TExamTreeBase::SaveToFile(const QString& fileName) const
             QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
     if (file.write(packed) != packed.size())
         throw EWriteError(SStreamWriteError);
-    if (!file.commit())
+    // A write that only reached the buffer fails here on a full disk, not silently at commit.
+    if (!file.flush() || !file.commit())
         throw EFileError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }

@@ -46,7 +46,12 @@ admin="$build/admin/pollaris-admin"
 station="$build/station/Pollaris"
 
 work=$(mktemp -d)
-eval "$("$top/scripts/services.sh" start)"
+services_env=$("$top/scripts/services.sh" start) || {
+    rm -rf "$work"
+    echo "demo.sh: the database and FTP servers did not start" >&2
+    exit 1
+}
+eval "$services_env"
 accepter= station_pid=
 cleanup() {
     [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
@@ -64,8 +69,10 @@ step() { printf '%s$ %s%s\n' "$bold" "$*" "$plain"; }
 secret() { python3 -c 'import secrets; print(secrets.token_hex(12))'; }
 
 # A vault for each account of the deployment, in the form `pollaris-admin vault dump` prints.
-write_vault() { # FILE USER PASSWORD
-    python3 - "$2" "$3" >"$work/vault.json" <<'PY'
+# The organizer's vaults carry the read-write FTP account; the station's carries the read-only one,
+# since every examinee can read the station's vault.
+write_vault() { # FILE SQL_USER SQL_PASSWORD FTP_USER FTP_PASSWORD
+    python3 - "$2" "$3" "$4" "$5" >"$work/vault.json" <<'PY'
 import json, os, sys
 e = os.environ
 def s(key, value): return {"key": key, "kind": "String", "value": value}
@@ -76,7 +83,7 @@ print(json.dumps([
     s("SQL_Database", "pollaris_demo"),
     s("FTP_Host", e["POLLARIS_FTP_HOST"]),
     {"key": "FTP_Port", "kind": "UInt16", "value": int(e["POLLARIS_FTP_PORT"])},
-    s("FTP_Username", e["POLLARIS_FTP_USER"]), s("FTP_Password", e["POLLARIS_FTP_PASSWORD"]),
+    s("FTP_Username", sys.argv[3]), s("FTP_Password", sys.argv[4]),
     s("Ftp_Path", "/pollaris"),
 ]))
 PY
@@ -89,12 +96,15 @@ echo "${bold}Setting up the demo deployment${plain}"
 POLLARIS_STATION_PASSWORD=$(secret)
 POLLARIS_ORGANIZER_PASSWORD=$(secret)
 export POLLARIS_STATION_PASSWORD POLLARIS_ORGANIZER_PASSWORD
-write_vault "$work/root.qvz" "$POLLARIS_SQL_USER" "$POLLARIS_SQL_PASSWORD"
+write_vault "$work/root.qvz" "$POLLARIS_SQL_USER" "$POLLARIS_SQL_PASSWORD" \
+    "$POLLARIS_FTP_USER" "$POLLARIS_FTP_PASSWORD"
 step pollaris-admin db init
 "$admin" db init --vault "$work/root.qvz"
 vault="$work/organizer.qvz"
-write_vault "$vault" pollaris_organizer "$POLLARIS_ORGANIZER_PASSWORD"
-write_vault "$build/station/veltrano.qvz" pollaris_station "$POLLARIS_STATION_PASSWORD"
+write_vault "$vault" pollaris_organizer "$POLLARIS_ORGANIZER_PASSWORD" \
+    "$POLLARIS_FTP_USER" "$POLLARIS_FTP_PASSWORD"
+write_vault "$build/station/veltrano.qvz" pollaris_station "$POLLARIS_STATION_PASSWORD" \
+    "$POLLARIS_FTP_STATION_USER" "$POLLARIS_FTP_STATION_PASSWORD"
 
 login=demo-center exkey=Demo2024
 step pollaris-admin organizer add $login
@@ -126,7 +136,8 @@ cat <<TEXT
 ${bold}The station starts now. Type on its start card:${plain}
     organizer login:      $login
     active exam password: $exkey
-and pick a language (Русский, for example). Choose "Sample exam" in the list, then either
+and pick a language if you like (the captions below are the English ones). Choose
+"Sample exam" in the list, then either
     Entry to the exam with a ticket:  any initials, any phone number, ticket ${tickets[0]}
                                       (more tickets: ${tickets[1]} ${tickets[2]})
     Entry as a group student:         work number $work_number
@@ -134,7 +145,8 @@ The station waits for the organizer. Accepting is the organizer's act; in anothe
     $admin applications list --vault $vault --exam $exam
     $admin accept --vault $vault APPLICATION_ID
 with the ID column of the list as APPLICATION_ID (or decline with \`pollaris-admin decline\`,
-which ends the station). The station polls every 11 seconds; once accepted it downloads the
+which ends the station), or from the organizer's desk, a window that shows it all live:
+    $admin desk --vault $vault --exam $exam The station polls every 11 seconds; once accepted it downloads the
 exam, shows its advert pages (the right arrow moves on), counts down and starts the exam:
 ANSWER (or Enter) opens a question's answer grid, the arrows move between questions, the red
 button finishes. After the finish the organizer sees the stored answers scored with

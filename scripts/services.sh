@@ -11,11 +11,17 @@
 #
 # Exported: POLLARIS_SERVICES_DIR, POLLARIS_SQL_HOST, POLLARIS_SQL_PORT, POLLARIS_SQL_USER,
 # POLLARIS_SQL_PASSWORD (an account with every right, for `pollaris-admin db init` and the
-# tests), POLLARIS_FTP_HOST, POLLARIS_FTP_PORT, POLLARIS_FTP_USER, POLLARIS_FTP_PASSWORD,
-# POLLARIS_FTP_ROOT (the server's root folder on this machine).
+# tests), POLLARIS_FTP_HOST, POLLARIS_FTP_PORT, POLLARIS_FTP_USER, POLLARIS_FTP_PASSWORD (the
+# organizer's read-write account), POLLARIS_FTP_STATION_USER, POLLARIS_FTP_STATION_PASSWORD (the
+# stations' read-only account), POLLARIS_FTP_ROOT (the server's root folder on this machine).
+#
+# A start that fails ends with status 1 and prints nothing on standard output, so
+# `env=$(scripts/services.sh start)` fails too.
 set -euo pipefail
 
 readonly python=/usr/bin/python3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+readonly here
 
 die() {
     echo "services.sh: $*" >&2
@@ -78,7 +84,7 @@ start() {
     sql_port=$(free_port)
     setsid mariadbd --no-defaults --user=root --datadir="$dir/mysql" --tmpdir="$dir/tmp" \
         --socket="$dir/mysql.sock" --pid-file="$dir/mariadbd.pid" \
-        --bind-address=127.0.0.1 --port="$sql_port" --skip-name-resolve --skip-log-bin \
+        --bind-address=127.0.0.1 --port="$sql_port" --skip-name-resolve --skip-log-bin --event-scheduler=ON \
         --max-connections=500 --log-error="$dir/mariadbd.err" </dev/null >/dev/null 2>&1 &
     echo $! >"$dir/mariadbd.launch.pid"
     wait_for_mariadb "$dir" "$(cat "$dir/mariadbd.launch.pid")" ||
@@ -92,11 +98,14 @@ CREATE USER '$sql_user'@'127.0.0.1' IDENTIFIED BY '$sql_password';
 GRANT ALL PRIVILEGES ON *.* TO '$sql_user'@'127.0.0.1' WITH GRANT OPTION;
 EOF
 
-    local ftp_port ftp_user=pollaris ftp_password
+    # Two accounts: the organizer publishes, the stations only download.
+    local ftp_port ftp_user=pollaris ftp_password ftp_station_user=pollaris_station ftp_station_password
     ftp_port=$(free_port)
     ftp_password=$(random_secret)
-    setsid "$python" -m pyftpdlib -i 127.0.0.1 -p "$ftp_port" -w -d "$dir/ftp" \
-        -u "$ftp_user" -P "$ftp_password" </dev/null >"$dir/ftp.log" 2>&1 &
+    ftp_station_password=$(random_secret)
+    POLLARIS_FTP_ORGANIZER_SECRET=$ftp_password POLLARIS_FTP_STATION_SECRET=$ftp_station_password \
+        setsid "$python" "$here/ftp_server.py" "$ftp_port" "$dir/ftp" "$ftp_user" "$ftp_station_user" \
+        </dev/null >"$dir/ftp.log" 2>&1 &
     echo $! >"$dir/ftp.pid"
     wait_for_ftp "$ftp_port" "$(cat "$dir/ftp.pid")" || die "the FTP server did not start, see $dir/ftp.log"
 
@@ -110,6 +119,8 @@ export POLLARIS_FTP_HOST='127.0.0.1'
 export POLLARIS_FTP_PORT='$ftp_port'
 export POLLARIS_FTP_USER='$ftp_user'
 export POLLARIS_FTP_PASSWORD='$ftp_password'
+export POLLARIS_FTP_STATION_USER='$ftp_station_user'
+export POLLARIS_FTP_STATION_PASSWORD='$ftp_station_password'
 export POLLARIS_FTP_ROOT='$dir/ftp'
 EOF
     chmod 600 "$dir/env"

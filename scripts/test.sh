@@ -22,6 +22,12 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$build" -j2
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-eval "$("$top/scripts/services.sh" start)"
+# A failed start ends the run here: no test may turn a missing server into a skip.
+services_env=$("$top/scripts/services.sh" start) || {
+    echo "test.sh: the database and FTP servers did not start" >&2
+    exit 1
+}
+eval "$services_env"
 trap '"$top/scripts/services.sh" stop "$POLLARIS_SERVICES_DIR"' EXIT
+export POLLARIS_REQUIRE_SERVERS=1
 ctest --test-dir "$build" --output-on-failure -j2

@@ -426,3 +426,13 @@ QChar TDataModuleMain::GetExaminerState(qint64 ID)
     Execute(query);
     return query.next() ? FirstCharacter(query.value(0)) : QChar();
 }
+
+QString TDataModuleMain::GetExamProjectHash(qint64 EID)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    QSqlQuery query = Prepare(QStringLiteral("select ProjectHash from QZ_Exams where ID = :ID;"));
+    query.bindValue(QStringLiteral(":ID"), EID);
+    Execute(query);
+    return query.next() ? query.value(0).toString() : QString();
+}

@@ -73,6 +73,9 @@ public:
     qint64 ExistsGroupStudent(qint64 CID, const QString& Identity);
     qint64 ExistsGroupStudentAsExaminer(qint64 SID, qint64 CID, qint64 EID);
     QChar GetExaminerState(qint64 ID);
+    // The SHA-256 (hex) of the exam's published project, empty when none was stored; checked
+    // with CheckProjectHash before a downloaded project is used. Errors propagate; closes.
+    QString GetExamProjectHash(qint64 EID);
 
 private:
     // "Connect first": Connect, and "Could not connect to network!" when it answers false.

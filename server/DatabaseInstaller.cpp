@@ -8,10 +8,15 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
 
 namespace {
 
 const QString InstallConnection = QStringLiteral("pollaris-install");
+// Connections of the server that the stations' account leaves to everyone else.
+constexpr qint64 OrganizerReserve = 10;
+constexpr int StationStatementSeconds = 10;
 
 QString Resource(const QString& name)
 {
@@ -55,6 +60,65 @@ void RunScript(QSqlDatabase& connection, const QString& script)
         Run(connection, statement);
 }
 
+QVariant ServerValue(QSqlDatabase& connection, const QString& statement)
+{
+    QSqlQuery query(connection);
+    if (!query.exec(statement) || !query.next())
+        throw EDatabaseError(query.lastError().databaseText());
+    return query.value(0);
+}
+
+// The stations together keep a few connections free for the organizer; MariaDB also ends a
+// station's statements after ten seconds (a default the session could change, so the watchdog
+// event enforces it as well).
+QString StationLimits(QSqlDatabase& connection, const TDeploymentAccounts& accounts)
+{
+    qint64 connections = accounts.StationConnections;
+    if (connections <= 0)
+        connections = std::max<qint64>(
+            1, ServerValue(connection, QStringLiteral("SELECT @@global.max_connections"))
+                       .toLongLong() -
+                   OrganizerReserve);
+    QString limits = QStringLiteral("MAX_USER_CONNECTIONS %1").arg(connections);
+    if (ServerValue(connection, QStringLiteral("SELECT VERSION()"))
+            .toString()
+            .contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive))
+        limits += QStringLiteral(" MAX_STATEMENT_TIME %1").arg(StationStatementSeconds);
+    return limits;
+}
+
+// Columns that later versions added to existing tables: a deployment made before them gets
+// them here (the triggers use them), the same way on MariaDB and MySQL.
+void AddMissingColumns(QSqlDatabase& connection, const QString& database)
+{
+    struct TColumn
+    {
+        const char* Table;
+        const char* Name;
+        const char* Definition;
+    };
+    static constexpr TColumn Added[] = {
+        {"QZ_Exams", "ProjectHash", "CHAR(64) NULL"},
+        {"QZ_Examiners", "ServerStartDateTime", "DATETIME(3) NULL"},
+        {"QZ_Examiners", "ServerFinishDateTime", "DATETIME(3) NULL"},
+        {"QZ_Examiners", "StartFixed", "TINYINT(1) NOT NULL DEFAULT 0"},
+    };
+    for (const TColumn& column : Added) {
+        QSqlQuery exists(connection);
+        exists.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE "
+                                      "TABLE_SCHEMA = ? AND TABLE_NAME = ? AND COLUMN_NAME = ?"));
+        exists.addBindValue(database);
+        exists.addBindValue(QString::fromLatin1(column.Table));
+        exists.addBindValue(QString::fromLatin1(column.Name));
+        if (!exists.exec() || !exists.next())
+            throw EDatabaseError(exists.lastError().databaseText());
+        if (exists.value(0).toLongLong() == 0)
+            Run(connection, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                .arg(QLatin1String(column.Table), QLatin1String(column.Name),
+                                     QLatin1String(column.Definition)));
+    }
+}
+
 void Install(QSqlDatabase& connection, const QString& database, const TDeploymentAccounts& accounts)
 {
     if (!IsPlainSqlIdentifier(database))
@@ -64,12 +128,22 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
     CheckAccountPart(accounts.AccountHost, QStringLiteral("account host"), QStringLiteral("%:"));
     if (accounts.StationPassword.isEmpty() || accounts.OrganizerPassword.isEmpty())
         throw EDatabaseError(QStringLiteral("Both accounts need a password"));
+    // The station's rights are cut and its changes held to the workflow: an account shared with
+    // the organizer or the installing account would lose its own rights.
+    if (accounts.StationUser == accounts.OrganizerUser)
+        throw EDatabaseError(
+            QStringLiteral("The station and the organizer need two different account names"));
+    if (accounts.StationUser == connection.userName() ||
+        accounts.OrganizerUser == connection.userName())
+        throw EDatabaseError(QStringLiteral("The station and organizer accounts must differ from "
+                                            "the account that installs the database"));
 
     Run(connection, QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1` "
                                    "CHARACTER SET utf8mb4 COLLATE utf8mb4_bin")
                         .arg(database));
     Run(connection, QStringLiteral("USE `%1`").arg(database));
     RunScript(connection, Resource(QStringLiteral("schema.sql")));
+    AddMissingColumns(connection, database);
     RunScript(connection, Resource(QStringLiteral("routines.sql")));
 
     const auto account = [&](const QString& user) {
@@ -77,6 +151,9 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
                StringLiteral(connection, accounts.AccountHost);
     };
     QString script = Resource(QStringLiteral("accounts.sql"));
+    script.replace(QStringLiteral("${STATION_LIMITS}"), StationLimits(connection, accounts));
+    script.replace(QStringLiteral("${STATION_NAME}"),
+                   StringLiteral(connection, accounts.StationUser));
     script.replace(QStringLiteral("${DATABASE}"), u'`' + database + u'`');
     script.replace(QStringLiteral("${STATION}"), account(accounts.StationUser));
     script.replace(QStringLiteral("${ORGANIZER}"), account(accounts.OrganizerUser));
@@ -89,10 +166,11 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
 
 } // namespace
 
-void InstallDatabase(const TDatabaseSettings& admin, const QString& database,
-                     const TDeploymentAccounts& accounts)
+QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& database,
+                            const TDeploymentAccounts& accounts)
 {
     QString failure;
+    QStringList warnings;
     {
         QSqlDatabase connection =
             QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), InstallConnection);
@@ -106,6 +184,12 @@ void InstallDatabase(const TDatabaseSettings& admin, const QString& database,
         } else {
             try {
                 Install(connection, database, accounts);
+                if (ServerValue(connection, QStringLiteral("SELECT @@global.event_scheduler"))
+                        .toString()
+                        .compare(QStringLiteral("ON"), Qt::CaseInsensitive) != 0)
+                    warnings << QStringLiteral(
+                        "warning: the server's event scheduler is off, so stalled station "
+                        "sessions are not ended; set event_scheduler=ON");
             } catch (const EDatabaseError& error) {
                 failure = error.message();
             }
@@ -115,6 +199,7 @@ void InstallDatabase(const TDatabaseSettings& admin, const QString& database,
     QSqlDatabase::removeDatabase(InstallConnection);
     if (!failure.isEmpty())
         throw EDatabaseError(failure);
+    return warnings;
 }
 
 QStringList SplitSqlScript(const QString& script)

@@ -14,15 +14,21 @@ struct TDeploymentAccounts
     QString OrganizerUser;
     QString OrganizerPassword;
     QString AccountHost = QStringLiteral("%"); // where the accounts may log in from
+    // Connections all stations together may hold; 0: the server's maximum less a reserve for
+    // the organizer.
+    qint64 StationConnections = 0;
 };
 
 // Creates or brings up to date a deployment's database: the database itself (utf8mb4, exact
-// comparison), its tables, routines and trigger, and the two accounts with their rights.
+// comparison), its tables, routines, triggers and watchdog event, and the two accounts with their
+// rights and the station's limits. The two accounts need two names, neither the installing one.
 // `admin` logs in with an account that may create all of that; it is a connection of its own,
 // never a pooled one. Throws EDatabaseError with the server's message and the failing
 // statement's first line.
-void InstallDatabase(const TDatabaseSettings& admin, const QString& database,
-                     const TDeploymentAccounts& accounts);
+// Answers warnings about the server that the deployment depends on (an event scheduler that is
+// off leaves stalled station sessions running).
+QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& database,
+                            const TDeploymentAccounts& accounts);
 
 // Splits a script into statements at the delimiter in force; "DELIMITER x" lines switch it as
 // in the mysql client; "--" comment lines and blank statements are left out.

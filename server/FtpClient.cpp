@@ -173,13 +173,23 @@ void CommonOptions(CURL* handle, const QByteArray& url, const TCloudSettings& se
 
 } // namespace
 
+bool TFtpClient::IsPlainFolder(const QString& folder)
+{
+    for (const QChar c : folder) {
+        if (c < u' ' || c == QChar(0x7f))
+            return false;
+    }
+    return true;
+}
+
 bool TFtpClient::ChangeDir(const QString& folder)
 {
-    if (folder.contains(u'\r') || folder.contains(u'\n')) {
+    // Kept also when refused, so a later Put refuses too instead of storing elsewhere.
+    fFolder = folder;
+    if (!IsPlainFolder(folder)) {
         fLastError = QStringLiteral("Invalid folder name");
         return false;
     }
-    fFolder = folder;
     CommonOptions(d->Handle, Url({}), fSettings, fTimeouts);
     curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
     return Perform();
@@ -225,6 +235,11 @@ bool TFtpClient::Put(QIODevice& source, const QString& file, const TProgress& pr
 {
     if (!IsPlainName(file)) {
         fLastError = QStringLiteral("Invalid file name");
+        return false;
+    }
+    // A folder that could not be made the working folder must not leave the file somewhere else.
+    if (!IsPlainFolder(fFolder)) {
+        fLastError = QStringLiteral("Invalid folder name");
         return false;
     }
     TTransfer transfer{nullptr, &source, &progress, &fAborted};

@@ -48,6 +48,8 @@ public:
     // Renames a file of the working folder; a file of the new name is replaced where the server
     // allows it.
     bool Rename(const QString& from, const QString& to);
+    // A folder text that can travel in a CWD: no control characters.
+    static bool IsPlainFolder(const QString& folder);
 
     // Stops the running transfer at its next progress report, and every later step.
     void Abort() { fAborted = true; }

@@ -14,8 +14,7 @@ bool IsPlainSqlIdentifier(const QString& name)
 
 bool IsLegalSqlIdentifier(const QString& name)
 {
-    return !name.isEmpty() && name.size() <= 64 && !name.contains(QChar(0)) &&
-           !name.endsWith(u' ');
+    return !name.isEmpty() && name.size() <= 64 && !name.contains(QChar(0)) && !name.endsWith(u' ');
 }
 
 QString QuoteSqlIdentifier(const QString& name)

@@ -1,6 +1,8 @@
 #include "TarvionCloud.h"
 #include "CloudProgress.h"
 
+#include <QUuid>
+
 namespace {
 
 // Announces the end of a transfer when it goes out of scope, so the receiver hears it also
@@ -139,4 +141,38 @@ bool TTarvionCloud::DeleteCloudFile(const QString& UploadFolder, const QString& 
     }
     fLastError = deleted ? QString() : client.LastError();
     return deleted;
+}
+
+QString TTarvionCloud::StoreTemporary(QIODevice& Stream, const QString& UploadFolder,
+                                      const QString& _file)
+{
+    const QString temporary =
+        _file + QStringLiteral(".uploading-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return UploadStream(Stream, UploadFolder, temporary) ? temporary : QString();
+}
+
+bool TTarvionCloud::MoveOver(const QString& UploadFolder, const QString& temporary,
+                             const QString& _file, qint64 expectedSize)
+{
+    const TCloudSettings settings = fSettings();
+    fLastError.clear();
+    TFtpClient client(settings, fTimeouts);
+    bool moved = false;
+    try {
+        if (client.ChangeDir(RemoteFolder(settings.Path, UploadFolder)) &&
+            client.Rename(temporary, _file)) {
+            const qint64 size = client.Size(_file);
+            moved = size == expectedSize;
+            if (!moved && client.LastError().isEmpty())
+                fLastError = QStringLiteral("%1 has %2 bytes after the rename, not %3")
+                                 .arg(_file)
+                                 .arg(size)
+                                 .arg(expectedSize);
+        }
+    } catch (...) {
+        moved = false;
+    }
+    if (!moved && fLastError.isEmpty())
+        fLastError = client.LastError();
+    return moved;
 }

@@ -31,6 +31,14 @@ public:
     // True when the server confirmed the deletion.
     bool DeleteCloudFile(const QString& UploadFolder, const QString& _file);
 
+    // The steps of a replacement that never leaves the file missing or half written: the
+    // stream goes to a temporary name in the folder, which is then renamed over the file.
+    // StoreTemporary answers the temporary name, empty on failure.
+    QString StoreTemporary(QIODevice& Stream, const QString& UploadFolder, const QString& _file);
+    // Renames the temporary file over _file and checks that _file then has expectedSize bytes.
+    bool MoveOver(const QString& UploadFolder, const QString& temporary, const QString& _file,
+                  qint64 expectedSize);
+
     // The remote folder: base folder, "/", content folder, unchanged (an empty base gives an
     // absolute folder, a base ending in "/" a doubled separator).
     static QString RemoteFolder(const QString& ftpPath, const QString& uploadFolder);

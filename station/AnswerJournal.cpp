@@ -12,7 +12,10 @@
 
 namespace {
 
-constexpr char Magic[4] = {'P', 'J', 'N', '1'};
+constexpr char Magic[4] = {'P', 'J', 'N', '2'};
+// The first layout, without the marks.
+constexpr char MagicWithoutMarks[4] = {'P', 'J', 'N', '1'};
+constexpr quint8 FlaggedMark = 1;
 constexpr qsizetype GuidSize = 16;
 
 void PutUInt32(QByteArray& out, quint32 value)
@@ -31,11 +34,13 @@ struct TEntry
 {
     QString Answer;
     qint32 Page = 0;
+    quint8 Marks = 0;
 };
 
 // Reads the payload; false when it does not end exactly at its end.
-bool Decode(const QByteArray& payload, QHash<QByteArray, TEntry>& entries)
+bool Decode(const QByteArray& payload, bool withMarks, QHash<QByteArray, TEntry>& entries)
 {
+    const qsizetype tail = withMarks ? 5 : 4;
     const char* p = payload.constData();
     const char* end = p + payload.size();
     while (p < end) {
@@ -45,14 +50,15 @@ bool Decode(const QByteArray& payload, QHash<QByteArray, TEntry>& entries)
         p += GuidSize;
         const quint32 units = qFromLittleEndian<quint32>(p);
         p += 4;
-        if (quint64(end - p) < quint64(units) * 2 + 4)
+        if (quint64(end - p) < quint64(units) * 2 + quint64(tail))
             return false;
         QString answer(qsizetype(units), Qt::Uninitialized);
         for (quint32 i = 0; i < units; ++i, p += 2)
             answer[i] = QChar(qFromLittleEndian<quint16>(p));
         const qint32 page = qFromLittleEndian<qint32>(p);
         p += 4;
-        entries.insert(guid, {answer, page});
+        const quint8 marks = withMarks ? quint8(*p++) : 0;
+        entries.insert(guid, {answer, page, marks});
     }
     return true;
 }
@@ -79,11 +85,11 @@ bool ReplaceFile(const QString& source, const QString& target)
 
 } // namespace
 
-QByteArray TAnswerJournal::Encode(const TExamContainer& exam)
+QByteArray TAnswerJournal::Encode(const TExamContainer& exam, const TFlags& flags)
 {
     QByteArray payload;
     payload.reserve(exam.DocumentCount() * 64);
-    exam.ForEachDocument([&payload](const TExamDocument& doc) {
+    exam.ForEachDocument([&payload, &flags](const TExamDocument& doc) {
         payload.append(GuidBytes(doc.GUID()));
         const QString& answer = doc.ExaminerAnswer();
         PutUInt32(payload, quint32(answer.size()));
@@ -93,6 +99,8 @@ QByteArray TAnswerJournal::Encode(const TExamContainer& exam)
             payload.append(unit, 2);
         }
         PutUInt32(payload, quint32(doc.Body().CurrentPageIndex()));
+        const bool flagged = !flags.isEmpty() && flags.contains(doc.GUID().ToString());
+        payload.append(char(flagged ? FlaggedMark : 0));
     });
     QByteArray out;
     out.reserve(payload.size() + 12);
@@ -103,10 +111,10 @@ QByteArray TAnswerJournal::Encode(const TExamContainer& exam)
     return out;
 }
 
-bool TAnswerJournal::Write(const TExamContainer& exam)
+bool TAnswerJournal::Write(const TExamContainer& exam, const TFlags& flags)
 {
     fError.clear();
-    const QByteArray bytes = Encode(exam);
+    const QByteArray bytes = Encode(exam, flags);
     // Written beside the journal, then renamed over it in one step, so a reader finds the old
     // copy or the new one, never a part. The journal is written after every click: unlike the
     // resume file it is not forced to the disk (that alone takes several milliseconds), and a
@@ -130,7 +138,7 @@ bool TAnswerJournal::Write(const TExamContainer& exam)
     return true;
 }
 
-bool TAnswerJournal::Apply(TExamContainer& exam)
+bool TAnswerJournal::Apply(TExamContainer& exam, TFlags* flags)
 {
     fError.clear();
     QFile file(fFileName);
@@ -139,7 +147,8 @@ bool TAnswerJournal::Apply(TExamContainer& exam)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    if (bytes.size() < 12 || !bytes.startsWith(QByteArray(Magic, 4))) {
+    const bool withMarks = bytes.startsWith(QByteArray(Magic, 4));
+    if (bytes.size() < 12 || (!withMarks && !bytes.startsWith(QByteArray(MagicWithoutMarks, 4)))) {
         fError = QStringLiteral("not an answer journal");
         return false;
     }
@@ -154,14 +163,18 @@ bool TAnswerJournal::Apply(TExamContainer& exam)
         return false;
     }
     QHash<QByteArray, TEntry> entries;
-    if (!Decode(QByteArray(payload, size), entries)) {
+    if (!Decode(QByteArray(payload, size), withMarks, entries)) {
         fError = QStringLiteral("the answer journal is damaged");
         return false;
     }
-    exam.ForEachDocument([&entries](TExamDocument& doc) {
+    if (flags)
+        flags->clear();
+    exam.ForEachDocument([&entries, flags](TExamDocument& doc) {
         const auto it = entries.constFind(GuidBytes(doc.GUID()));
         if (it == entries.cend())
             return;
+        if (flags && (it->Marks & FlaggedMark))
+            flags->insert(doc.GUID().ToString());
         doc.SetExaminerAnswerStored(it->Answer);
         if (it->Page >= 0 && it->Page < doc.Body().PageCount())
             doc.Body().SetCurrentPageIndex(it->Page);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 class TExamContainer;
@@ -9,9 +10,11 @@ class TExamContainer;
 // file that holds the exam as it was downloaded (or at the last close). A resumed exam loads
 // the resume file and then this journal, so no answer given since is lost.
 //
-// The file: "PJN1", the length of the payload (UInt32 LE), the payload, and its CRC-32 (UInt32
+// The file: "PJN2", the length of the payload (UInt32 LE), the payload, and its CRC-32 (UInt32
 // LE). The payload lists every question in tree order: its GUID (16 bytes), the examinee's
-// answer (UInt32 LE count of UTF-16 units, then the units LE) and the chosen page (Int32 LE).
+// answer (UInt32 LE count of UTF-16 units, then the units LE), the chosen page (Int32 LE) and
+// its marks (UInt8: 1 flagged for review). A journal of the first layout ("PJN1", the same
+// without the marks) is still read.
 // It is replaced atomically (write, flush, check, rename): a full disk or a crash while
 // writing keeps the previous copy. It is not forced to the disk on every write, which would
 // stall the window for milliseconds at each click; the resume file is.
@@ -22,14 +25,18 @@ public:
 
     const QString& FileName() const { return fFileName; }
 
+    // The questions flagged for review, by the text of their GUIDs.
+    using TFlags = QSet<QString>;
+
     // The journal's bytes for the questions of exam.
-    static QByteArray Encode(const TExamContainer& exam);
-    // Writes the answers of exam; false (with the cause in Error()) when the file could not be
-    // replaced, the previous copy then stays.
-    bool Write(const TExamContainer& exam);
-    // Installs the journal's answers and pages into the questions of exam with the same GUIDs.
-    // False, and exam untouched, when there is no journal or it is damaged (Error() tells).
-    bool Apply(TExamContainer& exam);
+    static QByteArray Encode(const TExamContainer& exam, const TFlags& flags = {});
+    // Writes the answers and flags of exam; false (with the cause in Error()) when the file
+    // could not be replaced, the previous copy then stays.
+    bool Write(const TExamContainer& exam, const TFlags& flags = {});
+    // Installs the journal's answers and pages into the questions of exam with the same GUIDs,
+    // and its flags of those questions into flags when given. False, and exam and flags
+    // untouched, when there is no journal or it is damaged (Error() tells).
+    bool Apply(TExamContainer& exam, TFlags* flags = nullptr);
     bool Exists() const;
     void Remove();
 

@@ -39,6 +39,8 @@ TCardSelectExam::TCardSelectExam(QWidget* parent) : QWidget(parent)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are chosen with the arrows; Tab goes on to the buttons.
+    grid->setTabKeyNavigation(false);
     grid->verticalHeader()->setVisible(true);
     grid->setFont(GridFont(false, true));
     grid->horizontalHeader()->setFont(GridFont(true, false));

@@ -1,10 +1,12 @@
 #include "ExamCards.h"
+#include "ExamAids.h"
 #include "ExamTree.h"
 #include "NamedWidget.h"
 #include "StationIcons.h"
 #include "TitlePanel.h"
 #include "VeltranoUtils.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -94,14 +96,46 @@ QIcon RetryIcon()
     });
 }
 
-// The marks of the question tree: 0 unanswered, 1 answered.
-QIcon QuestionMark(bool answered)
+const QColor FlagColour(0xd0, 0x20, 0x20);
+
+void DrawFlag(QPainter& p, QRectF box)
 {
-    return DrawnIcon(20, [answered](QPainter& p, qreal s) {
-        p.setPen(QPen(answered ? QColor(0x2e, 0x8b, 0x3e) : QColor(0x99, 0x99, 0x99), 2));
-        p.setBrush(answered ? QColor(0x2e, 0x8b, 0x3e) : QColor(Qt::white));
-        p.drawEllipse(QRectF(3, 3, s - 6, s - 6));
-    });
+    const qreal w = box.width();
+    const qreal h = box.height();
+    p.setPen(QPen(QColor(0x33, 0x33, 0x33), qMax(1.5, w * 0.1), Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(box.left() + w * 0.2, box.top() + h * 0.1),
+               QPointF(box.left() + w * 0.2, box.bottom() - h * 0.05));
+    QPainterPath cloth;
+    cloth.moveTo(box.left() + w * 0.25, box.top() + h * 0.12);
+    cloth.lineTo(box.right() - w * 0.05, box.top() + h * 0.32);
+    cloth.lineTo(box.left() + w * 0.25, box.top() + h * 0.55);
+    cloth.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(FlagColour);
+    p.drawPath(cloth);
+}
+
+// The marks of the question tree: the answered circle (filled) or the unanswered one, and the
+// flag of a question to come back to beside it.
+QIcon QuestionMark(bool answered, bool flagged)
+{
+    QPixmap pixmap(40, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(answered ? QColor(0x2e, 0x8b, 0x3e) : QColor(0x99, 0x99, 0x99), 2));
+    p.setBrush(answered ? QColor(0x2e, 0x8b, 0x3e) : QColor(Qt::white));
+    p.drawEllipse(QRectF(3, 3, 14, 14));
+    if (flagged)
+        DrawFlag(p, QRectF(21, 0, 18, 20));
+    p.end();
+    return QIcon(pixmap);
+}
+
+QIcon FlagIcon()
+{
+    return DrawnIcon(
+        48, [](QPainter& p, qreal s) { DrawFlag(p, QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8)); });
 }
 
 QIcon OutputIcon(const QString& label, QColor colour)
@@ -146,15 +180,11 @@ QWidget* WhitePanel(const QString& name, QWidget* parent)
 }
 
 constexpr int NodeRole = Qt::UserRole + 1;
-const QIcon& UnansweredMark()
+const QIcon& Mark(bool answered, bool flagged)
 {
-    static const QIcon icon = QuestionMark(false);
-    return icon;
-}
-const QIcon& AnsweredMark()
-{
-    static const QIcon icon = QuestionMark(true);
-    return icon;
+    static const QIcon icons[] = {QuestionMark(false, false), QuestionMark(false, true),
+                                  QuestionMark(true, false), QuestionMark(true, true)};
+    return icons[(answered ? 2 : 0) + (flagged ? 1 : 0)];
 }
 
 // The sibling after (step 1) or before (step -1) item, null when there is none.
@@ -162,7 +192,8 @@ QTreeWidgetItem* Sibling(QTreeWidgetItem* item, int step)
 {
     if (!item)
         return nullptr;
-    QTreeWidgetItem* parent = item->parent() ? item->parent() : item->treeWidget()->invisibleRootItem();
+    QTreeWidgetItem* parent =
+        item->parent() ? item->parent() : item->treeWidget()->invisibleRootItem();
     const int index = parent->indexOfChild(item) + step;
     return index >= 0 && index < parent->childCount() ? parent->child(index) : nullptr;
 }
@@ -187,6 +218,11 @@ TCardAdvert::TCardAdvert(QWidget* parent) : QWidget(parent)
     card->addWidget(ButtonNextAdvert);
     connect(ButtonPrevAdvert, &QToolButton::clicked, this, &TCardAdvert::PrevClicked);
     connect(ButtonNextAdvert, &QToolButton::clicked, this, &TCardAdvert::NextClicked);
+}
+
+void TCardAdvert::FocusNext()
+{
+    ButtonNextAdvert->setFocus();
 }
 
 TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
@@ -215,6 +251,14 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     for (int column = 0; column < 3; ++column)
         title->setColumnStretch(column, 1);
 
+    LabelTimeWarning = NamedWidget<QLabel>(QStringLiteral("LabelTimeWarning"), this);
+    LabelTimeWarning->setFont(PixelFont(18, true));
+    LabelTimeWarning->setAlignment(Qt::AlignCenter);
+    LabelTimeWarning->setStyleSheet(QStringLiteral(
+        "QLabel#LabelTimeWarning { background: #fff1c2; color: #7a1d00; padding: 6px; "
+        "border-bottom: 2px solid #d07000; }"));
+    LabelTimeWarning->hide();
+
     PanelExamAndSubject = Bar(QStringLiteral("PanelExamAndSubject"), this);
     LabelExam = NamedWidget<QLabel>(QStringLiteral("LabelExam"), PanelExamAndSubject);
     LabelSubject = NamedWidget<QLabel>(QStringLiteral("LabelSubject"), PanelExamAndSubject);
@@ -240,7 +284,7 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     VST_TreeExam->setHeaderHidden(true);
     VST_TreeExam->setColumnCount(1);
     VST_TreeExam->setFont(PixelFont(16));
-    VST_TreeExam->setIconSize(QSize(18, 18));
+    VST_TreeExam->setIconSize(QSize(36, 18));
     VST_TreeExam->setStyleSheet(
         QStringLiteral("QTreeWidget::item { height: %1px; }").arg(TreeNodeHeight));
     PanelAnswer = NamedWidget<QWidget>(QStringLiteral("PanelAnswer"), PanelLeftQuestions);
@@ -250,11 +294,16 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     ButtonAnswer->setCursor(Qt::PointingHandCursor);
     ButtonAnswer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     ButtonAnswer->setMinimumHeight(44);
+    ButtonFlag = IconButton(QStringLiteral("ButtonFlag"), FlagIcon(), PanelAnswer);
+    ButtonFlag->setCheckable(true);
+    ButtonFlag->setToolTip(AidText(aidFlagButton));
+    ButtonFlag->setAccessibleName(AidText(aidFlagButton));
     ButtonNext = IconButton(QStringLiteral("ButtonNext"), ArrowIcon(true), PanelAnswer);
     auto* answer = new QHBoxLayout(PanelAnswer);
     answer->setContentsMargins(0, 0, 0, 0);
     answer->addWidget(ButtonPrev);
     answer->addWidget(ButtonAnswer, 1);
+    answer->addWidget(ButtonFlag);
     answer->addWidget(ButtonNext);
     auto* left = new QVBoxLayout(PanelLeftQuestions);
     left->setContentsMargins(8, 8, 8, 8);
@@ -268,7 +317,14 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
 
     PanelQuestion = NamedWidget<QWidget>(QStringLiteral("PanelQuestion"), this);
     PanelHeader = WhitePanel(QStringLiteral("PanelHeader"), PanelQuestion);
-    PanelPage = WhitePanel(QStringLiteral("PanelPage"), PanelQuestion);
+    // The page sits in a scroll box of its own: zoomed, it grows beyond its place and scrolls.
+    ScrollBoxPage = NamedWidget<QScrollArea>(QStringLiteral("ScrollBoxPage"), PanelQuestion);
+    ScrollBoxPage->setFrameShape(QFrame::NoFrame);
+    ScrollBoxPage->setWidgetResizable(true);
+    ScrollBoxPage->setFocusPolicy(Qt::NoFocus);
+    PanelPage = WhitePanel(QStringLiteral("PanelPage"), ScrollBoxPage);
+    ScrollBoxPage->setWidget(PanelPage);
+    ScrollBoxPage->installEventFilter(this);
     PanelFooter = WhitePanel(QStringLiteral("PanelFooter"), PanelQuestion);
     PanelHeader->setFixedHeight(HeaderFooterHeight);
     PanelFooter->setFixedHeight(HeaderFooterHeight);
@@ -276,7 +332,7 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     question->setContentsMargins(0, 0, 0, 0);
     question->setSpacing(1);
     question->addWidget(PanelHeader);
-    question->addWidget(PanelPage, 1);
+    question->addWidget(ScrollBoxPage, 1);
     question->addWidget(PanelFooter);
 
     auto* body = new QHBoxLayout;
@@ -287,29 +343,54 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     card->setContentsMargins(0, 0, 0, 0);
     card->setSpacing(0);
     card->addWidget(PanelExamProccessTitle);
+    card->addWidget(LabelTimeWarning);
     card->addWidget(PanelExamAndSubject);
     card->addLayout(body, 1);
 
+    // Names for screen readers of the controls that show a picture only.
+    const std::pair<QWidget*, TAidText> names[] = {{ButtonFinishExam, aidFinishExam},
+                                                   {ButtonRetryUpload, aidRetryUpload},
+                                                   {ButtonPrev, aidPrevQuestion},
+                                                   {ButtonNext, aidNextQuestion},
+                                                   {VST_TreeExam, aidQuestionTree}};
+    for (const auto& [widget, text] : names) {
+        widget->setAccessibleName(AidText(text));
+        widget->setToolTip(AidText(text));
+    }
     connect(ButtonFinishExam, &QToolButton::clicked, this, &TCardExamProcess::FinishClicked);
     connect(ButtonRetryUpload, &QToolButton::clicked, this, &TCardExamProcess::RetryUploadClicked);
     connect(ButtonAnswer, &QToolButton::clicked, this, &TCardExamProcess::AnswerClicked);
     connect(ButtonNext, &QToolButton::clicked, this, &TCardExamProcess::NextClicked);
+    connect(ButtonFlag, &QToolButton::clicked, this, &TCardExamProcess::FlagClicked);
     connect(ButtonPrev, &QToolButton::clicked, this, &TCardExamProcess::PrevClicked);
     connect(VST_TreeExam, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { emit NodeFocused(NodeOf(current)); });
     // The answer buttons give the focus back to the tree once clicked.
-    for (QToolButton* button : {ButtonPrev, ButtonAnswer, ButtonNext})
+    for (QToolButton* button : {ButtonPrev, ButtonAnswer, ButtonFlag, ButtonNext})
         connect(button, &QToolButton::released, this, [this] { FocusTree(); });
     // The form sees the keys before its controls; the tree's own key navigation never runs.
     for (QWidget* control : std::initializer_list<QWidget*>{
-             VST_TreeExam, ButtonPrev, ButtonAnswer, ButtonNext, ButtonFinishExam})
+             VST_TreeExam, ButtonPrev, ButtonAnswer, ButtonFlag, ButtonNext, ButtonFinishExam})
         control->installEventFilter(this);
 }
 
 bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ScrollBoxPage) {
+        if (event->type() == QEvent::Resize)
+            LayOutPage();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        if (ViewKey(key, press->modifiers()))
+            return true;
+        // The keyboard's road stays open: Tab moves the focus, and a button reached with it is
+        // pressed with Space.
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+            (key == Qt::Key_Space && watched != VST_TreeExam))
+            return QWidget::eventFilter(watched, event);
         const bool handled = fKeyHandler && fKeyHandler(key);
         if (handled || watched == VST_TreeExam)
             return true;
@@ -377,9 +458,7 @@ void TCardExamProcess::AddNode(TExamNode& node, QTreeWidgetItem* parent)
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(VST_TreeExam);
     item->setText(0, node.Name());
     item->setData(0, NodeRole, QVariant::fromValue(quintptr(&node)));
-    if (auto* doc = dynamic_cast<TExamDocument*>(&node))
-        item->setIcon(0, TVeltranoUtils::TrimControls(doc->ExaminerAnswer()).isEmpty() ? UnansweredMark()
-                                                                          : AnsweredMark());
+    RefreshMark(item);
     if (auto* container = dynamic_cast<TExamContainer*>(&node)) {
         for (const auto& child : container->Nodes())
             AddNode(*child, item);
@@ -415,7 +494,8 @@ void TCardExamProcess::FocusNode(TExamNode* node)
 
 namespace {
 
-bool IsQuestion(const QTreeWidgetItem* item, const std::function<TExamNode*(QTreeWidgetItem*)>& node)
+bool IsQuestion(const QTreeWidgetItem* item,
+                const std::function<TExamNode*(QTreeWidgetItem*)>& node)
 {
     return item && dynamic_cast<TExamDocument*>(node(const_cast<QTreeWidgetItem*>(item)));
 }
@@ -462,14 +542,123 @@ void TCardExamProcess::RefreshMarks()
     RefreshMarks(VST_TreeExam->invisibleRootItem());
 }
 
+void TCardExamProcess::RefreshMark(QTreeWidgetItem* item)
+{
+    auto* doc = dynamic_cast<TExamDocument*>(NodeOf(item));
+    if (!doc)
+        return;
+    const bool answered = !TVeltranoUtils::TrimControls(doc->ExaminerAnswer()).isEmpty();
+    const bool flagged = fFlagQuery && fFlagQuery(doc);
+    item->setIcon(0, Mark(answered, flagged));
+    // What the marks show, for screen readers.
+    QString state = AidText(answered ? aidAnswered : aidNotAnswered);
+    if (flagged)
+        state += QStringLiteral(", ") + AidText(aidFlagged);
+    item->setData(0, Qt::AccessibleDescriptionRole, state);
+}
+
 void TCardExamProcess::RefreshMarks(QTreeWidgetItem* item)
 {
-    if (auto* doc = dynamic_cast<TExamDocument*>(NodeOf(item))) {
-        const bool answered = !TVeltranoUtils::TrimControls(doc->ExaminerAnswer()).isEmpty();
-        item->setIcon(0, answered ? AnsweredMark() : UnansweredMark());
-    }
+    RefreshMark(item);
     for (int i = 0; i < item->childCount(); ++i)
         RefreshMarks(item->child(i));
+}
+
+void TCardExamProcess::SetFlagChecked(bool checked)
+{
+    ButtonFlag->setChecked(checked);
+}
+
+void TCardExamProcess::SetZoom(int percent)
+{
+    fZoom = qBound(100, percent, 200);
+    LayOutPage();
+}
+
+void TCardExamProcess::LayOutPage()
+{
+    // At 100 percent the page fills its place as before; zoomed, it is that much larger.
+    const QSize place = ScrollBoxPage->size();
+    PanelPage->setMinimumSize(fZoom == 100 ? QSize(0, 0) : place * (qreal(fZoom) / 100.0));
+}
+
+bool TCardExamProcess::ViewKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::ControlModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        SetZoom(fZoom + 25);
+        return true;
+    case Qt::Key_Minus:
+        SetZoom(fZoom - 25);
+        return true;
+    case Qt::Key_0:
+        SetZoom(100);
+        return true;
+    case Qt::Key_H:
+        SetHighContrast(!fHighContrast);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TCardExamProcess::SetHighContrast(bool on)
+{
+    fHighContrast = on;
+    const QString bar = on ? QStringLiteral("QFrame#%1 { background: black; border-bottom: 2px "
+                                            "solid #ffd000; } QLabel { color: white; }")
+                           : QStringLiteral("QFrame#%1 { background: #e8f0fa; border-bottom: 1px "
+                                            "solid #b8c8dc; }");
+    for (QFrame* frame : {PanelExamProccessTitle, PanelExamAndSubject})
+        frame->setStyleSheet(bar.arg(frame->objectName()));
+    setStyleSheet(
+        on ? QStringLiteral("TCardExamProcess, QWidget#PanelLeftQuestions, QWidget#PanelAnswer { "
+                            "background: black; } "
+                            "QLabel { color: white; } "
+                            "QTreeWidget { background: black; color: white; border: 2px solid "
+                            "white; } "
+                            "QTreeWidget::item:selected { background: #ffd000; color: black; } "
+                            "QToolButton { color: white; background: #202020; border: 2px solid "
+                            "white; } "
+                            "QToolButton:checked { background: #ffd000; color: black; } "
+                            "QTreeWidget:focus, QToolButton:focus { border: 3px solid #ffd000; }")
+           : QString());
+    setAttribute(Qt::WA_StyledBackground, on);
+    // The time stays in its warning colour.
+    SetTimeWarning(fTimeWarning);
+}
+
+void TCardExamProcess::SetTimeWarning(int level)
+{
+    fTimeWarning = level;
+    static const QString colours[] = {QString(), QStringLiteral("#c06000"),
+                                      QStringLiteral("#d01010")};
+    static const QString contrastColours[] = {QStringLiteral("white"), QStringLiteral("#ffd000"),
+                                              QStringLiteral("#ff5050")};
+    const int at = qBound(0, level, 2);
+    LabelRemainingTime->setStyleSheet(
+        fHighContrast ? QStringLiteral("QLabel { color: %1; }").arg(contrastColours[at])
+        : level > 0   ? QStringLiteral("QLabel { color: %1; }").arg(colours[at])
+                      : QString());
+}
+
+void TCardExamProcess::ShowNotice(const QString& text)
+{
+    LabelTimeWarning->setText(text);
+    LabelTimeWarning->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) {
+        LabelTimeWarning->setAccessibleName(text);
+        QAccessibleEvent alert(LabelTimeWarning, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+QString TCardExamProcess::Notice() const
+{
+    return LabelTimeWarning->isHidden() ? QString() : LabelTimeWarning->text();
 }
 
 void TCardExamProcess::FocusTree()

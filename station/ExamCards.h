@@ -26,6 +26,8 @@ public:
 
     // Where the page renderer draws the advert page.
     QWidget& PagePanel() const { return *PanelAdvert; }
+    // The keyboard's way on: the next button takes the focus.
+    void FocusNext();
 
 signals:
     void PrevClicked();
@@ -85,7 +87,32 @@ public:
 
     void SetKeyHandler(TKeyHandler handler) { fKeyHandler = std::move(handler); }
 
+    // Time warnings: level 0 none, 1 the last 5 minutes, 2 the last minute. The remaining time
+    // takes the warning colour; a notice (an empty text hides it) shows above the question
+    // without stopping the examinee, and is announced to screen readers.
+    void SetTimeWarning(int level);
+    int TimeWarning() const { return fTimeWarning; }
+    void ShowNotice(const QString& text);
+    QString Notice() const;
+
+    // Flags: whether a question is flagged, asked for the tree's marks.
+    using TFlagQuery = std::function<bool(const TExamNode* node)>;
+    void SetFlagQuery(TFlagQuery query) { fFlagQuery = std::move(query); }
+    // The flag button shows the focused question's flag.
+    void SetFlagChecked(bool checked);
+
+    // The question page and its answer grid drawn larger, from 100 to 200 percent; a page
+    // larger than its place scrolls. Ctrl + and Ctrl - step by 25, Ctrl 0 goes back to 100.
+    void SetZoom(int percent);
+    int Zoom() const { return fZoom; }
+    // A zoom or contrast key with its modifiers; true when it was one.
+    bool ViewKey(int key, Qt::KeyboardModifiers modifiers);
+    // White on black with yellow marks and focus frames (Ctrl H switches it).
+    void SetHighContrast(bool on);
+    bool HighContrast() const { return fHighContrast; }
+
 signals:
+    void FlagClicked();
     void FinishClicked();
     void RetryUploadClicked();
     void AnswerClicked();
@@ -102,12 +129,15 @@ private:
     TExamNode* NodeOf(QTreeWidgetItem* item) const;
     void AddNode(TExamNode& node, QTreeWidgetItem* parent);
     void RefreshMarks(QTreeWidgetItem* item);
+    void RefreshMark(QTreeWidgetItem* item);
+    void LayOutPage();
 
     QFrame* PanelExamProccessTitle;
     QLabel* LabelExamTaker;
     QToolButton* ButtonFinishExam;
     QToolButton* ButtonRetryUpload;
     QLabel* LabelRemainingTime;
+    QLabel* LabelTimeWarning;
     QFrame* PanelExamAndSubject;
     QLabel* LabelExam;
     QLabel* LabelSubject;
@@ -120,12 +150,18 @@ private:
     QWidget* PanelAnswer;
     QToolButton* ButtonPrev;
     QToolButton* ButtonAnswer;
+    QToolButton* ButtonFlag;
     QToolButton* ButtonNext;
     QWidget* PanelQuestion;
     QWidget* PanelHeader;
+    QScrollArea* ScrollBoxPage;
     QWidget* PanelPage;
     QWidget* PanelFooter;
     TKeyHandler fKeyHandler;
+    int fZoom = 100;
+    bool fHighContrast = false;
+    TFlagQuery fFlagQuery;
+    int fTimeWarning = 0;
 };
 
 // Card 6: the result, with its toolbar of outputs above the sheet.

@@ -1,9 +1,12 @@
 #include "ExamRun.h"
+#include "AnswerPanel.h"
 #include "BusyCursor.h"
 #include "CardWaitExam.h"
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
 #include "ErrorHandler.h"
+#include "ExamAccessible.h"
+#include "ExamAids.h"
 #include "ExamCards.h"
 #include "ExamTree.h"
 #include "FMXEmbedding.h"
@@ -14,6 +17,7 @@
 #include "MessageService.h"
 #include "PageViews.h"
 #include "PollarisError.h"
+#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
@@ -62,7 +66,10 @@ TDateTime ToDateTime(const QDateTime& time)
 
 } // namespace
 
-TExamRun::TExamRun(TExamRunContext context) : c(std::move(context)), fJournal(QString()) {}
+TExamRun::TExamRun(TExamRunContext context) : c(std::move(context)), fJournal(QString())
+{
+    InstallExamAccessibility();
+}
 
 TExamRun::~TExamRun() = default;
 
@@ -98,7 +105,10 @@ void TExamRun::BindTaskHooks()
     c.PageRenderer.SetOnCallBackAnswerEvent(
         Guarded<TFMXForm*>([this](TFMXForm*) { AnswerCallBack(); }));
     c.PageRenderer.SetOnCallBackKeyEvent(
-        [this](TFMXForm*, int& key, QChar&, Qt::KeyboardModifiers) {
+        [this](TFMXForm*, int& key, QChar&, Qt::KeyboardModifiers shift) {
+            // The zoom and contrast keys work on the answer grid as well.
+            if (c.Tasks.TaskKind() == tkExamProcess && c.CardExamProcess.ViewKey(key, shift))
+                return;
             Guarded([this, key] { KeyCallBack(key); })();
         });
     c.PageRenderer.SetOnNextAdvert(Guarded<TFMXForm*>([this](TFMXForm*) { NextAdvert(); }));
@@ -113,13 +123,15 @@ void TExamRun::BindTaskHooks()
     connect(&exam, &TCardExamProcess::FinishClicked, this,
             Guarded([this] { ButtonFinishExamClick(); }));
     connect(&exam, &TCardExamProcess::RetryUploadClicked, this, Guarded([this] {
-                TBusyCursor busy;
-                UploadAnswers();
-            }));
+        TBusyCursor busy;
+        UploadAnswers();
+    }));
     connect(&exam, &TCardExamProcess::AnswerClicked, this,
             Guarded([this] { ButtonAnswerClick(); }));
     connect(&exam, &TCardExamProcess::NextClicked, this, Guarded([this] { NextQuestion(); }));
     connect(&exam, &TCardExamProcess::PrevClicked, this, Guarded([this] { PrevQuestion(); }));
+    connect(&exam, &TCardExamProcess::FlagClicked, this, Guarded([this] { ToggleFlag(); }));
+    exam.SetFlagQuery([this](const TExamNode* node) { return IsFlagged(node); });
     connect(&exam, &TCardExamProcess::NodeFocused, this,
             Guarded<TExamNode*>([this](TExamNode* node) { ShowQuestion(node); }));
     exam.SetKeyHandler([this](int key) {
@@ -130,9 +142,9 @@ void TExamRun::BindTaskHooks()
     connect(&c.CardAdvert, &TCardAdvert::NextClicked, this, Guarded([this] { NextAdvert(); }));
     connect(&c.CardAdvert, &TCardAdvert::PrevClicked, this, Guarded([this] { PrevAdvert(); }));
     connect(&c.CardViewQuestion, &TCardViewQuestion::BackClicked, this, Guarded([this] {
-                c.ShowCard(ciFinish);
-                ShowExamResult();
-            }));
+        c.ShowCard(ciFinish);
+        ShowExamResult();
+    }));
 }
 
 void TExamRun::TaskAccepted(TTaskKind kind)
@@ -148,6 +160,10 @@ void TExamRun::TaskAccepted(TTaskKind kind)
         c.CardWaitExam.SetCounter(10);
         c.CardWaitExam.ShowCountdown();
         c.Tasks.SetTaskKind(tkWaitExamStart);
+        // The exam is saved while the countdown runs, where the examinee waits anyway: for a
+        // large exam packing and writing it takes a good part of a second. Until the exam
+        // starts there is no answer to lose.
+        SaveExamLocally();
         return;
     case tkWaitExamStart:
         c.Tasks.SetTaskKind(tkExamProcess);
@@ -183,6 +199,9 @@ void TExamRun::DownloadExam()
                 qCWarning(lcExamRun) << "Download of" << file << "failed:" << cloud.LastError();
                 throw EPollarisError(Translate(txtUnableToConnect));
             }
+            // The file store is writable by more than the organizer's console: only the
+            // project whose fingerprint the organizer published is loaded.
+            CheckProjectHash(stream->buffer(), c.Data().GetExamProjectHash(c.Session.EID));
             const QString name = c.ExamTree.Name();
             c.ExamTree.LoadFromStreamZip(stream->buffer());
             // The list's name of the exam stays the one shown.
@@ -190,7 +209,6 @@ void TExamRun::DownloadExam()
             c.ExamTree.MakeMixer();
             c.ExamTree.MakeAnswerable();
             PrepareLoadedExam();
-            SaveExamLocally();
         } catch (const EPollarisError& error) {
             wait.reset();
             // Nothing of a failed download stays in the tree.
@@ -215,6 +233,7 @@ void TExamRun::PrepareLoadedExam()
     ExaminerMode = true;
     fJournal = TAnswerJournal(JournalFile());
     fJournalFailureShown = false;
+    fFlags.clear();
 }
 
 void TExamRun::SaveExamLocally()
@@ -232,14 +251,14 @@ bool TExamRun::LoadSavedExam()
     try {
         c.ExamTree.LoadFromFile(ResumeFile());
     } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The resume file" << ResumeFile() << "is unreadable:"
-                             << error.message();
+        qCWarning(lcExamRun) << "The resume file" << ResumeFile()
+                             << "is unreadable:" << error.message();
         ExaminerMode = true;
         return false;
     }
     c.ExamTree.SetName(name);
     PrepareLoadedExam();
-    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree))
+    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree, &fFlags))
         qCWarning(lcExamRun) << "The answer journal was not applied:" << fJournal.Error();
     return true;
 }
@@ -261,7 +280,7 @@ void TExamRun::WriteJournal()
 {
     if (fJournal.FileName().isEmpty())
         return;
-    if (fJournal.Write(c.ExamTree))
+    if (fJournal.Write(c.ExamTree, fFlags))
         return;
     qCWarning(lcExamRun) << "The answer journal could not be written:" << fJournal.Error();
     if (!fJournalFailureShown) {
@@ -301,6 +320,7 @@ void TExamRun::SetAdvertIndex(int value)
     c.PageRenderer.SetPaintObject(page.Items().front().get());
     c.PageRenderer.SetFormPaintType(fptViewAdvert);
     Embed(c.PageRenderer, c.CardAdvert.PagePanel());
+    c.CardAdvert.FocusNext();
 }
 
 // Countdown and start.
@@ -320,6 +340,7 @@ void TExamRun::StartExamProcess()
 {
     TExamSession& s = c.Session;
     bool finishAtOnce = false;
+    ResetTimeWarning();
     {
         TBusyCursor busy;
         TDataModuleMain& data = c.Data();
@@ -374,8 +395,32 @@ void TExamRun::SetRemaindedTime(qint32 value)
     fRemaindedTime = value;
     c.CardExamProcess.SetRemainingTime(
         TranslateFormat(txtRemainingTime, TVeltranoUtils::SecondsToClock(value)));
+    UpdateTimeWarning(value);
     if (value == 0)
         c.Tasks.SetTaskKind(tkExamFinihshed);
+}
+
+void TExamRun::UpdateTimeWarning(qint32 remaining)
+{
+    TCardExamProcess& card = c.CardExamProcess;
+    const int level = TimeWarningLevel(remaining);
+    if (level > fWarningLevel) {
+        fWarningLevel = level;
+        card.SetTimeWarning(level);
+        card.ShowNotice(AidText(level == 1 ? aidFiveMinutesLeft : aidOneMinuteLeft));
+        fNoticeUntil = remaining - TimeWarningSeconds;
+    } else if (fNoticeUntil >= 0 && remaining <= fNoticeUntil) {
+        card.ShowNotice(QString());
+        fNoticeUntil = -1;
+    }
+}
+
+void TExamRun::ResetTimeWarning()
+{
+    fWarningLevel = 0;
+    fNoticeUntil = -1;
+    c.CardExamProcess.SetTimeWarning(0);
+    c.CardExamProcess.ShowNotice(QString());
 }
 
 void TExamRun::SetQuestionsCount(qint32 value)
@@ -388,9 +433,9 @@ void TExamRun::SetQuestionsCount(qint32 value)
 void TExamRun::UpdateAnsweredCounts()
 {
     const int answered = c.ExamTree.AnsweredCount();
-    c.CardExamProcess.SetAnsweredCounts(TranslateFormat(txtAnsweredCount, answered),
-                                        TranslateFormat(txtUnansweredCount,
-                                                        fQuestionsCount - answered));
+    c.CardExamProcess.SetAnsweredCounts(
+        TranslateFormat(txtAnsweredCount, answered),
+        TranslateFormat(txtUnansweredCount, fQuestionsCount - answered));
 }
 
 void TExamRun::UpdateExamProcessCounter()
@@ -421,6 +466,7 @@ void TExamRun::ShowQuestion(TExamNode* node)
     card.SetFooterVisible(visible);
     RenderViewState().CurrentDocument = doc;
     DrawBody(*doc, card.PagePanel());
+    card.SetFlagChecked(IsFlagged(doc));
     card.FocusTree();
     fAnswerMode = false;
 }
@@ -442,9 +488,8 @@ void TExamRun::DrawBody(TExamDocument& doc, QWidget& panel)
         TPageItem* item = FirstPageItem(body.CurrentPage());
         c.PageRenderer.SetPaintObject(item);
         // A text page is drawn as text: as a media page it would show the examinee nothing.
-        c.PageRenderer.SetFormPaintType(item && item->ItemType() == itText
-                                            ? fptTextItem
-                                            : PaintTypeForPageItem(item));
+        c.PageRenderer.SetFormPaintType(
+            item && item->ItemType() == itText ? fptTextItem : PaintTypeForPageItem(item));
         Embed(c.PageRenderer, panel);
     } else if (body.PageCount() > 1) {
         c.PageRenderer.SetPaintObject(&doc);
@@ -492,6 +537,8 @@ bool TExamRun::FormKeyDown(int key)
 {
     if (c.Tasks.TaskKind() != tkExamProcess)
         return false;
+    if (fAnswerMode && AnswerKey(key))
+        return true;
     switch (key) {
     case Qt::Key_Backspace:
     case Qt::Key_Left:
@@ -507,9 +554,33 @@ bool TExamRun::FormKeyDown(int key)
     case Qt::Key_Down:
         NextQuestion();
         return true;
+    case Qt::Key_F:
+        ToggleFlag();
+        return true;
     default:
         return false;
     }
+}
+
+bool TExamRun::AnswerKey(int key)
+{
+    // The answer grid's variants by their letter or digit, in the first row: the keyboard's
+    // way to answer a question of one row.
+    auto* doc = dynamic_cast<TExamDocument*>(c.CardExamProcess.FocusedNode());
+    if (!doc || c.PageRenderer.FormPaintType() != fptDocumentAnswerEditMode)
+        return false;
+    const std::optional<TAnswerPanelKind> kind = AnswerPanelKind(*doc);
+    if (!kind || key > 0xffff)
+        return false;
+    const QString symbols =
+        kind->Digits ? QStringLiteral("0123456789.") : QStringLiteral("ABCDEFGHIJK");
+    const qsizetype variant = symbols.indexOf(QChar(char16_t(key)));
+    if (variant < 0 || variant >= doc->NumberOfVariants())
+        return false;
+    PressAnswerCell(*doc, int(variant) + 2);
+    c.PageRenderer.update();
+    AnswerCallBack();
+    return true;
 }
 
 void TExamRun::AnswerCallBack()
@@ -529,8 +600,87 @@ void TExamRun::KeyCallBack(int key)
 
 void TExamRun::ButtonFinishExamClick()
 {
-    if (TMessageService::Confirm(Translate(txtFinishEarly)))
+    const QString summary = FinishSummary();
+    const bool finish = summary.isEmpty()
+                            ? TMessageService::Confirm(Translate(txtFinishEarly))
+                            : TMessageService::Confirm(
+                                  summary + QStringLiteral("<p><b>%1</b></p>")
+                                                .arg(Translate(txtFinishEarly).toHtmlEscaped()),
+                                  [this](const QString& link) {
+                                      if (link.startsWith(QLatin1StringView("q:")))
+                                          GoToQuestion(link.mid(2).toInt());
+                                  });
+    if (finish)
         c.Tasks.SetTaskKind(tkExamFinihshed);
+}
+
+// Flags and the finish summary.
+
+bool TExamRun::IsFlagged(const TExamNode* node) const
+{
+    const auto* doc = dynamic_cast<const TExamDocument*>(node);
+    return doc && !fFlags.isEmpty() && fFlags.contains(doc->GUID().ToString());
+}
+
+void TExamRun::ToggleFlag()
+{
+    auto* doc = dynamic_cast<TExamDocument*>(c.CardExamProcess.FocusedNode());
+    if (!doc || c.Tasks.TaskKind() != tkExamProcess)
+        return;
+    const QString key = doc->GUID().ToString();
+    if (!fFlags.remove(key))
+        fFlags.insert(key);
+    WriteJournal();
+    c.CardExamProcess.SetFlagChecked(fFlags.contains(key));
+    c.CardExamProcess.RefreshMarks();
+}
+
+QString TExamRun::FinishSummary() const
+{
+    // At most this many links per list; a longer list ends with an ellipsis.
+    constexpr int MaxLinks = 60;
+    QStringList unanswered;
+    QStringList flagged;
+    int unansweredCount = 0;
+    int flaggedCount = 0;
+    int index = 0;
+    c.ExamTree.ForEachDocument([&](const TExamDocument& doc) {
+        const QString link =
+            QStringLiteral("<a href=\"q:%1\">%2</a>").arg(index++).arg(doc.Name().toHtmlEscaped());
+        if (TVeltranoUtils::TrimControls(doc.ExaminerAnswer()).isEmpty() &&
+            ++unansweredCount <= MaxLinks)
+            unanswered << link;
+        if (IsFlagged(&doc) && ++flaggedCount <= MaxLinks)
+            flagged << link;
+    });
+    if (unansweredCount == 0 && flaggedCount == 0)
+        return QString();
+    QString html;
+    const auto list = [&html](TAidText title, int count, QStringList links) {
+        if (count == 0)
+            return;
+        if (count > links.size())
+            links << QStringLiteral("…");
+        html += QStringLiteral("<p>%1 %2</p>")
+                    .arg(AidText(title, QString::number(count)).toHtmlEscaped(),
+                         links.join(QStringLiteral(", ")));
+    };
+    list(aidUnansweredList, unansweredCount, unanswered);
+    list(aidFlaggedList, flaggedCount, flagged);
+    html += QStringLiteral("<p><i>%1</i></p>").arg(AidText(aidLinkHint).toHtmlEscaped());
+    return html;
+}
+
+void TExamRun::GoToQuestion(int index)
+{
+    TExamDocument* target = nullptr;
+    int i = 0;
+    c.ExamTree.ForEachDocument([&](TExamDocument& doc) {
+        if (i++ == index)
+            target = &doc;
+    });
+    if (target)
+        c.CardExamProcess.FocusNode(target);
 }
 
 // Finish and upload.
@@ -608,6 +758,7 @@ void TExamRun::ShowUploadPending()
     c.ShowCard(ciExamProcess);
     c.Tasks.SetTaskKind(tkNone);
     FillExamCard();
+    ResetTimeWarning();
     c.CardExamProcess.SetRemainingTime(QString());
     c.CardExamProcess.SetFinished(true, true);
 }
@@ -619,7 +770,8 @@ bool TExamRun::UploadAnswers()
     try {
         QBuffer stream(&fPendingAnswers);
         stream.open(QIODevice::ReadOnly);
-        ok = c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
+        ok =
+            c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The answers of application" << s.SEID
                              << "were not stored:" << error.message();
@@ -680,9 +832,9 @@ void TExamRun::PanelResultResize()
 void TExamRun::ResultActionExecute(int index)
 {
     using TAction = void (*)(const TResultActionContext&);
-    static constexpr TAction actions[] = {ActionPrintExecute,       ActionResultPNGExecute,
-                                          ActionResultJPGExecute,   ActionResultXMLExecute,
-                                          ActionResultJSONExecute,  ActionResultToHTMLExecute};
+    static constexpr TAction actions[] = {ActionPrintExecute,      ActionResultPNGExecute,
+                                          ActionResultJPGExecute,  ActionResultXMLExecute,
+                                          ActionResultJSONExecute, ActionResultToHTMLExecute};
     if (index < 0 || index >= int(std::size(actions)))
         return;
     TResultActionContext context;

@@ -52,7 +52,7 @@ struct TExamRunContext
 // advert pages, the countdown, the timed exam with its question tree, pages and answer panel,
 // the finish with the exam parameters and the upload, the result and the question view.
 //
-// Answers are never lost: the exam is saved after the download and when the window closes
+// Answers are never lost: the exam is saved when the countdown starts and when the window closes
 // during the exam, and every change of an answer is written to the answer journal beside it. A
 // finished exam whose upload failed keeps its packed answers on disk until the upload succeeds.
 class TExamRun : public QObject
@@ -100,6 +100,8 @@ public:
     bool FormKeyDown(int key);
     void AnswerCallBack();
     void KeyCallBack(int key);
+    // A variant's letter or digit while the answer grid shows; true when it chose.
+    bool AnswerKey(int key);
     void ShowQuestion(TExamNode* node);
 
     // Adverts.
@@ -123,6 +125,16 @@ public:
     void UpdateAnsweredCounts();
     bool AnswerMode() const { return fAnswerMode; }
 
+    // Flags for review: the focused question's flag toggles; kept in the journal.
+    void ToggleFlag();
+    bool IsFlagged(const TExamNode* node) const;
+    const TAnswerJournal::TFlags& Flags() const { return fFlags; }
+    // The list of unanswered and flagged questions shown with the finish confirmation, each a
+    // link to the question ("q:" and its index in tree order); empty when there is none.
+    QString FinishSummary() const;
+    // Focuses the question of the given index in tree order.
+    void GoToQuestion(int index);
+
     // The files of the application in the data folder.
     QString ResumeFile() const;
     QString JournalFile() const;
@@ -142,6 +154,10 @@ private:
     void ShowUploadPending();
     // The exam card filled for the exam in the tree.
     void FillExamCard();
+    // The time warning for the remaining seconds: raised once per level, its notice taken
+    // down after a while.
+    void UpdateTimeWarning(qint32 remaining);
+    void ResetTimeWarning();
 
     TExamRunContext c;
     TAnswerJournal fJournal;
@@ -153,4 +169,8 @@ private:
     QByteArray fPendingAnswers;
     // The examinee has been told that the journal cannot be written.
     bool fJournalFailureShown = false;
+    TAnswerJournal::TFlags fFlags;
+    int fWarningLevel = 0;
+    // The remaining time at which the shown notice is taken down.
+    qint32 fNoticeUntil = -1;
 };

@@ -8,8 +8,8 @@
 struct TExamSession
 {
     // The exam, from the list row.
-    qint64 CID = 0; // organizer
-    qint64 EID = 0; // exam
+    qint64 CID = 0;      // organizer
+    qint64 EID = 0;      // exam
     qint32 Duration = 0; // minutes
     bool ShowAutoResult = false;
     QString SelectedOrganizer;
@@ -19,7 +19,7 @@ struct TExamSession
     bool ProposalAsGroupStudent = false;
     // A new application: the start time is written when the exam starts.
     bool CorrectStartDateTime = false;
-    qint64 SID = 0; // student record
+    qint64 SID = 0;  // student record
     qint64 SEID = 0; // examiner record
     QString Initials;
 

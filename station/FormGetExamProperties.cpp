@@ -22,8 +22,7 @@ constexpr int PanelHeight = 60;
 
 } // namespace
 
-TFormGetExamProperties::TFormGetExamProperties(const TExamProperties& properties,
-                                               QWidget* parent)
+TFormGetExamProperties::TFormGetExamProperties(const TExamProperties& properties, QWidget* parent)
     : QDialog(parent)
 {
     TBusyCursor busy;

@@ -8,8 +8,8 @@
 #include "ErrorHandler.h"
 #include "ExamCards.h"
 #include "ExamListModel.h"
-#include "ExamRun.h"
 #include "ExamNodes.h"
+#include "ExamRun.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
 #include "FileVersion.h"
@@ -27,8 +27,8 @@
 #include "VaultSettings.h"
 #include "VeltranoUtils.h"
 
-#include <QMetaObject>
 #include <QCloseEvent>
+#include <QMetaObject>
 #include <QProcess>
 #include <QStackedWidget>
 
@@ -147,7 +147,8 @@ void TFormMain::FormCreate()
     fTaskManager->SetTickInterval(fOptions.TickInterval);
     BindTaskHooks();
     fExamRun = std::make_unique<TExamRun>(TExamRunContext{
-        *fExamTree, *fTaskManager, fSession, [this]() -> TDataModuleMain& {
+        *fExamTree, *fTaskManager, fSession,
+        [this]() -> TDataModuleMain& {
             if (!fDataModuleMain)
                 throw EPollarisError(TextUnableToConnect());
             return *fDataModuleMain;

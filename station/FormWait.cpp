@@ -44,8 +44,8 @@ protected:
         p.translate(width() / 2.0, height() / 2.0);
         for (int i = 0; i < Sectors; ++i) {
             const int age = (lead - i + Sectors) % Sectors;
-            p.setPen(QPen(QColor(0x1f, 0x5f, 0xa8, 255 - age * 18), 6, Qt::SolidLine,
-                          Qt::RoundCap));
+            p.setPen(
+                QPen(QColor(0x1f, 0x5f, 0xa8, 255 - age * 18), 6, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(0, -IndicatorSize * 0.22), QPointF(0, -IndicatorSize * 0.42));
             p.rotate(360.0 / Sectors);
         }

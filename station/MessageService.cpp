@@ -2,6 +2,7 @@
 #include "StationTexts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -38,17 +39,22 @@ constexpr int IconPixels = 48;
 
 void TMessageService::MessageBox(const QString& text, const QString& caption)
 {
-    Show({mkMessage, text, caption});
+    Show({mkMessage, text, caption, {}});
 }
 
 void TMessageService::ErrorBox(const QString& text)
 {
-    Show({mkError, text, QString()});
+    Show({mkError, text, QString(), {}});
 }
 
 bool TMessageService::Confirm(const QString& text)
 {
-    return Show({mkConfirm, text, QString()});
+    return Show({mkConfirm, text, QString(), {}});
+}
+
+bool TMessageService::Confirm(const QString& text, std::function<void(const QString&)> onLink)
+{
+    return Show({mkConfirm, text, QString(), std::move(onLink)});
 }
 
 void TMessageService::SetAnswerer(TAnswerer answerer)
@@ -115,6 +121,32 @@ bool TMessageService::Show(const TShownMessage& message)
 {
     if (Answerer())
         return Answerer()(message);
+    if (message.Kind == mkConfirm && message.OnLink)
+        return ShowWithLinks(message, QApplication::activeWindow());
     const std::unique_ptr<QMessageBox> box = CreateBox(message);
     return box->exec() == QMessageBox::Yes;
+}
+
+bool TMessageService::ShowWithLinks(const TShownMessage& message, QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Question, CaptionOf(message), QString(),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("LinkConfirmBox"));
+    box.setTextFormat(Qt::RichText);
+    box.setText(message.Text);
+    box.setDefaultButton(QMessageBox::No);
+    QString chosen;
+    // The box's text label: its links are reached with the mouse and with Tab.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        label->setFocusPolicy(Qt::StrongFocus);
+        QObject::connect(label, &QLabel::linkActivated, &box, [&box, &chosen](const QString& link) {
+            chosen = link;
+            box.done(QMessageBox::No);
+        });
+    }
+    const bool yes = box.exec() == QMessageBox::Yes;
+    if (!chosen.isEmpty())
+        message.OnLink(chosen);
+    return yes && chosen.isEmpty();
 }

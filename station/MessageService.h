@@ -22,7 +22,12 @@ struct TShownMessage
     TMessageKind Kind = mkMessage;
     QString Text;
     QString Caption;
+    // A confirmation in rich text whose links lead somewhere: choosing one closes the box with
+    // No, then this receives the link.
+    std::function<void(const QString& link)> OnLink;
 };
+
+class QWidget;
 
 class TMessageService
 {
@@ -35,6 +40,8 @@ public:
     static void ErrorBox(const QString& text);
     // A Yes/No question; true for Yes.
     static bool Confirm(const QString& text);
+    // A Yes/No question in rich text whose links answer No and go to onLink.
+    static bool Confirm(const QString& text, std::function<void(const QString& link)> onLink);
 
     // Replaces the modal boxes with answerer; an empty answerer brings them back.
     static void SetAnswerer(TAnswerer answerer);
@@ -48,4 +55,5 @@ public:
 
 private:
     static bool Show(const TShownMessage& message);
+    static bool ShowWithLinks(const TShownMessage& message, QWidget* parent);
 };

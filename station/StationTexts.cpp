@@ -4,7 +4,11 @@
 
 QString TranslateFormat(TStationText entry, const QString& value)
 {
-    QString text = Translate(entry);
+    return FillFormat(Translate(entry), value);
+}
+
+QString FillFormat(QString text, const QString& value)
+{
     for (const QLatin1StringView mark : {QLatin1StringView("%s"), QLatin1StringView("%d")}) {
         const qsizetype at = text.indexOf(mark);
         if (at >= 0)

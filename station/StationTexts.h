@@ -65,6 +65,9 @@ inline QString Translate(TStationText entry)
     return Translate(qint32(entry));
 }
 
+// text with its first "%s" (or else its first "%d") replaced by value.
+QString FillFormat(QString text, const QString& value);
+
 // The entry with its one "%s" or "%d" replaced by value.
 QString TranslateFormat(TStationText entry, const QString& value);
 QString TranslateFormat(TStationText entry, qint64 value);

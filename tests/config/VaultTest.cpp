@@ -430,6 +430,21 @@ TEST(VaultFile, DamagedZlibStreamLeavesTheStoreUntouched)
     ExpectEveryKind(vault);
 }
 
+TEST(VaultFile, InflatingBombStopsWithAClearErrorAndLeavesTheStoreUntouched)
+{
+    // 48 MB of zeros pack into some 50 KB: far more than any vault, stopped at the bound.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(VaultFileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ZDeflate(QByteArray(48 * 1024 * 1024, '\0')));
+    file.close();
+    TQVCryptorEngine vault(DefaultVaultPassphrase);
+    vault.LoadFromFile(TestData(u"independent.qvz"_s));
+    const QString error = ErrorOf<EZDecompressionError>([&] { vault.LoadFromFile(file.fileName()); });
+    EXPECT_TRUE(error.contains(u"inflate to more than"_s)) << error.toStdString();
+    ExpectEveryKind(vault);
+}
+
 TEST(VaultFile, EmptyFileFailsWithStreamReadError)
 {
     QTemporaryDir dir;

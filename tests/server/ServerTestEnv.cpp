@@ -27,6 +27,11 @@ bool HaveFtpServer()
            !Env("POLLARIS_FTP_ROOT").isEmpty();
 }
 
+bool ServersRequired()
+{
+    return Env("CI") == QStringLiteral("true") || Env("POLLARIS_REQUIRE_SERVERS") == u'1';
+}
+
 TDatabaseSettings AdminSettings()
 {
     TDatabaseSettings settings;
@@ -47,13 +52,22 @@ TCloudSettings FtpSettings()
     return settings;
 }
 
+TCloudSettings StationFtpSettings()
+{
+    TCloudSettings settings = FtpSettings();
+    settings.UserName = Env("POLLARIS_FTP_STATION_USER");
+    settings.Password = Env("POLLARIS_FTP_STATION_PASSWORD");
+    return settings;
+}
+
 QString FtpRoot()
 {
     return Env("POLLARIS_FTP_ROOT");
 }
 
-TTestDeployment::TTestDeployment()
+TTestDeployment::TTestDeployment(qint64 stationConnections)
 {
+    fAccounts.StationConnections = stationConnections;
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
     fDatabase = QStringLiteral("pollaris_t") + tag;
     fConnectionName = QStringLiteral("test-admin-") + tag;
@@ -136,11 +150,4 @@ qint64 TTestDeployment::Insert(const QString& statement, const QVariantList& val
         query.addBindValue(value);
     EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
     return query.lastInsertId().toLongLong();
-}
-
-qint64 TTestDeployment::ServerConnections()
-{
-    QSqlQuery query(Admin());
-    query.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Connections'"));
-    return query.next() ? query.value(1).toLongLong() : -1;
 }

@@ -8,28 +8,35 @@
 #include <gtest/gtest.h>
 
 // The servers come from scripts/services.sh, which exports POLLARIS_SQL_* and POLLARIS_FTP_*.
-// Without them a test skips with this message; with them every test runs.
+// Without them a test skips with this message on a developer's machine; where the servers must
+// be there (CI=true, or POLLARIS_REQUIRE_SERVERS=1, which scripts/test.sh sets) it fails, so a
+// run whose servers never started cannot pass.
 inline constexpr const char* NoServersMessage =
     "POLLARIS_SQL_*/POLLARIS_FTP_* not set: start the servers with "
     "'eval \"$(scripts/services.sh start)\"' (scripts/test.sh does this)";
 
 bool HaveDatabaseServer();
 bool HaveFtpServer();
+// True in CI and under scripts/test.sh: a missing server is a failure, not a skip.
+bool ServersRequired();
 
-#define REQUIRE_DATABASE_SERVER()                                                                  \
+#define POLLARIS_REQUIRE_SERVER(have)                                                              \
     do {                                                                                           \
-        if (!HaveDatabaseServer())                                                                 \
+        if (!(have)) {                                                                             \
+            if (ServersRequired())                                                                 \
+                GTEST_FAIL() << NoServersMessage;                                                  \
             GTEST_SKIP() << NoServersMessage;                                                      \
+        }                                                                                          \
     } while (false)
-#define REQUIRE_FTP_SERVER()                                                                       \
-    do {                                                                                           \
-        if (!HaveFtpServer())                                                                      \
-            GTEST_SKIP() << NoServersMessage;                                                      \
-    } while (false)
+#define REQUIRE_DATABASE_SERVER() POLLARIS_REQUIRE_SERVER(HaveDatabaseServer())
+#define REQUIRE_FTP_SERVER() POLLARIS_REQUIRE_SERVER(HaveFtpServer())
 
 // The all-rights account of the running server.
 TDatabaseSettings AdminSettings();
+// The organizer's read-write FTP account.
 TCloudSettings FtpSettings();
+// The stations' read-only FTP account.
+TCloudSettings StationFtpSettings();
 QString FtpRoot();
 
 // A deployment of its own for one test: a database with a unique name, its station and
@@ -37,7 +44,8 @@ QString FtpRoot();
 class TTestDeployment
 {
 public:
-    TTestDeployment();
+    // stationConnections: the stations' connection limit (0: the installer's default).
+    explicit TTestDeployment(qint64 stationConnections = 0);
     ~TTestDeployment();
     TTestDeployment(const TTestDeployment&) = delete;
     TTestDeployment& operator=(const TTestDeployment&) = delete;
@@ -54,8 +62,6 @@ public:
     QVariant Value(const QString& statement, const QVariantList& values = {});
     qint64 Insert(const QString& statement, const QVariantList& values = {});
 
-    // The server's count of logins since it started.
-    qint64 ServerConnections();
 
 private:
     QSqlDatabase Admin();

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,6 +46,7 @@ protected:
         fOrganizerUser = "oa_" + tag;
         const TDatabaseSettings admin = AdminSettings();
         const TCloudSettings ftp = FtpSettings();
+        fTag = tag;
         fRootVault = MakeVault("root.qvz", admin.UserName, admin.Password, "pub/" + tag);
         ASSERT_EQ(Admin({"db", "init", "--vault", fRootVault, "--station-user", fStationUser,
                          "--organizer-user", fOrganizerUser})
@@ -90,10 +93,9 @@ protected:
     }
 
     QString MakeVault(const QString& name, const QString& user, const QString& password,
-                      const QString& ftpPath)
+                      const QString& ftpPath, const TCloudSettings& ftp = FtpSettings())
     {
         const TDatabaseSettings admin = AdminSettings();
-        const TCloudSettings ftp = FtpSettings();
         const QString json = fDir.filePath(name + ".json");
         QFile file(json);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -124,7 +126,7 @@ protected:
 
     QTemporaryDir fDir;
     QTemporaryDir fHome;
-    QString fDatabase, fStationUser, fOrganizerUser, fRootVault, fVault;
+    QString fTag, fDatabase, fStationUser, fOrganizerUser, fRootVault, fVault;
     TDatabaseSettings fStation;
 };
 
@@ -204,6 +206,7 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     QByteArray record = answers.SaveToStreamZip();
     QBuffer stream(&record);
     stream.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(station.DoUpdateSingleExaminerState(u'p', seid));
     ASSERT_TRUE(station.UpdateExaminerParams(seid, u'f', now, now, &stream));
 
     const QStringList results = Ok({"results", "--vault", fVault, exam}).split('\n');
@@ -329,6 +332,137 @@ TEST_F(AdminConsoleTest, FailuresAreReportedNotHidden)
     const TRun refused =
         Admin({"db", "init", "--vault", MakeVault("st.qvz", fStationUser, "station-secret", "x")});
     EXPECT_EQ(refused.Status, 1);
+}
+
+// The files of the FTP server's root folder and of this test's folder, with their sizes (other
+// tests work in folders of their own at the same time).
+QStringList FtpFiles(const QString& tag)
+{
+    QStringList files;
+    for (const auto& [folder, flags] :
+         {std::pair{FtpRoot(), QDirIterator::NoIteratorFlags},
+          std::pair{FtpRoot() + "/pub/" + tag, QDirIterator::Subdirectories}}) {
+        QDirIterator it(folder, QDir::Files, flags);
+        while (it.hasNext()) {
+            it.next();
+            files << it.filePath() + ' ' + QString::number(it.fileInfo().size());
+        }
+    }
+    files.sort();
+    return files;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
+{
+    const QString organizer = Ok({"organizer", "add", "--vault", fVault, "center"});
+    const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
+                             "--title", "T", "--minutes", "5", "--key", "12345678", "--active"});
+    const QString json = fDir.filePath("sample.json"), project = fDir.filePath("sample.pqz");
+    Ok({"project", "sample", json});
+    Ok({"project", "build", json, project});
+    QByteArray otherJson = ReadAll(json);
+    otherJson.replace("Riyaziyyat", "Riyaziyyat 2");
+    const QString otherJsonFile = fDir.filePath("other.json"), other = fDir.filePath("other.pqz");
+    {
+        QFile file(otherJsonFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(otherJson);
+    }
+    Ok({"project", "build", otherJsonFile, other});
+    const QByteArray projectBytes = ReadAll(project);
+    const QString hash =
+        QCryptographicHash::hash(projectBytes, QCryptographicHash::Sha256).toHex();
+    EXPECT_TRUE(Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project}).contains(hash));
+    const QString published = FtpRoot() + "/pub/" + fTag + "/QZ_EXAMS/" + organizer + "_" + exam;
+    ASSERT_EQ(ReadAll(published), projectBytes);
+    TDataModuleMain station([s = fStation] { return s; }, fDatabase);
+    EXPECT_EQ(station.GetExamProjectHash(exam.toLongLong()), hash);
+
+    // A publish that cannot store (a read-only FTP account) or names a folder with a line break
+    // fails, says the published exam is unchanged, and leaves it and its fingerprint as they were.
+    const QStringList filesBefore = FtpFiles(fTag);
+    const QString readOnly = MakeVault("ro.qvz", fOrganizerUser, "organizer-secret",
+                                       "pub/" + fTag, StationFtpSettings());
+    const QString lineBreak =
+        MakeVault("crlf.qvz", fOrganizerUser, "organizer-secret", "pub/" + fTag + "\\r\\nx");
+    for (const QString& vault : {readOnly, lineBreak}) {
+        const TRun run = Admin({"exam", "publish", "--vault", vault, "--exam", exam, other});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_TRUE(run.Err.contains("the published exam is unchanged")) << run.Err.toStdString();
+        EXPECT_EQ(FtpFiles(fTag), filesBefore);
+        EXPECT_EQ(station.GetExamProjectHash(exam.toLongLong()), hash);
+    }
+    // Publishing again replaces file and fingerprint together.
+    Ok({"exam", "publish", "--vault", fVault, "--exam", exam, other});
+    EXPECT_EQ(ReadAll(published), ReadAll(other));
+    Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
+    EXPECT_EQ(FtpFiles(fTag), filesBefore);
+
+    // A project swapped on the file store, or another one named, is not scored with.
+    EXPECT_EQ(Admin({"results", "--vault", fVault, "--project", other, exam}).Status, 1);
+    {
+        QFile file(published);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ReadAll(other));
+    }
+    const TRun swapped = Admin({"results", "--vault", fVault, exam});
+    EXPECT_EQ(swapped.Status, 1);
+    EXPECT_TRUE(swapped.Err.contains("does not match the published one")) << swapped.Err.toStdString();
+    EXPECT_TRUE(swapped.Out.isEmpty());
+    Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
+
+    // Initials that would forge a row or colour the terminal are printed escaped; a finished
+    // result cannot be declined away.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString ticket =
+        Ok({"tickets", "generate", "--vault", fVault, "--exam", exam, "--count", "1"});
+    qint64 sid = 0, seid = 0;
+    ASSERT_EQ(station.InsertStudentAndExaminer("Evil\n999\tForged\x1b[31m\\", "", ticket,
+                                               organizer.toLongLong(), exam.toLongLong(), now,
+                                               now, sid, seid),
+              u'a');
+    Ok({"accept", "--vault", fVault, QString::number(seid)});
+    ASSERT_TRUE(station.IsOrganizerAccept(seid));
+    ASSERT_TRUE(station.DoUpdateSingleExaminerState(u'p', seid));
+    QBuffer empty;
+    empty.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(station.UpdateExaminerParams(seid, u'f', now, now, &empty));
+    for (const QStringList& command :
+         {QStringList{"applications", "list", "--vault", fVault, "--exam", exam},
+          QStringList{"results", "--vault", fVault, exam}}) {
+        const QString out = Ok(command);
+        EXPECT_EQ(out.split('\n').size(), 2) << out.toStdString();
+        EXPECT_FALSE(out.contains(QChar(0x1b)));
+        EXPECT_TRUE(out.contains("Evil\\n999\\tForged\\x1b[31m\\\\")) << out.toStdString();
+    }
+    const TRun decline = Admin({"decline", "--vault", fVault, QString::number(seid)});
+    EXPECT_EQ(decline.Status, 1);
+    EXPECT_TRUE(decline.Err.contains("finished")) << decline.Err.toStdString();
+    EXPECT_EQ(station.GetExaminerState(seid), u'f');
+}
+
+TEST_F(AdminConsoleTest, ArgumentsAndAccountsThatWouldMisleadAreRefused)
+{
+    // Bytes that are not UTF-8 would reach the servers as other text.
+    QProcess process;
+    process.start("/bin/sh", {"-c", "exec \"$0\" organizer add --vault \"$1\" \"$(printf 'a\\377')\"",
+                              POLLARIS_ADMIN_PROGRAM, fVault});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("not UTF-8"));
+
+    // One account for station and organizer would lose the organizer's rights.
+    const TRun same = Admin({"db", "init", "--vault", fRootVault, "--station-user", fOrganizerUser,
+                             "--organizer-user", fOrganizerUser});
+    EXPECT_EQ(same.Status, 1);
+    EXPECT_TRUE(same.Err.contains("two different")) << same.Err.toStdString();
+    Ok({"organizer", "add", "--vault", fVault, "still-works"});
 }
 
 TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)

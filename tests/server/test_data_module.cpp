@@ -75,6 +75,19 @@ protected:
         fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {examiner});
     }
 
+    // Accepted by the organizer, polled and started by the station: a running exam.
+    void StartRun(qint64 examiner)
+    {
+        OrganizerAccepts(examiner);
+        ASSERT_TRUE(fModule->IsOrganizerAccept(examiner));
+        ASSERT_TRUE(fModule->DoUpdateSingleExaminerState(u'p', examiner));
+    }
+
+    std::unique_ptr<TDataModuleMain> Organizer()
+    {
+        return NewModule(fDeployment->OrganizerSettings());
+    }
+
     std::unique_ptr<TTestDeployment> fDeployment;
     TSeed fSeed;
     std::unique_ptr<TDataModuleMain> fModule;
@@ -209,8 +222,7 @@ TEST_F(DataModuleTest, TicketApplicationStates)
                                                 now, sid2, seid2),
               u'n');
     // A finished exam is reported as such.
-    OrganizerAccepts(seid);
-    ASSERT_TRUE(fModule->SetExaminerState(seid, u'f'));
+    fDeployment->Exec("update QZ_Examiners set Accepted = 1, State = 'f' where ID = ?", {seid});
     EXPECT_EQ(fModule->InsertStudentAndExaminer(initials, "", fSeed.Ticket, fSeed.Client,
                                                 fSeed.Exam, now, now, sid2, seid2),
               u'f');
@@ -232,9 +244,12 @@ TEST_F(DataModuleTest, GroupApplicationStates)
     EXPECT_EQ(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, "UNKNOWN1", now, now,
                                                    sid2, seid2),
               u'n');
-    EXPECT_EQ(fModule->ExistsGroupStudent(fSeed.Client, fSeed.WorkNumber), fSeed.GroupStudent);
-    EXPECT_EQ(fModule->ExistsGroupStudent(fSeed.Client, fSeed.WorkNumber.toLower()), 0);
-    EXPECT_EQ(fModule->ExistsGroupStudentAsExaminer(sid, fSeed.Client, fSeed.Exam), seid);
+    // Work numbers are the organizer's to look up; the station's account cannot read them.
+    auto organizer = Organizer();
+    EXPECT_EQ(organizer->ExistsGroupStudent(fSeed.Client, fSeed.WorkNumber), fSeed.GroupStudent);
+    EXPECT_EQ(organizer->ExistsGroupStudent(fSeed.Client, fSeed.WorkNumber.toLower()), 0);
+    EXPECT_THROW(fModule->ExistsGroupStudent(fSeed.Client, fSeed.WorkNumber), EDatabaseError);
+    EXPECT_EQ(organizer->ExistsGroupStudentAsExaminer(sid, fSeed.Client, fSeed.Exam), seid);
     EXPECT_EQ(fModule->GetExaminerState(seid), u'a');
     EXPECT_EQ(fModule->GetExaminerState(seid + 1000), QChar());
 }
@@ -281,19 +296,21 @@ TEST_F(DataModuleTest, WithdrawDeletesTicketStudentButKeepsGroupStudent)
                                          gseid);
     EXPECT_TRUE(fModule->DoDeclineSingle(gseid, gsid));
     EXPECT_TRUE(fModule->IsOrganizerDecline(gseid));
-    EXPECT_EQ(fModule->ExistsGroupStudent(fSeed.Client, fSeed.WorkNumber), gsid);
+    EXPECT_EQ(Organizer()->ExistsGroupStudent(fSeed.Client, fSeed.WorkNumber), gsid);
 }
 
 TEST_F(DataModuleTest, ExamStartAndFinish)
 {
     qint64 sid = 0;
     const qint64 seid = Apply("Runner", &sid);
-    OrganizerAccepts(seid);
-    ASSERT_TRUE(fModule->IsOrganizerAccept(seid));
+    StartRun(seid);
     const QDateTime start = QDateTime::currentDateTime().addSecs(-90);
-    EXPECT_TRUE(fModule->DoUpdateSingleExaminerState(u'p', seid));
     EXPECT_TRUE(fModule->UpdateExaminerMainParams(seid, u'p', start, start));
     EXPECT_EQ(fModule->GetExaminerStartDateTime(seid), start); // milliseconds survive
+    // The start time is set once; a resumed run marks its start again without changing it.
+    EXPECT_FALSE(fModule->UpdateExaminerMainParams(seid, u'p', start.addSecs(3600), start));
+    EXPECT_TRUE(fModule->DoUpdateSingleExaminerState(u'p', seid));
+    EXPECT_EQ(fModule->GetExaminerStartDateTime(seid), start);
 
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime missing = fModule->GetExaminerStartDateTime(seid + 1000);
@@ -305,17 +322,33 @@ TEST_F(DataModuleTest, ExamStartAndFinish)
     stream.open(QIODevice::ReadOnly);
     stream.seek(5); // rewound by the operation
     const QDateTime finish = QDateTime::currentDateTime();
-    EXPECT_TRUE(fModule->UpdateExaminerParams(seid, u'f', start, finish, &stream));
+    // Whatever start time the finish sends, the stored one stays.
+    EXPECT_TRUE(fModule->UpdateExaminerParams(seid, u'f', finish, finish, &stream));
     EXPECT_EQ(
         fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {seid}).toByteArray(),
         answers);
     EXPECT_EQ(fModule->GetExaminerState(seid), u'f');
+    EXPECT_EQ(fModule->GetExaminerStartDateTime(seid), start);
+    // The server stamped its own start and finish.
+    EXPECT_EQ(fDeployment
+                  ->Value("select ServerStartDateTime is not null and ServerFinishDateTime >= "
+                          "ServerStartDateTime from QZ_Examiners where ID = ?",
+                          {seid})
+                  .toInt(),
+              1);
 
+    // An empty answers stream stores NULL.
+    const QDateTime now = QDateTime::currentDateTime();
+    qint64 gsid = 0, gseid = 0;
+    ASSERT_EQ(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, fSeed.WorkNumber, now,
+                                                   now, gsid, gseid),
+              u'a');
+    StartRun(gseid);
     QBuffer empty;
     empty.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(fModule->UpdateExaminerParams(seid, u'f', start, finish, &empty));
+    EXPECT_TRUE(fModule->UpdateExaminerParams(gseid, u'f', now, now, &empty));
     EXPECT_TRUE(
-        fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {seid}).isNull());
+        fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {gseid}).isNull());
 }
 
 TEST_F(DataModuleTest, AnnulAndFurtherOperations)
@@ -323,13 +356,17 @@ TEST_F(DataModuleTest, AnnulAndFurtherOperations)
     qint64 sid = 0;
     const qint64 seid = Apply("Annulled", &sid);
     OrganizerAccepts(seid);
+    EXPECT_FALSE(fModule->AnnulateExaminerResult(sid, seid)); // not running yet
+    ASSERT_TRUE(fModule->IsOrganizerAccept(seid));
+    ASSERT_TRUE(fModule->DoUpdateSingleExaminerState(u'p', seid));
+    EXPECT_FALSE(fModule->AnnulateExaminerResult(sid + 1000, seid));
     EXPECT_TRUE(fModule->AnnulateExaminerResult(sid, seid));
     EXPECT_EQ(fDeployment->Value("select Annulled from QZ_Examiners where ID = ?", {seid}).toInt(),
               1);
-    EXPECT_FALSE(fModule->AnnulateExaminerResult(sid + 1000, seid));
+    EXPECT_FALSE(fModule->AnnulateExaminerResult(sid, seid)); // once
 
     // The organizer's account runs the operations the station's account may not.
-    auto organizer = NewModule(fDeployment->OrganizerSettings());
+    auto organizer = Organizer();
     const QDateTime now = QDateTime::currentDateTime();
     EXPECT_FALSE(
         fModule->InsertGroupStudent(fSeed.GroupStudent, fSeed.Client, fSeed.Exam, u'a', now, now));
@@ -371,18 +408,41 @@ TEST_F(DataModuleTest, StatementErrorsFollowTheFailureTable)
     EXPECT_FALSE(fModule->IsOrganizerDecline(seid)); // the first delete was rolled back
 }
 
+TEST_F(DataModuleTest, UpdatingAnOlderDeploymentAddsTheNewColumns)
+{
+    fDeployment->Exec("alter table QZ_Exams drop column ProjectHash");
+    fDeployment->Exec("alter table QZ_Examiners drop column ServerStartDateTime, "
+                      "drop column ServerFinishDateTime, drop column StartFixed");
+    InstallDatabase(AdminSettings(), fDeployment->Database(), fDeployment->Accounts());
+    const qint64 seid = Apply("After the update");
+    OrganizerAccepts(seid);
+    EXPECT_TRUE(fModule->IsOrganizerAccept(seid));
+    EXPECT_TRUE(fModule->DoUpdateSingleExaminerState(u'p', seid));
+    EXPECT_EQ(fModule->GetExamProjectHash(fSeed.Exam), QString());
+}
+
 TEST_F(DataModuleTest, PollingReusesPooledConnections)
 {
     const qint64 seid = Apply("Polling");
     fModule->Close();
     fModule->IsOrganizerDecline(seid); // warm the pool
-    const qint64 before = fDeployment->ServerConnections();
+    // The server's own number of the station's session stays the same: no new login. (The
+    // server's count of logins would also see the other tests running at the same time.)
+    const auto session = [this] {
+        EXPECT_TRUE(fModule->Connect());
+        QSqlQuery id(fModule->Connection());
+        const qint64 value = id.exec("select connection_id()") && id.next() ? id.value(0).toLongLong() : -1;
+        id = QSqlQuery();
+        fModule->Close();
+        return value;
+    };
+    const qint64 before = session();
     for (int i = 0; i < 40; ++i) {
         EXPECT_FALSE(fModule->IsOrganizerDecline(seid));
         EXPECT_FALSE(fModule->IsOrganizerAccept(seid));
         EXPECT_EQ(fModule->GetExaminerState(seid), u'a');
     }
-    EXPECT_EQ(fDeployment->ServerConnections(), before);
+    EXPECT_EQ(session(), before);
 }
 
 TEST_F(DataModuleTest, DeadPooledConnectionIsReplaced)

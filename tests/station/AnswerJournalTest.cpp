@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <QtEndian>
 #include <sys/resource.h>
+#include <zlib.h>
 
 namespace {
 
@@ -70,6 +72,49 @@ TEST_F(AnswerJournalTest, RestoresAnswersAndPages)
     auto resumed = Blank();
     ASSERT_TRUE(journal.Apply(*resumed)) << journal.Error().toStdString();
     EXPECT_EQ(Answers(*resumed), Answers(fExam));
+}
+
+TEST_F(AnswerJournalTest, FlagsRoundTripAndTheFirstLayoutStillReads)
+{
+    TAnswerJournal journal(fDir.filePath("1.poljournal"));
+    fDocs[1]->SetAnswer("  C  ");
+    fDocs[1]->Body().SetCurrentPageIndex(1);
+    const TAnswerJournal::TFlags flags{fDocs[0]->GUID().ToString(), fDocs[2]->GUID().ToString()};
+    ASSERT_TRUE(journal.Write(fExam, flags));
+    auto resumed = Blank();
+    TAnswerJournal::TFlags read{QStringLiteral("left over from before")};
+    ASSERT_TRUE(journal.Apply(*resumed, &read)) << journal.Error().toStdString();
+    EXPECT_EQ(read, flags);
+    EXPECT_EQ(Answers(*resumed), Answers(fExam));
+
+    // A journal written before there were flags: the same entries without the mark byte.
+    QFile file(journal.FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray current = file.readAll();
+    file.close();
+    ASSERT_TRUE(current.startsWith("PJN2"));
+    QByteArray payload;
+    for (qsizetype p = 8; p < current.size() - 4;) {
+        const quint32 units = qFromLittleEndian<quint32>(current.constData() + p + 16);
+        const qsizetype entry = 16 + 4 + qsizetype(units) * 2 + 4;
+        payload.append(current.mid(p, entry));
+        p += entry + 1;
+    }
+    QByteArray old("PJN1");
+    char word[4];
+    qToLittleEndian(quint32(payload.size()), word);
+    old.append(word, 4).append(payload);
+    qToLittleEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(payload.constData()),
+                                  uInt(payload.size()))),
+                    word);
+    old.append(word, 4);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(old);
+    file.close();
+    auto fromOld = Blank();
+    ASSERT_TRUE(journal.Apply(*fromOld, &read)) << journal.Error().toStdString();
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_EQ(Answers(*fromOld), Answers(fExam));
 }
 
 TEST_F(AnswerJournalTest, DamagedJournalIsRefusedWhole)

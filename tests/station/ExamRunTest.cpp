@@ -2,19 +2,21 @@
 // by clicks on the answer grid, the finish with the parameters dialog, the upload and the
 // result; resuming, the answer journal, a failed upload, a failed download and the start-time
 // rules.
+#include "ExamRun.h"
 #include "AnswerJournal.h"
 #include "CompactAnswers.h"
 #include "ExamCards.h"
-#include "ExamRun.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
 #include "FormGetExamProperties.h"
 #include "PageItems.h"
+#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "StationClock.h"
 #include "StationFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -26,12 +28,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QThread>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <csignal>
 
@@ -77,8 +82,8 @@ std::unique_ptr<TExamTreeBase> MakeProject(int firstSubject = 3, int secondSubje
     const bool examiner = ExaminerMode;
     ExaminerMode = false;
     int number = 0;
-    for (const auto& [name, count] :
-         {std::pair{QStringLiteral("Algebra"), firstSubject}, {QStringLiteral("Geometry"), secondSubject}}) {
+    for (const auto& [name, count] : {std::pair{QStringLiteral("Algebra"), firstSubject},
+                                      {QStringLiteral("Geometry"), secondSubject}}) {
         auto& subject = tree->AddNew<TExamContainer>();
         subject.SetName(name);
         subject.SetGUID(ListSafeGuid());
@@ -176,7 +181,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder));
         QFile file(folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(tree.SaveToStreamZip());
+        const QByteArray packed = tree.SaveToStreamZip();
+        file.write(packed);
+        fDeployment->Exec("update QZ_Exams set ProjectHash = ? where ID = ?",
+                          {ProjectHashText(packed), fExam});
     }
 
     static int Card(TFormMain& form) { return form.CardPanelMain()->currentIndex(); }
@@ -184,7 +192,10 @@ protected:
     {
         return *form.findChild<TFMXForm*>("PageRenderer");
     }
-    static QTreeWidget& Tree(TFormMain& form) { return *form.findChild<QTreeWidget*>("VST_TreeExam"); }
+    static QTreeWidget& Tree(TFormMain& form)
+    {
+        return *form.findChild<QTreeWidget*>("VST_TreeExam");
+    }
     static QString Focused(TFormMain& form)
     {
         return Tree(form).currentItem() ? Tree(form).currentItem()->text(0) : QString();
@@ -292,8 +303,8 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     auto form = CreateForm();
     ApplyAndDownload(*form);
     EXPECT_TRUE(TakeMessages().empty());
-    EXPECT_TRUE(QFile::exists(form->ExamRun()->ResumeFile()));
     ToFirstQuestion(*form);
+    EXPECT_TRUE(QFile::exists(form->ExamRun()->ResumeFile()));
     const qint64 examiner = form->Session().SEID;
     EXPECT_EQ(State(examiner), "p");
     EXPECT_EQ(Text(*form, "LabelExamTaker"), QString("Exam taker: ") + Initials);
@@ -345,21 +356,44 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
                         stored[i].toObject()["Answer"].toString());
     EXPECT_EQ(uploaded, TreeAnswers(*form->ExamTree()));
     QStringList answered;
-    form->ExamTree()->ForEachDocument([&answered](const TExamDocument& doc) {
-        answered << doc.ExaminerAnswer();
-    });
+    form->ExamTree()->ForEachDocument(
+        [&answered](const TExamDocument& doc) { answered << doc.ExaminerAnswer(); });
     EXPECT_EQ(answered, QStringList({" B   ", "     ", "     ", "   D ", "     "}));
     // The result card: the sheet as tall as it needs, the outputs ready.
     EXPECT_GT(form->findChild<QWidget*>("PanelResult")->height(), 100);
     for (QAction* action : form->CardFinish()->Actions())
         EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
     // With POLLARIS_SCREENSHOT_DIR set, the result card is kept as a person sees it.
-    if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
-        !folder.isEmpty()) {
+    if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(form->grab().save(QDir(folder).filePath("station-card-result.png")));
     }
     EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
     EXPECT_EQ(TakeMessages().size(), 1u); // text 38, answered Yes
+}
+
+TEST_F(ExamRunTest, ProjectSwappedOnTheFileStoreIsNotLoaded)
+{
+    // Another project under the exam's name (the published fingerprint stays the first one's).
+    const QString folder = FtpRoot() + FtpFolder() + "/QZ_EXAMS";
+    QFile file(folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray swapped = file.readAll();
+    file.close();
+    swapped.append('\0'); // still a zlib stream the reader would take
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(swapped);
+    file.close();
+
+    auto form = CreateForm();
+    ApplyAndDownload(*form);
+    const std::vector<TShownMessage> messages = TakeMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages[0].Text.contains("does not match the published one"))
+        << messages[0].Text.toStdString();
+    EXPECT_EQ(messages[0].Caption, "Error");
+    EXPECT_TRUE(form->Ended());
+    EXPECT_NE(Card(*form), ciAdvert);
+    EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
 }
 
 namespace {
@@ -540,12 +574,12 @@ TEST_F(ExamRunTest, FailedDownloadLoadsNothingAndEndsTheStation)
         bool FtpReachable;
         bool Damaged;
     };
-    for (const TCase& c : {TCase{"file store down", false, false},
-                           TCase{"damaged project", true, true}}) {
+    for (const TCase& c :
+         {TCase{"file store down", false, false}, TCase{"damaged project", true, true}}) {
         SCOPED_TRACE(c.Name);
         if (c.Damaged) {
-            const QString file =
-                FtpRoot() + FtpFolder() + QStringLiteral("/QZ_EXAMS/%1_%2").arg(fOrganizer).arg(fExam);
+            const QString file = FtpRoot() + FtpFolder() +
+                                 QStringLiteral("/QZ_EXAMS/%1_%2").arg(fOrganizer).arg(fExam);
             QFile project(file);
             ASSERT_TRUE(project.open(QIODevice::ReadWrite));
             const QByteArray bytes = project.readAll();
@@ -627,8 +661,7 @@ TEST_F(ExamRunTest, ParametersDialogCancelledThenAnnulled)
     // Every dialog cancelled: Yes brings the dialog back, No annuls.
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [] {
-        if (auto* dialog =
-                qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget()))
+        if (auto* dialog = qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget()))
             dialog->findChild<QAbstractButton*>("ButtonCancel")->click();
     });
     canceller.start(5);
@@ -639,9 +672,9 @@ TEST_F(ExamRunTest, ParametersDialogCancelledThenAnnulled)
     EXPECT_TRUE(messages[1].Text.startsWith(
         "You cannot finish the exam without entering the exam parameters!"));
     EXPECT_TRUE(form->Ended());
-    EXPECT_EQ(fDeployment->Value("select Annulled from QZ_Examiners where ID = ?", {examiner})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        fDeployment->Value("select Annulled from QZ_Examiners where ID = ?", {examiner}).toInt(),
+        1);
     EXPECT_TRUE(
         fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {examiner}).isNull());
 }
@@ -655,7 +688,8 @@ TEST_F(ExamRunTest, ParametersAnswer)
 
     TExamProperties three;
     for (const char* name : {"Variant", "Group", "Language"})
-        three.Add(name).Strings() << "first" << "second";
+        three.Add(name).Strings() << "first"
+                                  << "second";
     TFormGetExamProperties dialog(three, nullptr);
     const auto combos = dialog.findChildren<QComboBox*>();
     ASSERT_EQ(combos.size(), 3);
@@ -686,10 +720,10 @@ TEST_F(ExamRunTest, DISABLED_ChildAnswersAndWaitsToBeKilled)
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
     QSaveFile out(report);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write((QStringList{fDeployment->Database(), QString::number(form->Session().SEID)} +
-               answers)
-                  .join(u'|')
-                  .toUtf8());
+    out.write(
+        (QStringList{fDeployment->Database(), QString::number(form->Session().SEID)} + answers)
+            .join(u'|')
+            .toUtf8());
     ASSERT_TRUE(out.commit());
     for (int i = 0; i < 6000; ++i) { // killed long before this ends
         QApplication::processEvents();
@@ -742,4 +776,358 @@ TEST_F(ExamRunTest, StationKilledMidExamLosesNothing)
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
     EXPECT_EQ(answers, fields.mid(2));
     EXPECT_EQ(answers.mid(0, 2), QStringList({" B   ", "  C  "}));
+}
+
+// Time warnings, flags for review and the finish summary.
+
+namespace {
+
+TCardExamProcess& ExamCard(TFormMain& form)
+{
+    return *form.findChild<TCardExamProcess*>("CardExamProcess");
+}
+
+void SendControlKey(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::processEvents();
+}
+
+// With POLLARIS_SCREENSHOT_DIR set, the image is kept there as a PNG file.
+void KeepScreenshot(const QImage& image, const QString& name)
+{
+    EXPECT_FALSE(image.isNull());
+    const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(image.save(QDir(folder).filePath(name + ".png")));
+    }
+}
+
+} // namespace
+
+TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
+{
+    const QString five = "5 minutes left. Check your answers.";
+    const QString one = "1 minute left!";
+    fDeployment->Exec("update QZ_Exams set Duration = 1800 where ID = ?", {fExam});
+    LeaveMidExam(true);
+    fNow = fStart.addSecs(30 * 60 - 302);
+    auto form = Reapply();
+    TCardExamProcess& card = ExamCard(*form);
+    // remaining seconds → warning level and the notice on the screen
+    struct TStep
+    {
+        qint32 Remaining;
+        int Level;
+        QString Notice;
+    };
+    const TStep steps[] = {
+        {302, 0, ""},  //
+        {301, 0, ""},  //
+        {300, 1, five}, //
+        {281, 1, five}, // still shown
+        {280, 1, ""},  // taken down by itself
+        {61, 1, ""},   //
+        {60, 2, one},  //
+    };
+    for (const TStep& step : steps) {
+        // The workflow's ticks, some of which poll instead of counting down.
+        for (int guard = 0; form->ExamRun()->RemaindedTime() > step.Remaining && guard < 400; ++guard)
+            Tick(*form, 1);
+        SCOPED_TRACE(step.Remaining);
+        ASSERT_EQ(form->ExamRun()->RemaindedTime(), step.Remaining);
+        EXPECT_EQ(card.TimeWarning(), step.Level);
+        EXPECT_EQ(card.Notice(), step.Notice);
+        // The examinee is never stopped by a box.
+        EXPECT_TRUE(TakeMessages().empty());
+        if (step.Remaining == 300) {
+            form->resize(1280, 760);
+            KeepScreenshot(form->grab().toImage(), "station-time-warning");
+        }
+    }
+    EXPECT_EQ(Text(*form, "LabelRemainingTime"), "Remaining time: 00:01:00");
+    EXPECT_TRUE(form->findChild<QWidget*>("LabelRemainingTime")->styleSheet().contains("color"));
+    form.reset();
+
+    // Resumed in the last minute: the last warning at once.
+    fNow = fStart.addSecs(30 * 60 - 45);
+    auto resumed = Reapply();
+    EXPECT_EQ(ExamCard(*resumed).TimeWarning(), 2);
+    EXPECT_EQ(ExamCard(*resumed).Notice(), one);
+}
+
+TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
+{
+    {
+        auto form = CreateForm();
+        ApplyAndDownload(*form);
+        ToFirstQuestion(*form);
+        ClickVariant(*form, 2); // question 1 answered
+        QTreeWidget* tree = &Tree(*form);
+        SendKey(tree, Qt::Key_F); // question 1 flagged by its key
+        Click(*form, "ButtonNext");
+        Click(*form, "ButtonFlag"); // question 2 by the button
+        SendKey(tree, Qt::Key_Right);
+        SendKey(tree, Qt::Key_F);
+        SendKey(tree, Qt::Key_F); // question 3 flagged and unflagged
+        EXPECT_EQ(form->ExamRun()->Flags().size(), 2);
+        fExaminer = form->Session().SEID;
+        fStart = fNow;
+        form.reset(); // gone without closing: only the journal knows
+        TakeMessages();
+    }
+    fNow = fStart.addSecs(60);
+    auto form = Reapply();
+    ASSERT_EQ(Card(*form), ciExamProcess);
+    QTreeWidget& tree = Tree(*form);
+    const QTreeWidgetItem* algebra = tree.topLevelItem(0)->child(0);
+    const QStringList states = {"answered, flagged", "not answered, flagged", "not answered"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(algebra->child(i)->data(0, Qt::AccessibleDescriptionRole).toString(), states[i]);
+    EXPECT_TRUE(form->findChild<QAbstractButton*>("ButtonFlag")->isChecked()); // on question 1
+
+    // The finish confirmation lists what is open; answered No, nothing ends.
+    Click(*form, "ButtonFinishExam");
+    auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    const QString text = messages[0].Text;
+    EXPECT_TRUE(text.contains("Unanswered questions (4): <a href=\"q:1\">2</a>, "
+                              "<a href=\"q:2\">3</a>, <a href=\"q:3\">1</a>, <a href=\"q:4\">2</a>"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Flagged for review (2): <a href=\"q:0\">1</a>, <a href=\"q:1\">2</a>"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("finish the exam early?"));
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
+    ASSERT_TRUE(messages[0].OnLink);
+    messages[0].OnLink("q:3");
+    EXPECT_EQ(tree.currentItem()->parent()->text(0) + "/" + Focused(*form), "Geometry/1");
+
+    // The real box: choosing a link closes it and goes to the question.
+    form->resize(1280, 760);
+    form->activateWindow();
+    TMessageService::SetAnswerer({});
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, window = form.get()] {
+        auto* box = QApplication::activeModalWidget();
+        if (!box || box->objectName() != "LinkConfirmBox")
+            return;
+        timer->stop();
+        timer->deleteLater();
+        // The flagged tree with the summary over it.
+        {
+            QImage image = window->grab().toImage();
+            const QImage summary = box->grab().toImage();
+            QPainter painter(&image);
+            painter.fillRect(image.rect(), QColor(0, 0, 0, 60));
+            painter.drawImage((image.width() - summary.width()) / 2,
+                              (image.height() - summary.height()) / 2, summary);
+            painter.end();
+            KeepScreenshot(image, "station-flags-finish-summary");
+        }
+        emit box->findChild<QLabel*>("qt_msgbox_label")->linkActivated("q:1");
+    });
+    timer->start();
+    Click(*form, "ButtonFinishExam");
+    TMessageService::SetAnswerer([this](const TShownMessage& message) {
+        fMessages.push_back(message);
+        return false;
+    });
+    EXPECT_EQ(tree.currentItem()->parent()->text(0) + "/" + Focused(*form), "Algebra/2");
+    EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
+}
+
+TEST_F(ExamRunTest, ZoomGrowsTheAnswerGridAndHighContrastSwitches)
+{
+    auto form = CreateForm();
+    form->resize(1280, 760);
+    ApplyAndDownload(*form);
+    ToFirstQuestion(*form);
+    Click(*form, "ButtonAnswer");
+    TCardExamProcess& card = ExamCard(*form);
+    QTreeWidget* tree = &Tree(*form);
+    const auto cellSide = [&form] {
+        QApplication::processEvents();
+        Renderer(*form).grab();
+        const auto& cells = RenderViewState().AnswerCellRects;
+        return cells.size() > 1 ? cells[1].width() : 0.0;
+    };
+    const qreal normal = cellSide();
+    ASSERT_GT(normal, 0);
+    // key, the zoom after it, and the cell side against 100 percent
+    struct TStep
+    {
+        int Key;
+        int Zoom;
+        qreal Ratio;
+    };
+    const TStep steps[] = {
+        {Qt::Key_Plus, 125, 1.25}, {Qt::Key_Equal, 150, 1.5}, {Qt::Key_Plus, 175, 1.75},
+        {Qt::Key_Plus, 200, 2.0},  {Qt::Key_Plus, 200, 2.0}, // no further
+        {Qt::Key_Minus, 175, 1.75}, {Qt::Key_0, 100, 1.0},   {Qt::Key_Minus, 100, 1.0},
+    };
+    for (const TStep& step : steps) {
+        SendControlKey(tree, step.Key);
+        EXPECT_EQ(card.Zoom(), step.Zoom) << step.Key;
+        EXPECT_NEAR(cellSide() / normal, step.Ratio, 0.03) << step.Key;
+    }
+    // The same keys on the answer grid itself; the grid stays open.
+    SendControlKey(&Renderer(*form), Qt::Key_Plus);
+    SendControlKey(&Renderer(*form), Qt::Key_Plus);
+    EXPECT_EQ(card.Zoom(), 150);
+    EXPECT_TRUE(form->ExamRun()->AnswerMode());
+    // Plain keys still move through the questions.
+    EXPECT_EQ(Focused(*form), "1");
+
+    SendControlKey(tree, Qt::Key_H);
+    EXPECT_TRUE(card.HighContrast());
+    EXPECT_TRUE(card.styleSheet().contains("background: black"));
+    KeepScreenshot(form->grab().toImage(), "station-zoom-high-contrast");
+    SendControlKey(tree, Qt::Key_H);
+    EXPECT_FALSE(card.HighContrast());
+    EXPECT_TRUE(card.styleSheet().isEmpty());
+}
+
+TEST_F(ExamRunTest, AnswerCellsSpeakThroughQAccessible)
+{
+    auto form = CreateForm();
+    ApplyAndDownload(*form);
+    ToFirstQuestion(*form);
+    TFMXForm& renderer = Renderer(*form);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&renderer);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->childCount(), 0); // the question's page, not the grid
+    Click(*form, "ButtonAnswer");
+    renderer.grab();
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Answer grid");
+    const QStringList names = {"Clear the answer of row 1", "Answer A", "Answer B",
+                               "Answer C",                  "Answer D", "Answer E"};
+    ASSERT_EQ(grid->childCount(), names.size());
+    for (int i = 0; i < grid->childCount(); ++i) {
+        QAccessibleInterface* cell = grid->child(i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), names[i]);
+        EXPECT_EQ(cell->role(), i == 0 ? QAccessible::Button : QAccessible::CheckBox);
+        EXPECT_FALSE(cell->state().checked);
+        EXPECT_EQ(grid->indexOfChild(cell), i);
+        EXPECT_EQ(grid->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    }
+    // Pressing "Answer C" through its action is a click on the cell.
+    QAccessibleInterface* c = grid->child(3);
+    ASSERT_NE(c->actionInterface(), nullptr);
+    c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    renderer.grab();
+    EXPECT_TRUE(c->state().checked);
+    QStringList answers;
+    form->ExamTree()->ForEachDocument(
+        [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
+    EXPECT_EQ(answers.first(), "  C  ");
+    EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 1");
+    EXPECT_EQ(Tree(*form).currentItem()->data(0, Qt::AccessibleDescriptionRole).toString(),
+              "answered");
+    // The picture-only controls have names.
+    for (const auto& [name, text] :
+         {std::pair{"ButtonFinishExam", "Finish the exam"}, {"ButtonPrev", "Previous question"},
+          {"ButtonNext", "Next question"}, {"ButtonFlag", "Flag for review (F)"}}) {
+        QAccessibleInterface* button =
+            QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(QAccessible::Name), text) << name;
+    }
+}
+
+TEST_F(ExamRunTest, KeyboardOnlyFromTheStartCardToTheResult)
+{
+    auto form = CreateForm();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto key = [&focus](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClick(focus(), Qt::Key(k), modifiers);
+    };
+    const auto type = [&focus](const QString& text) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClicks(focus(), text);
+    };
+    // Tabs until the named control has the focus (a visible focus on the way).
+    const auto tabTo = [&focus, &key](const char* name) {
+        for (int i = 0; i < 30 && (!focus() || focus()->objectName() != name); ++i)
+            key(Qt::Key_Tab);
+        ASSERT_NE(focus(), nullptr);
+        ASSERT_EQ(focus()->objectName().toStdString(), name);
+    };
+    type(Login);
+    key(Qt::Key_Return);
+    type(ExKey);
+    key(Qt::Key_Return);
+    ASSERT_EQ(Card(*form), ciSelectExam);
+    tabTo("ButtonOfferExam");
+    key(Qt::Key_Space);
+    ASSERT_EQ(Card(*form), ciSendProposal);
+    tabTo("EditSendProposal");
+    type(Initials);
+    tabTo("MaskEditTel");
+    type("501234567");
+    tabTo("EditTicket");
+    type(fTicket);
+    tabTo("ButtonSendProposal");
+    key(Qt::Key_Space);
+    ASSERT_EQ(Card(*form), ciWaitAccept);
+    fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {form->Session().SEID});
+    Tick(*form, 11);
+    Tick(*form, 1);
+    ASSERT_EQ(Card(*form), ciAdvert);
+    // The download's progress window has gone; the window manager gives the station back.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NE(focus(), nullptr);
+    EXPECT_EQ(focus()->objectName(), "ButtonNextAdvert");
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);
+    ASSERT_EQ(Card(*form), ciWaitExam);
+    Tick(*form, 11);
+    ASSERT_EQ(Card(*form), ciExamProcess);
+
+    // The exam: the grid by Enter, a variant by its letter, a flag by F, on by the arrows.
+    ASSERT_EQ(focus(), &Tree(*form));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form->ExamRun()->AnswerMode());
+    key(Qt::Key_B);
+    key(Qt::Key_Right);
+    key(Qt::Key_F);
+    key(Qt::Key_Right);
+    key(Qt::Key_Return);
+    key(Qt::Key_D);
+    QStringList answers;
+    form->ExamTree()->ForEachDocument(
+        [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
+    EXPECT_EQ(answers, QStringList({" B   ", "     ", "   D ", "     ", "     "}));
+    EXPECT_EQ(form->ExamRun()->Flags().size(), 1);
+    // The finish: Tab to its button, Space, Yes to the summary, the parameters by keys.
+    fConfirmAnswers.push_back(true);
+    tabTo("ButtonFinishExam");
+    key(Qt::Key_Space);
+    ASSERT_EQ(form->TaskManager()->TaskKind(), tkExamFinihshed);
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto* dialog = qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget());
+        if (!dialog || !QApplication::focusWidget())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        // Each list: Down chooses its first entry, Tab moves on; Enter confirms.
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    timer->start();
+    Tick(*form, 2);
+    EXPECT_EQ(State(form->Session().SEID), "f");
+    EXPECT_EQ(Card(*form), ciFinish);
 }

@@ -128,7 +128,7 @@ std::unique_ptr<TFormMain> StationFixture::CreateForm(bool reachable, bool show,
     port->SetUInt16Param(reachable ? station.Port : ClosedPort());
     vault.Params().AddOrSetValue("SQL_Port", std::move(port));
     if (HaveFtpServer()) {
-        const TCloudSettings ftp = FtpSettings();
+        const TCloudSettings ftp = StationFtpSettings(); // the stations' read-only account
         AddString(vault, "FTP_Host", ftp.Host);
         auto ftpPort = std::make_unique<TQVCryptorParam>(cptUInt16);
         ftpPort->SetUInt16Param(ftpReachable ? ftp.Port : ClosedPort());

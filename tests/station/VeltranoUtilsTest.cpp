@@ -31,7 +31,7 @@ TEST(VeltranoUtilsTest, FormatSettingsAreFixed)
 TEST(VeltranoUtilsTest, SecondsToClock)
 {
     const std::pair<int, const char*> cases[] = {
-        {3725, "01:02:05"}, {45, "00:00:45"}, {360000, "100:00:00"}, {-5, "00:00:-5"},
+        {3725, "01:02:05"}, {45, "00:00:45"},   {360000, "100:00:00"}, {-5, "00:00:-5"},
         {1800, "00:30:00"}, {1799, "00:29:59"}, {0, "00:00:00"},
     };
     for (const auto& [seconds, text] : cases)

@@ -76,7 +76,10 @@ void UpdaterFixture::SetUp()
 
 void UpdaterFixture::SaveVault(const QString& file, const TDatabaseSettings& database) const
 {
-    const TCloudSettings ftp = FtpSettings();
+    // A station's vault carries the stations' read-only FTP account, the organizer's the other.
+    const TCloudSettings ftp = database.UserName == fDeployment->StationSettings().UserName
+                                   ? StationFtpSettings()
+                                   : FtpSettings();
     TQVCryptorEngine vault(VaultPassphrase());
     AddString(vault, "SQL_Provider", database.Provider);
     AddString(vault, "SQL_Server", database.Server);

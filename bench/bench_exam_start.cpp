@@ -1,0 +1,239 @@
+// From the organizer's acceptance to the first question on the screen, for a 20 MB exam on the
+// FTP server scripts/services.sh starts: the download with its progress dialog, loading,
+// shuffling, preparing, filling the exam card and showing the first question (the exam run's
+// own work; the countdown is a fixed wait, during which the resume file is written, measured
+// on its own as BM_StepSaveResumeFile; the start's few database statements are left out; the
+// published fingerprint is read and checked as in the station). Baseline: the bare download of the
+// same file plus its inflate. Target: at most 1.3 x the baseline.
+#include "CardWaitExam.h"
+#include "DataModuleMain.h"
+#include "DatabaseInstaller.h"
+#include "ExamCards.h"
+#include "ExamRun.h"
+#include "ExamTree.h"
+#include "FMXForm.h"
+#include "ProjectHash.h"
+#include "RenderViewState.h"
+#include "TarvionCloud.h"
+#include "WallClockReport.h"
+#include "ZlibCodec.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+TCloudSettings gSettings;
+TDatabaseSettings gDatabase;
+qint64 gExam = 0;
+qint64 gClient = 0;
+QTemporaryDir* gData = nullptr;
+
+// Questions with one noisy picture each (PNG does not shrink noise): about 20 MB packed.
+QByteArray MakeProject()
+{
+    auto tree = std::make_unique<TExamTreeBase>(true);
+    tree->SetName(QStringLiteral("Large exam"));
+    QRandomGenerator random(11);
+    for (int s = 0; s < 2; ++s) {
+        auto& subject = tree->AddNew<TExamContainer>();
+        subject.SetName(QStringLiteral("Subject %1").arg(s + 1));
+        for (int q = 0; q < 10; ++q) {
+            auto& doc = subject.AddNew<TExamDocument>();
+            doc.SetQuestionType(qtChoice);
+            doc.SetAnswerType(atAlphabet);
+            doc.SetDescriptionForm(dfHorizontal);
+            QImage image(600, 580, QImage::Format_RGB32);
+            random.fillRange(reinterpret_cast<quint32*>(image.bits()), image.sizeInBytes() / 4);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            auto& page = doc.Body().AddPage(std::make_unique<TPage>());
+            auto item = std::make_unique<TImageItem>();
+            item->SetContent(png);
+            page.AddItem(std::move(item));
+        }
+    }
+    return tree->SaveToStreamZip();
+}
+
+void PutProject()
+{
+    gSettings.Host = qEnvironmentVariable("POLLARIS_FTP_HOST");
+    gSettings.Port = quint16(qEnvironmentVariable("POLLARIS_FTP_PORT").toUInt());
+    gSettings.UserName = qEnvironmentVariable("POLLARIS_FTP_USER");
+    gSettings.Password = qEnvironmentVariable("POLLARIS_FTP_PASSWORD");
+    const QString base = "bench" + QString::number(QRandomGenerator::global()->generate(), 36);
+    gSettings.Path = base;
+    const QString folder = qEnvironmentVariable("POLLARIS_FTP_ROOT") + "/" + base + "/QZ_EXAMS";
+    QDir().mkpath(folder);
+    QFile file(folder + "/1_1");
+    file.open(QIODevice::WriteOnly);
+    const QByteArray project = MakeProject();
+    file.write(project);
+    std::printf("project: %.1f MB packed\n", double(project.size()) / (1024 * 1024));
+
+    // A deployment of its own holding the exam and its published fingerprint, which the
+    // station checks before loading.
+    gDatabase.Server = qEnvironmentVariable("POLLARIS_SQL_HOST");
+    gDatabase.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
+    gDatabase.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
+    gDatabase.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
+    TDeploymentAccounts accounts;
+    accounts.StationUser = base + "_s";
+    accounts.StationPassword = base + "Pw1!";
+    accounts.OrganizerUser = base + "_o";
+    accounts.OrganizerPassword = base + "Pw2!";
+    InstallDatabase(gDatabase, base, accounts);
+    gDatabase.Database = base;
+    TDataModuleMain data([] { return gDatabase; }, base);
+    data.Connect();
+    QSqlQuery query(data.Connection());
+    query.exec("insert into QZ_Clients (Login, Name) values ('bench', 'Bench')");
+    const qint64 client = query.lastInsertId().toLongLong();
+    query.prepare("insert into QZ_Exams (CID, Exam, Duration, ExKey, Active, ProjectHash) "
+                  "values (?, 'Large exam', 3600, 'Bench123', 'Y', ?)");
+    query.addBindValue(client);
+    query.addBindValue(ProjectHashText(project));
+    query.exec();
+    gExam = query.lastInsertId().toLongLong();
+    file.close();
+    QFile::rename(folder + "/1_1", folder + QStringLiteral("/%1_%2").arg(client).arg(gExam));
+    gClient = client;
+}
+
+void BM_DownloadAndInflate(benchmark::State& state)
+{
+    TTarvionCloud cloud([] { return gSettings; });
+    for (auto _ : state) {
+        auto stream =
+            cloud.DownloadStream("QZ_EXAMS", QStringLiteral("%1_%2").arg(gClient).arg(gExam));
+        benchmark::DoNotOptimize(ZInflate(stream->buffer()));
+    }
+}
+
+// The steps of the run that weigh most, for telling where the time goes.
+QByteArray& Packed()
+{
+    static QByteArray packed =
+        TTarvionCloud([] { return gSettings; })
+            .DownloadStream("QZ_EXAMS", QStringLiteral("%1_%2").arg(gClient).arg(gExam))
+            ->buffer();
+    return packed;
+}
+
+void BM_StepLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TExamTreeBase tree(false);
+        tree.LoadFromStreamZip(Packed());
+    }
+}
+
+void BM_StepProjectHash(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProjectHashText(Packed()));
+}
+
+void BM_StepSaveResumeFile(benchmark::State& state)
+{
+    TExamTreeBase tree(false);
+    tree.LoadFromStreamZip(Packed());
+    const QString file = gData->filePath("step.polsave");
+    for (auto _ : state)
+        tree.SaveToFile(file);
+}
+
+void BM_AcceptanceToFirstQuestion(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(1280, 800);
+    auto* cards = new QWidget(&window);
+    TCardWaitExam waitExam(cards);
+    TCardAdvert advert(cards);
+    TCardExamProcess exam(&window);
+    exam.resize(1280, 800);
+    TCardFinish finish(cards);
+    TCardViewQuestion view(cards);
+    TFMXForm page, header, footer;
+    TTaskManager tasks;
+    TExamSession session;
+    session.CID = gClient;
+    session.EID = gExam;
+    session.SEID = 1;
+    TDataModuleMain data([] { return gDatabase; }, gDatabase.Database);
+    window.show();
+    exam.show();
+    for (auto _ : state) {
+        TExamTreeBase tree(false);
+        tree.SetName(QStringLiteral("Large exam"));
+        TExamRun run(
+            TExamRunContext{tree, tasks, session, [&data]() -> TDataModuleMain& { return data; },
+                            [] { return gSettings; }, page, header, footer, waitExam, advert, exam,
+                            finish, view, [](int) {}, [] {}, gData->path(), &window});
+        run.BindTaskHooks();
+        run.DownloadExam();
+        exam.FillTree(tree);
+        run.NextQuestion();
+        page.grab(); // the first question drawn
+        if (!exam.FocusedNode() || tree.DocumentCount() != 20)
+            state.SkipWithError("no question shown");
+        // The next round's tree is another one: nothing may still show this one.
+        state.PauseTiming();
+        exam.ClearTree();
+        for (TFMXForm* form : {&page, &header, &footer})
+            form->SetPaintObject(static_cast<TPageItem*>(nullptr));
+        RenderViewState().CurrentDocument = nullptr;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_DownloadAndInflate)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_StepLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepProjectHash)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepSaveResumeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AcceptanceToFirstQuestion)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariable("POLLARIS_FTP_HOST").isEmpty()) {
+        std::printf("POLLARIS_FTP_* not set: start the servers with scripts/services.sh\n");
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir data;
+    gData = &data;
+    PutProject();
+    benchmark::Initialize(&argc, argv);
+    TWallClockReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("BM_AcceptanceToFirstQuestion", "BM_DownloadAndInflate", 1.3,
+                        "the exam run's own work on top of download and inflate");
+    benchmark::Shutdown();
+    {
+        TDataModuleMain data([] { return gDatabase; }, gDatabase.Database);
+        data.Connect();
+        QSqlQuery drop(data.Connection());
+        drop.exec(QStringLiteral("drop database `%1`").arg(gDatabase.Database));
+        for (const char* suffix : {"_s", "_o"})
+            drop.exec(QStringLiteral("drop user if exists '%1%2'@'%'")
+                          .arg(gDatabase.Database, QLatin1StringView(suffix)));
+        data.Close();
+    }
+    QDir(qEnvironmentVariable("POLLARIS_FTP_ROOT") + "/" + gSettings.Path).removeRecursively();
+    return 0;
+}
