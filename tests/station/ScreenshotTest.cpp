@@ -8,6 +8,7 @@
 #include "FormGetExamProperties.h"
 #include "FormWait.h"
 #include "MessageService.h"
+#include "ProjectHash.h"
 #include "StationClock.h"
 #include "StationFixture.h"
 #include "StationTexts.h"
@@ -124,6 +125,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(
             QFile::copy(project, folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam)));
+        QFile packed(project);
+        ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+        fDeployment->Exec("update QZ_Exams set ProjectHash = ? where ID = ?",
+                          {ProjectHashText(packed.readAll()), fExam});
     }
 
     // The misfits of what is on screen now, recorded under name; the window kept as a picture.
@@ -273,10 +278,10 @@ TEST_P(TextFitTest, EveryCardAndDialogFitsItsTexts)
 
     // The message boxes, with the longest text of the table among them.
     const std::pair<const char*, TShownMessage> boxes[] = {
-        {"message", {mkMessage, Translate(txtWrongTicket), QString()}},
-        {"message-long", {mkMessage, Translate(txtResultsNoInternet), QString()}},
-        {"error", {mkError, Translate(txtCouldNotConnect), QString()}},
-        {"confirm", {mkConfirm, Translate(txtFinishEarly), QString()}},
+        {"message", {mkMessage, Translate(txtWrongTicket), QString(), {}}},
+        {"message-long", {mkMessage, Translate(txtResultsNoInternet), QString(), {}}},
+        {"error", {mkError, Translate(txtCouldNotConnect), QString(), {}}},
+        {"confirm", {mkConfirm, Translate(txtFinishEarly), QString(), {}}},
     };
     for (const auto& [name, message] : boxes) {
         const auto box = TMessageService::CreateBox(message, form.get());
