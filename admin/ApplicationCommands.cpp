@@ -2,8 +2,8 @@
 // examinees' applications.
 
 #include "AdminCommand.h"
-#include "Applications.h"
 #include "AdminFiles.h"
+#include "Applications.h"
 #include "DateTimeText.h"
 #include "ExamTree.h"
 #include "PollarisError.h"
@@ -18,10 +18,10 @@ namespace {
 
 const QString ExamFolder = QStringLiteral("QZ_EXAMS");
 
-QString TimeText(const QVariant& value)
+QString TimeText(const QDateTime& time)
 {
-    return value.isNull() ? QStringLiteral("-")
-                          : value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          : QStringLiteral("-");
 }
 
 int RunApplicationsList(const QStringList& arguments, QTextStream& out)
@@ -32,31 +32,12 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
     const QString state = TakeOption(args, "--state");
     if (!args.isEmpty())
         throw EUsageError();
-    // An empty table for a mistyped exam number would read as "nobody applied".
-    QSqlQuery known = servers.Run("select count(*) from QZ_Exams where ID = ?", {exam});
-    if (!known.next() || known.value(0).toLongLong() == 0)
-        throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
-    // Without --state every application is listed; the option's absent value would reach the
-    // server as NULL, so the condition is only there when a state is asked for.
-    QString statement = "select e.ID, e.SID, e.State, e.Accepted, s.GID, s.Identity, s.Initials, "
-                        "s.Tel, e.StartDateTime, e.FinishDateTime "
-                        "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?";
-    QVariantList values{exam};
-    if (!state.isEmpty()) {
-        statement += " and e.State = ?";
-        values << state;
-    }
-    QSqlQuery query = servers.Run(statement + " order by e.ID", values);
     out << "ID\tStudent\tState\tAccepted\tGroup\tNumber\tInitials\tPhone\tStart\tFinish\n";
-    while (query.next()) {
-        out << query.value(0).toLongLong() << '\t' << query.value(1).toLongLong() << '\t'
-            << ConsoleField(query.value(2).toString()) << '\t'
-            << (query.value(3).toBool() ? "yes" : "no") << '\t' << query.value(4).toLongLong()
-            << '\t' << ConsoleField(query.value(5).toString()) << '\t'
-            << ConsoleField(query.value(6).toString()) << '\t'
-            << ConsoleField(query.value(7).toString()) << '\t' << TimeText(query.value(8)) << '\t'
-            // The application carries a provisional finish time; only a finished one is real.
-            << TimeText(query.value(2).toString() == "f" ? query.value(9) : QVariant()) << '\n';
+    for (const TApplication& a : Applications::List(servers, exam, state)) {
+        out << a.ID << '\t' << a.SID << '\t' << ConsoleField(QString(a.State)) << '\t'
+            << (a.Accepted ? "yes" : "no") << '\t' << a.GID << '\t' << ConsoleField(a.Identity)
+            << '\t' << ConsoleField(a.Initials) << '\t' << ConsoleField(a.Phone) << '\t'
+            << TimeText(a.Start) << '\t' << TimeText(a.Finish) << '\n';
     }
     return 0;
 }
@@ -162,7 +143,8 @@ int RunResults(const QStringList& arguments, QTextStream& out)
     int rows = 0;
     // An empty note is "-", so every row has all its columns.
     const auto noteText = [](const QStringList& notes) {
-        return notes.isEmpty() ? QStringLiteral("-") : ConsoleField(notes.join(QStringLiteral("; ")));
+        return notes.isEmpty() ? QStringLiteral("-")
+                               : ConsoleField(notes.join(QStringLiteral("; ")));
     };
     while (records.next()) {
         const qint64 id = records.value(0).toLongLong();
@@ -187,8 +169,9 @@ int RunResults(const QStringList& arguments, QTextStream& out)
         if (all && !accepted)
             notes << QStringLiteral("not accepted");
         out << id << '\t' << ConsoleField(initials) << '\t'
-            << ConsoleField(records.value(2).toString()) << '\t' << ConsoleField(state) << '\t' << TimeText(records.value(6)) << '\t' << TimeText(records.value(7)) << '\t'
-            << taken << '\t';
+            << ConsoleField(records.value(2).toString()) << '\t' << ConsoleField(state) << '\t'
+            << TimeText(records.value(6).toDateTime()) << '\t'
+            << TimeText(records.value(7).toDateTime()) << '\t' << taken << '\t';
 
         if (annulled || answers.isEmpty()) {
             notes.prepend(annulled ? QStringLiteral("annulled") : QStringLiteral("no answers"));
