@@ -1,4 +1,5 @@
 #include "OutputTestSupport.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -7,14 +8,9 @@
 
 void EnsureOutputApplication()
 {
-    static int argc = 1;
-    static char name[] = "output_tests";
-    static char* argv[] = {name, nullptr};
     if (QApplication::instance())
         return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    Q_UNUSED(app);
+    EnsureTestApplication(true);
     static QTemporaryDir settings;
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());

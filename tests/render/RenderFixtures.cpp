@@ -1,4 +1,5 @@
 #include "RenderFixtures.h"
+#include "TestApplication.h"
 
 #include "RenderViewState.h"
 
@@ -8,15 +9,7 @@
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "render_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Never destroyed: Qt's own statics are gone by the time a static application would be.
-        static QApplication* app = new QApplication(argc, argv);
-        Q_UNUSED(app);
-    }
+    EnsureTestApplication(true);
 }
 
 void ResetViewState()

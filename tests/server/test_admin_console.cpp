@@ -9,6 +9,7 @@
 #include "ResultScorer.h"
 #include "ServerAccess.h"
 #include "ServerTestEnv.h"
+#include "TestApplication.h"
 #include "TicketCheck.h"
 #include "ZlibCodec.h"
 
@@ -376,8 +377,7 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
     }
     Ok({"project", "build", otherJsonFile, other});
     const QByteArray projectBytes = ReadAll(project);
-    const QString hash =
-        QCryptographicHash::hash(projectBytes, QCryptographicHash::Sha256).toHex();
+    const QString hash = QCryptographicHash::hash(projectBytes, QCryptographicHash::Sha256).toHex();
     EXPECT_TRUE(Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project}).contains(hash));
     const QString published = FtpRoot() + "/pub/" + fTag + "/QZ_EXAMS/" + organizer + "_" + exam;
     ASSERT_EQ(ReadAll(published), projectBytes);
@@ -387,8 +387,8 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
     // A publish that cannot store (a read-only FTP account) or names a folder with a line break
     // fails, says the published exam is unchanged, and leaves it and its fingerprint as they were.
     const QStringList filesBefore = FtpFiles(fTag);
-    const QString readOnly = MakeVault("ro.qvz", fOrganizerUser, "organizer-secret",
-                                       "pub/" + fTag, StationFtpSettings());
+    const QString readOnly = MakeVault("ro.qvz", fOrganizerUser, "organizer-secret", "pub/" + fTag,
+                                       StationFtpSettings());
     const QString lineBreak =
         MakeVault("crlf.qvz", fOrganizerUser, "organizer-secret", "pub/" + fTag + "\\r\\nx");
     for (const QString& vault : {readOnly, lineBreak}) {
@@ -413,7 +413,8 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
     }
     const TRun swapped = Admin({"results", "--vault", fVault, exam});
     EXPECT_EQ(swapped.Status, 1);
-    EXPECT_TRUE(swapped.Err.contains("does not match the published one")) << swapped.Err.toStdString();
+    EXPECT_TRUE(swapped.Err.contains("does not match the published one"))
+        << swapped.Err.toStdString();
     EXPECT_TRUE(swapped.Out.isEmpty());
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
 
@@ -424,8 +425,8 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
         Ok({"tickets", "generate", "--vault", fVault, "--exam", exam, "--count", "1"});
     qint64 sid = 0, seid = 0;
     ASSERT_EQ(station.InsertStudentAndExaminer("Evil\n999\tForged\x1b[31m\\", "", ticket,
-                                               organizer.toLongLong(), exam.toLongLong(), now,
-                                               now, sid, seid),
+                                               organizer.toLongLong(), exam.toLongLong(), now, now,
+                                               sid, seid),
               u'a');
     Ok({"accept", "--vault", fVault, QString::number(seid)});
     ASSERT_TRUE(station.IsOrganizerAccept(seid));
@@ -451,8 +452,9 @@ TEST_F(AdminConsoleTest, ArgumentsAndAccountsThatWouldMisleadAreRefused)
 {
     // Bytes that are not UTF-8 would reach the servers as other text.
     QProcess process;
-    process.start("/bin/sh", {"-c", "exec \"$0\" organizer add --vault \"$1\" \"$(printf 'a\\377')\"",
-                              POLLARIS_ADMIN_PROGRAM, fVault});
+    process.start("/bin/sh",
+                  {"-c", "exec \"$0\" organizer add --vault \"$1\" \"$(printf 'a\\377')\"",
+                   POLLARIS_ADMIN_PROGRAM, fVault});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_TRUE(process.readAllStandardError().contains("not UTF-8"));
@@ -467,13 +469,7 @@ TEST_F(AdminConsoleTest, ArgumentsAndAccountsThatWouldMisleadAreRefused)
 
 TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
 {
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test_server_admin";
-        static char* argv[] = {name, nullptr};
-        static QApplication* application = new QApplication(argc, argv);
-        Q_UNUSED(application);
-    }
+    EnsureTestApplication();
     const QString organizer = Ok({"organizer", "add", "--vault", fVault, "quorvane"});
     const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
                              "--title", "Physics", "--minutes", "45", "--key", "Desk0001"});

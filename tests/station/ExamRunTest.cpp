@@ -34,8 +34,8 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStackedWidget>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <csignal>
@@ -724,7 +724,7 @@ TEST_F(ExamRunTest, DISABLED_ChildAnswersAndWaitsToBeKilled)
         (QStringList{fDeployment->Database(), QString::number(form->Session().SEID)} + answers)
             .join(u'|')
             .toUtf8());
-    ASSERT_TRUE(out.commit());
+    ASSERT_TRUE(out.flush() && out.commit());
     for (int i = 0; i < 6000; ++i) { // killed long before this ends
         QApplication::processEvents();
         QThread::msleep(10);
@@ -823,17 +823,18 @@ TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
         QString Notice;
     };
     const TStep steps[] = {
-        {302, 0, ""},  //
-        {301, 0, ""},  //
+        {302, 0, ""},   //
+        {301, 0, ""},   //
         {300, 1, five}, //
         {281, 1, five}, // still shown
-        {280, 1, ""},  // taken down by itself
-        {61, 1, ""},   //
-        {60, 2, one},  //
+        {280, 1, ""},   // taken down by itself
+        {61, 1, ""},    //
+        {60, 2, one},   //
     };
     for (const TStep& step : steps) {
         // The workflow's ticks, some of which poll instead of counting down.
-        for (int guard = 0; form->ExamRun()->RemaindedTime() > step.Remaining && guard < 400; ++guard)
+        for (int guard = 0; form->ExamRun()->RemaindedTime() > step.Remaining && guard < 400;
+             ++guard)
             Tick(*form, 1);
         SCOPED_TRACE(step.Remaining);
         ASSERT_EQ(form->ExamRun()->RemaindedTime(), step.Remaining);
@@ -892,10 +893,12 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
     auto messages = TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
     const QString text = messages[0].Text;
-    EXPECT_TRUE(text.contains("Unanswered questions (4): <a href=\"q:1\">2</a>, "
-                              "<a href=\"q:2\">3</a>, <a href=\"q:3\">1</a>, <a href=\"q:4\">2</a>"))
+    EXPECT_TRUE(
+        text.contains("Unanswered questions (4): <a href=\"q:1\">2</a>, "
+                      "<a href=\"q:2\">3</a>, <a href=\"q:3\">1</a>, <a href=\"q:4\">2</a>"))
         << text.toStdString();
-    EXPECT_TRUE(text.contains("Flagged for review (2): <a href=\"q:0\">1</a>, <a href=\"q:1\">2</a>"))
+    EXPECT_TRUE(
+        text.contains("Flagged for review (2): <a href=\"q:0\">1</a>, <a href=\"q:1\">2</a>"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("finish the exam early?"));
     EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
@@ -963,9 +966,9 @@ TEST_F(ExamRunTest, ZoomGrowsTheAnswerGridAndHighContrastSwitches)
         qreal Ratio;
     };
     const TStep steps[] = {
-        {Qt::Key_Plus, 125, 1.25}, {Qt::Key_Equal, 150, 1.5}, {Qt::Key_Plus, 175, 1.75},
-        {Qt::Key_Plus, 200, 2.0},  {Qt::Key_Plus, 200, 2.0}, // no further
-        {Qt::Key_Minus, 175, 1.75}, {Qt::Key_0, 100, 1.0},   {Qt::Key_Minus, 100, 1.0},
+        {Qt::Key_Plus, 125, 1.25},  {Qt::Key_Equal, 150, 1.5}, {Qt::Key_Plus, 175, 1.75},
+        {Qt::Key_Plus, 200, 2.0},   {Qt::Key_Plus, 200, 2.0}, // no further
+        {Qt::Key_Minus, 175, 1.75}, {Qt::Key_0, 100, 1.0},     {Qt::Key_Minus, 100, 1.0},
     };
     for (const TStep& step : steps) {
         SendControlKey(tree, step.Key);
@@ -1002,8 +1005,8 @@ TEST_F(ExamRunTest, AnswerCellsSpeakThroughQAccessible)
     renderer.grab();
     EXPECT_EQ(grid->role(), QAccessible::Table);
     EXPECT_EQ(grid->text(QAccessible::Name), "Answer grid");
-    const QStringList names = {"Clear the answer of row 1", "Answer A", "Answer B",
-                               "Answer C",                  "Answer D", "Answer E"};
+    const QStringList names = {
+        "Clear the answer of row 1", "Answer A", "Answer B", "Answer C", "Answer D", "Answer E"};
     ASSERT_EQ(grid->childCount(), names.size());
     for (int i = 0; i < grid->childCount(); ++i) {
         QAccessibleInterface* cell = grid->child(i);
@@ -1028,9 +1031,10 @@ TEST_F(ExamRunTest, AnswerCellsSpeakThroughQAccessible)
     EXPECT_EQ(Tree(*form).currentItem()->data(0, Qt::AccessibleDescriptionRole).toString(),
               "answered");
     // The picture-only controls have names.
-    for (const auto& [name, text] :
-         {std::pair{"ButtonFinishExam", "Finish the exam"}, {"ButtonPrev", "Previous question"},
-          {"ButtonNext", "Next question"}, {"ButtonFlag", "Flag for review (F)"}}) {
+    for (const auto& [name, text] : {std::pair{"ButtonFinishExam", "Finish the exam"},
+                                     {"ButtonPrev", "Previous question"},
+                                     {"ButtonNext", "Next question"},
+                                     {"ButtonFlag", "Flag for review (F)"}}) {
         QAccessibleInterface* button =
             QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(name));
         ASSERT_NE(button, nullptr) << name;

@@ -3,6 +3,7 @@
 #include "FileVersion.h"
 #include "QVCryptorEngine.h"
 #include "StationClock.h"
+#include "TestApplication.h"
 #include "TicketCheck.h"
 #include "TranslateTable.h"
 #include "VaultPassphrase.h"
@@ -23,14 +24,7 @@ namespace {
 
 void EnsureApplication()
 {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "station_gui_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics are gone by the time a static application would be.
-    static QApplication* application = new QApplication(argc, argv);
-    Q_UNUSED(application);
+    EnsureTestApplication();
 }
 
 void AddString(TQVCryptorEngine& vault, const QString& key, const QString& value)

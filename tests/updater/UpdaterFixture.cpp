@@ -1,4 +1,5 @@
 #include "UpdaterFixture.h"
+#include "TestApplication.h"
 
 #include "FileVersion.h"
 #include "ProgramNames.h"
@@ -21,13 +22,7 @@ namespace {
 
 void EnsureApplication()
 {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "updater_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    Q_UNUSED(application);
+    EnsureTestApplication();
 }
 
 void AddString(TQVCryptorEngine& vault, const QString& key, const QString& value)
