@@ -22,5 +22,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6sql6-mysql libcurl4 libsodium23 zlib1g fonts-liberation; do
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
-"$folder/pollaris-admin" | grep -q "version publish" || fail "the unpacked pollaris-admin does not run"
+# The help is read whole before it is searched: grep -q leaving early would break the pipe
+# under the console's last write.
+help=$("$folder/pollaris-admin") || fail "the unpacked pollaris-admin does not run"
+grep -q "version publish" <<<"$help" || fail "the unpacked pollaris-admin prints no command list"
 echo "package ok: $(basename "$deb")"
