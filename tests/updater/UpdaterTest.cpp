@@ -4,6 +4,7 @@
 #include "PollarisRegistry.h"
 #include "ProgramNames.h"
 #include "PublishedVersion.h"
+#include "TestApplication.h"
 #include "TranslateTable.h"
 #include "UpdateInstaller.h"
 #include "UpdateRegistry.h"
@@ -254,6 +255,7 @@ TEST_F(UpdaterTest, EveryBadDownloadKeepsTheOldStation)
 // limit stops there with the decompressor's error, which the window reports like any bad download.
 TEST(UpdateDownloadTest, AStreamInflatingBeyondTheLimitIsRefused)
 {
+    EnsureTestApplication(true); // the hourglass
     const QByteArray executable(64 * 1024, 'x');
     QBuffer download;
     download.setData(ZDeflate(executable));
