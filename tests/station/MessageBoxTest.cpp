@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -133,7 +133,8 @@ TEST_F(MessageBoxTest, CentredReadableAndAnsweredByKeys)
             },
             c.Keys, [this](QMessageBox& box) { return Look(box, *fWindow); });
         const QString keys = QKeySequence(c.Keys.first()).toString();
-        EXPECT_EQ(seen.toStdString(), (c.Kind == mkConfirm ? yesNo : ok).toStdString()) << c.Kind << " " << keys.toStdString();
+        EXPECT_EQ(seen.toStdString(), (c.Kind == mkConfirm ? yesNo : ok).toStdString())
+            << c.Kind << " " << keys.toStdString();
         EXPECT_EQ(answer, c.Answer) << c.Kind << " " << keys.toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
@@ -161,7 +162,8 @@ TEST_F(MessageBoxTest, QuestionWithLinksDefaultsToGoingBack)
         [&] {
             answer = TMessageService::Confirm(text, [&](const QString& link) { chosen = link; });
         },
-        {}, [](QMessageBox& box) {
+        {},
+        [](QMessageBox& box) {
             emit box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->linkActivated("q:2");
             return QString();
         });
