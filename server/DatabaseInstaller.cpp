@@ -102,6 +102,8 @@ void AddMissingColumns(QSqlDatabase& connection, const QString& database)
         {"QZ_Examiners", "ServerStartDateTime", "DATETIME(3) NULL"},
         {"QZ_Examiners", "ServerFinishDateTime", "DATETIME(3) NULL"},
         {"QZ_Examiners", "StartFixed", "TINYINT(1) NOT NULL DEFAULT 0"},
+        {"QZ_Tickets", "Applications", "INT NOT NULL DEFAULT 0"},
+        {"QZ_Students", "Applications", "INT NOT NULL DEFAULT 0"},
     };
     for (const TColumn& column : Added) {
         QSqlQuery exists(connection);
@@ -164,6 +166,100 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
     RunScript(connection, script);
 }
 
+const QString EventSchedulerOff = QStringLiteral(
+    "the server's event scheduler is off, so stalled station sessions are not ended; set "
+    "event_scheduler=ON");
+
+// The client addresses of the other nodes when the server is a node of a Galera cluster; empty
+// for a server of its own.
+QStringList OtherClusterNodes(QSqlDatabase& connection)
+{
+    QSqlQuery query(connection);
+    if (!query.exec(QStringLiteral("SHOW GLOBAL VARIABLES LIKE 'wsrep_on'")) || !query.next() ||
+        query.value(1).toString().compare(QStringLiteral("ON"), Qt::CaseInsensitive) != 0)
+        return {};
+    QString self;
+    if (query.exec(QStringLiteral("SHOW GLOBAL VARIABLES LIKE 'wsrep_node_incoming_address'")) &&
+        query.next())
+        self = query.value(1).toString();
+    if (!query.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'wsrep_incoming_addresses'")) ||
+        !query.next())
+        throw EDatabaseError(query.lastError().databaseText());
+    QStringList nodes;
+    for (const QString& address : query.value(1).toString().split(u',', Qt::SkipEmptyParts))
+        if (address.trimmed() != self)
+            nodes << address.trimmed();
+    return nodes;
+}
+
+// Enables the watchdog event on this server alone. A cluster hands a new event to the other
+// nodes disabled (it runs where it was made); the watchdog ends the sessions of its own server,
+// so every node must run it, each enabling it outside replication.
+void EnableWatchdogHere(QSqlDatabase& connection, const QString& database)
+{
+    Run(connection, QStringLiteral("SET SESSION wsrep_on = OFF"));
+    Run(connection, QStringLiteral("ALTER EVENT `%1`.QZ_Station_Watchdog ENABLE").arg(database));
+    Run(connection, QStringLiteral("SET SESSION wsrep_on = ON"));
+}
+
+bool EventSchedulerOn(QSqlDatabase& connection)
+{
+    return ServerValue(connection, QStringLiteral("SELECT @@global.event_scheduler"))
+               .toString()
+               .compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
+}
+
+// Enables the watchdog on each other node of a cluster (see EnableWatchdogHere), logging in with
+// the installing account at the node's client address. A node that cannot be reached or refuses
+// becomes a warning: the deployment works, but that node's stalled station sessions stay.
+QStringList EnableWatchdogOnOtherNodes(const TDatabaseSettings& admin, const QString& database,
+                                       const QStringList& nodes)
+{
+    QStringList warnings;
+    int index = 0;
+    for (const QString& address : nodes) {
+        const QString name = InstallConnection + QStringLiteral("-node-%1").arg(++index);
+        const qsizetype colon = address.lastIndexOf(u':');
+        QString host = colon > 0 ? address.left(colon) : address;
+        if (host.startsWith(u'[') && host.endsWith(u']'))
+            host = host.mid(1, host.size() - 2);
+        bool portOk = colon > 0;
+        const uint port = portOk ? address.mid(colon + 1).toUInt(&portOk) : 0;
+        QString failure;
+        bool schedulerOn = true;
+        if (!portOk || port == 0 || port > 65535) {
+            failure = QStringLiteral("no client address (\"%1\")").arg(address);
+        } else {
+            QSqlDatabase node = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+            node.setHostName(host);
+            node.setPort(int(port));
+            node.setUserName(admin.UserName);
+            node.setPassword(admin.Password);
+            node.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+            if (!node.open()) {
+                failure = node.lastError().text();
+            } else {
+                try {
+                    EnableWatchdogHere(node, database);
+                    schedulerOn = EventSchedulerOn(node);
+                } catch (const EDatabaseError& error) {
+                    failure = error.message();
+                }
+                node.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (!failure.isEmpty())
+            warnings << QStringLiteral("warning: the watchdog event could not be enabled on the "
+                                       "cluster node %1, so its stalled station sessions are not "
+                                       "ended: %2")
+                            .arg(address, failure);
+        else if (!schedulerOn)
+            warnings << QStringLiteral("warning: cluster node %1: %2").arg(address, EventSchedulerOff);
+    }
+    return warnings;
+}
+
 } // namespace
 
 QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& database,
@@ -171,6 +267,7 @@ QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& datab
 {
     QString failure;
     QStringList warnings;
+    QStringList nodes;
     {
         QSqlDatabase connection =
             QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), InstallConnection);
@@ -184,12 +281,9 @@ QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& datab
         } else {
             try {
                 Install(connection, database, accounts);
-                if (ServerValue(connection, QStringLiteral("SELECT @@global.event_scheduler"))
-                        .toString()
-                        .compare(QStringLiteral("ON"), Qt::CaseInsensitive) != 0)
-                    warnings << QStringLiteral(
-                        "warning: the server's event scheduler is off, so stalled station "
-                        "sessions are not ended; set event_scheduler=ON");
+                if (!EventSchedulerOn(connection))
+                    warnings << QStringLiteral("warning: ") + EventSchedulerOff;
+                nodes = OtherClusterNodes(connection);
             } catch (const EDatabaseError& error) {
                 failure = error.message();
             }
@@ -199,7 +293,7 @@ QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& datab
     QSqlDatabase::removeDatabase(InstallConnection);
     if (!failure.isEmpty())
         throw EDatabaseError(failure);
-    return warnings;
+    return warnings + EnableWatchdogOnOtherNodes(admin, database, nodes);
 }
 
 QStringList SplitSqlScript(const QString& script)

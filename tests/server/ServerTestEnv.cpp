@@ -42,6 +42,15 @@ TDatabaseSettings AdminSettings()
     return settings;
 }
 
+QList<quint16> ClusterNodePorts()
+{
+    QList<quint16> ports;
+    const int size = Env("POLLARIS_SQL_CLUSTER_SIZE").toInt();
+    for (int node = 1; node <= size; ++node)
+        ports << quint16(Env(QStringLiteral("POLLARIS_SQL_PORT_%1").arg(node).toUtf8()).toUInt());
+    return ports;
+}
+
 TCloudSettings FtpSettings()
 {
     TCloudSettings settings;

@@ -33,6 +33,9 @@ bool ServersRequired();
 
 // The all-rights account of the running server.
 TDatabaseSettings AdminSettings();
+// The SQL ports of the nodes when the database is a cluster (`scripts/services.sh start
+// --cluster`, POLLARIS_SQL_PORT_1 ...); empty for a server of its own.
+QList<quint16> ClusterNodePorts();
 // The organizer's read-write FTP account.
 TCloudSettings FtpSettings();
 // The stations' read-only FTP account.
