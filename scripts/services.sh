@@ -82,6 +82,38 @@ print_env() {
     cat "$dir/env"
 }
 
+start() {
+    local dir
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-services.XXXXXX")
+    mkdir -p "$dir/mysql" "$dir/ftp" "$dir/tmp"
+
+    # On failure after this point, stop whatever already runs.
+    trap 'stop "$dir" >/dev/null 2>&1 || true' ERR
+
+    mariadb-install-db --no-defaults --datadir="$dir/mysql" --user=root \
+        --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
+        die "mariadb-install-db failed, see $dir/install.log"
+    local sql_port
+    sql_port=$(free_port)
+    setsid mariadbd --no-defaults --user=root --datadir="$dir/mysql" --tmpdir="$dir/tmp" \
+        --socket="$dir/mysql.sock" --pid-file="$dir/mariadbd.pid" \
+        --bind-address=127.0.0.1 --port="$sql_port" --skip-name-resolve --skip-log-bin --event-scheduler=ON \
+        --max-connections=500 --log-error="$dir/mariadbd.err" </dev/null >/dev/null 2>&1 &
+    echo $! >"$dir/mariadbd.launch.pid"
+    wait_for_mariadb "$dir" "$(cat "$dir/mariadbd.launch.pid")" ||
+        die "MariaDB did not start, see $dir/mariadbd.err"
+
+    local sql_user=pollaris_root sql_password
+    sql_password=$(random_secret)
+    create_sql_account "$dir/mysql.sock" "$sql_user" "$sql_password"
+
+    local ftp_port ftp_user ftp_password ftp_station_user ftp_station_password
+    start_ftp "$dir"
+
+    write_env "$dir" "$sql_port" "$sql_user" "$sql_password"
+    trap - ERR
+    print_env "$dir"
+}
 
 # The all-rights account of the tests, over TCP; root answers only on the socket.
 create_sql_account() {
@@ -127,39 +159,6 @@ EOF
     chmod 600 "$dir/env"
 }
 
-start() {
-    local dir
-    dir=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-services.XXXXXX")
-    mkdir -p "$dir/mysql" "$dir/ftp" "$dir/tmp"
-
-    # On failure after this point, stop whatever already runs.
-    trap 'stop "$dir" >/dev/null 2>&1 || true' ERR
-
-    mariadb-install-db --no-defaults --datadir="$dir/mysql" --user=root \
-        --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
-        die "mariadb-install-db failed, see $dir/install.log"
-    local sql_port
-    sql_port=$(free_port)
-    setsid mariadbd --no-defaults --user=root --datadir="$dir/mysql" --tmpdir="$dir/tmp" \
-        --socket="$dir/mysql.sock" --pid-file="$dir/mariadbd.pid" \
-        --bind-address=127.0.0.1 --port="$sql_port" --skip-name-resolve --skip-log-bin --event-scheduler=ON \
-        --max-connections=500 --log-error="$dir/mariadbd.err" </dev/null >/dev/null 2>&1 &
-    echo $! >"$dir/mariadbd.launch.pid"
-    wait_for_mariadb "$dir" "$(cat "$dir/mariadbd.launch.pid")" ||
-        die "MariaDB did not start, see $dir/mariadbd.err"
-
-    local sql_user=pollaris_root sql_password
-    sql_password=$(random_secret)
-    create_sql_account "$dir/mysql.sock" "$sql_user" "$sql_password"
-
-    local ftp_port ftp_user ftp_password ftp_station_user ftp_station_password
-    start_ftp "$dir"
-
-    write_env "$dir" "$sql_port" "$sql_user" "$sql_password"
-    trap - ERR
-    print_env "$dir"
-}
-
 # --- The cluster: three MariaDB Galera nodes on 127.0.0.1, node N in DIR/nodeN with its own
 # configuration file (DIR/nodeN/my.cnf), data, socket and log (DIR/nodeN/mariadbd.err).
 
@@ -198,7 +197,7 @@ node_status() {
 # Writes node N's configuration. Ports: SQL, group communication, state transfer (rsync) and
 # incremental state transfer, all chosen once at the start and kept for restarts.
 write_node_config() {
-    local dir=$1 node=$2 sql_port=$3 gcomm_port=$4 sst_port=$5 ist_port=$6 members=$7
+    local dir=$1 node=$2 sql_port=$3 gcomm_port=$4 sst_port=$5 ist_port=$6 members=$7 max_connections=$8
     local ndir
     ndir=$(node_dir "$dir" "$node")
     cat >"$ndir/my.cnf" <<EOF
@@ -214,7 +213,7 @@ port = $sql_port
 skip-name-resolve
 skip-log-bin
 event-scheduler = ON
-max-connections = 500
+max-connections = $max_connections
 # Three servers share a small machine.
 innodb_buffer_pool_size = 64M
 innodb_log_file_size = 48M
@@ -275,7 +274,9 @@ running_nodes() {
 }
 
 start_cluster() {
-    local dir
+    local dir max_connections=${POLLARIS_SQL_MAX_CONNECTIONS:-500}
+    [[ $max_connections =~ ^[1-9][0-9]{0,5}$ ]] ||
+        die "POLLARIS_SQL_MAX_CONNECTIONS must be a number of connections, not '$max_connections'"
     dir=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-services.XXXXXX")
     mkdir -p "$dir/ftp"
     touch "$dir/cluster"
@@ -297,7 +298,7 @@ start_cluster() {
     for node in $(seq 1 "$cluster_nodes"); do
         mkdir -p "$(node_dir "$dir" "$node")"
         write_node_config "$dir" "$node" "${sql_ports[node]}" "${gcomm_ports[node]}" \
-            "${sst_ports[node]}" "${ist_ports[node]}" "$members"
+            "${sst_ports[node]}" "${ist_ports[node]}" "$members" "$max_connections"
     done
 
     # Node 1 starts a new cluster from a fresh data folder; the others join it one after
