@@ -5,8 +5,8 @@
 // cards are kept there as PNG files: station-card-NAME.png in English, station-card-NAME-ru.png
 // (-az, -tr) in the other languages.
 #include "CardSendProposal.h"
-#include "FormGetExamProperties.h"
 #include "FMXForm.h"
+#include "FormGetExamProperties.h"
 #include "FormWait.h"
 #include "MessageService.h"
 #include "ProjectHash.h"
