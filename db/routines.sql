@@ -319,15 +319,21 @@ BEGIN
                 OR (p.COMMAND = 'Sleep' AND EXISTS (SELECT 1 FROM information_schema.INNODB_TRX t
                                                      WHERE t.trx_mysql_thread_id = p.ID)));
     DECLARE CONTINUE HANDLER FOR NOT FOUND SET vDone = 1;
-    -- A session that ended in the meantime is no error.
-    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    -- Any other failure ends this run; the next one comes five seconds later. (A failure that
+    -- went on to the next FETCH would loop for ever once the run itself is interrupted, as every
+    -- statement of an interrupted run fails.)
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN END;
     OPEN vStalled;
     stalled: LOOP
         FETCH vStalled INTO vSession;
         IF vDone THEN
             LEAVE stalled;
         END IF;
-        KILL vSession;
+        BEGIN
+            -- A session that ended in the meantime is no error.
+            DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+            KILL vSession;
+        END;
     END LOOP;
     CLOSE vStalled;
 END $$

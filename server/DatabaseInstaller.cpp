@@ -68,6 +68,34 @@ QVariant ServerValue(QSqlDatabase& connection, const QString& statement)
     return query.value(0);
 }
 
+// Opens a connection of its own with the settings' login, server and port, runs work on it and
+// removes it again; answers the failure (the server's or the work's message), empty on success.
+template <typename Work>
+QString WithConnection(const QString& name, const TDatabaseSettings& settings, Work work)
+{
+    QString failure;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        connection.setHostName(settings.Server);
+        connection.setPort(settings.Port);
+        connection.setUserName(settings.UserName);
+        connection.setPassword(settings.Password);
+        connection.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+        if (!connection.open()) {
+            failure = connection.lastError().text();
+        } else {
+            try {
+                work(connection);
+            } catch (const EDatabaseError& error) {
+                failure = error.message();
+            }
+            connection.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
 // The stations together keep a few connections free for the organizer; MariaDB also ends a
 // station's statements after ten seconds (a default the session could change, so the watchdog
 // event enforces it as well).
@@ -218,44 +246,32 @@ QStringList EnableWatchdogOnOtherNodes(const TDatabaseSettings& admin, const QSt
     QStringList warnings;
     int index = 0;
     for (const QString& address : nodes) {
-        const QString name = InstallConnection + QStringLiteral("-node-%1").arg(++index);
         const qsizetype colon = address.lastIndexOf(u':');
-        QString host = colon > 0 ? address.left(colon) : address;
-        if (host.startsWith(u'[') && host.endsWith(u']'))
-            host = host.mid(1, host.size() - 2);
+        TDatabaseSettings node = admin;
+        node.Server = colon > 0 ? address.left(colon) : address;
+        if (node.Server.startsWith(u'[') && node.Server.endsWith(u']'))
+            node.Server = node.Server.mid(1, node.Server.size() - 2);
         bool portOk = colon > 0;
         const uint port = portOk ? address.mid(colon + 1).toUInt(&portOk) : 0;
+        node.Port = quint16(port);
         QString failure;
         bool schedulerOn = true;
-        if (!portOk || port == 0 || port > 65535) {
+        if (!portOk || port == 0 || port > 65535)
             failure = QStringLiteral("no client address (\"%1\")").arg(address);
-        } else {
-            QSqlDatabase node = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-            node.setHostName(host);
-            node.setPort(int(port));
-            node.setUserName(admin.UserName);
-            node.setPassword(admin.Password);
-            node.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-            if (!node.open()) {
-                failure = node.lastError().text();
-            } else {
-                try {
-                    EnableWatchdogHere(node, database);
-                    schedulerOn = EventSchedulerOn(node);
-                } catch (const EDatabaseError& error) {
-                    failure = error.message();
-                }
-                node.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
+        else
+            failure = WithConnection(InstallConnection + QStringLiteral("-node-%1").arg(++index),
+                                     node, [&](QSqlDatabase& connection) {
+                                         EnableWatchdogHere(connection, database);
+                                         schedulerOn = EventSchedulerOn(connection);
+                                     });
         if (!failure.isEmpty())
             warnings << QStringLiteral("warning: the watchdog event could not be enabled on the "
                                        "cluster node %1, so its stalled station sessions are not "
                                        "ended: %2")
                             .arg(address, failure);
         else if (!schedulerOn)
-            warnings << QStringLiteral("warning: cluster node %1: %2").arg(address, EventSchedulerOff);
+            warnings
+                << QStringLiteral("warning: cluster node %1: %2").arg(address, EventSchedulerOff);
     }
     return warnings;
 }
@@ -265,32 +281,14 @@ QStringList EnableWatchdogOnOtherNodes(const TDatabaseSettings& admin, const QSt
 QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& database,
                             const TDeploymentAccounts& accounts)
 {
-    QString failure;
     QStringList warnings;
     QStringList nodes;
-    {
-        QSqlDatabase connection =
-            QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), InstallConnection);
-        connection.setHostName(admin.Server);
-        connection.setPort(admin.Port);
-        connection.setUserName(admin.UserName);
-        connection.setPassword(admin.Password);
-        connection.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-        if (!connection.open()) {
-            failure = connection.lastError().text();
-        } else {
-            try {
-                Install(connection, database, accounts);
-                if (!EventSchedulerOn(connection))
-                    warnings << QStringLiteral("warning: ") + EventSchedulerOff;
-                nodes = OtherClusterNodes(connection);
-            } catch (const EDatabaseError& error) {
-                failure = error.message();
-            }
-            connection.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(InstallConnection);
+    const QString failure = WithConnection(InstallConnection, admin, [&](QSqlDatabase& connection) {
+        Install(connection, database, accounts);
+        if (!EventSchedulerOn(connection))
+            warnings << QStringLiteral("warning: ") + EventSchedulerOff;
+        nodes = OtherClusterNodes(connection);
+    });
     if (!failure.isEmpty())
         throw EDatabaseError(failure);
     return warnings + EnableWatchdogOnOtherNodes(admin, database, nodes);

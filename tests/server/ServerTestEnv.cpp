@@ -160,3 +160,37 @@ qint64 TTestDeployment::Insert(const QString& statement, const QVariantList& val
     EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
     return query.lastInsertId().toLongLong();
 }
+
+TRawConnection::TRawConnection(const TDatabaseSettings& settings)
+    : fName(QStringLiteral("raw-") + QUuid::createUuid().toString(QUuid::Id128))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), fName);
+    db.setHostName(settings.Server);
+    db.setPort(settings.Port);
+    db.setUserName(settings.UserName);
+    db.setPassword(settings.Password);
+    db.setDatabaseName(settings.Database);
+    fOpen = db.open();
+    fError = db.lastError().text();
+}
+
+TRawConnection::~TRawConnection()
+{
+    QSqlDatabase::database(fName, false).close();
+    QSqlDatabase::removeDatabase(fName);
+}
+
+QString TRawConnection::Run(const QString& statement)
+{
+    QSqlQuery query(QSqlDatabase::database(fName, false));
+    if (query.exec(statement))
+        return {};
+    const QString text = query.lastError().databaseText();
+    return text.isEmpty() ? query.lastError().text() : text;
+}
+
+QVariant TRawConnection::Value(const QString& statement)
+{
+    QSqlQuery query(QSqlDatabase::database(fName, false));
+    return query.exec(statement) && query.next() ? query.value(0) : QVariant();
+}

@@ -5,61 +5,18 @@
 #include "ServerTestEnv.h"
 
 #include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 #include <latch>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// A connection of its own to one node; usable only on the thread that made it.
-class TNodeConnection
+// The same login on the node with this SQL port.
+TDatabaseSettings OnNode(TDatabaseSettings settings, quint16 port)
 {
-public:
-    TNodeConnection(TDatabaseSettings settings, quint16 port)
-        : fName(QStringLiteral("node-") + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), fName);
-        db.setHostName(settings.Server);
-        db.setPort(port);
-        db.setUserName(settings.UserName);
-        db.setPassword(settings.Password);
-        db.setDatabaseName(settings.Database);
-        fOpen = db.open();
-        fError = db.lastError().text();
-    }
-    ~TNodeConnection()
-    {
-        QSqlDatabase::database(fName, false).close();
-        QSqlDatabase::removeDatabase(fName);
-    }
-    TNodeConnection(const TNodeConnection&) = delete;
-    TNodeConnection& operator=(const TNodeConnection&) = delete;
-
-    bool Open() const { return fOpen; }
-    const QString& Error() const { return fError; }
-    // Runs one statement; the server's message, or empty when it ran.
-    QString Run(const QString& statement)
-    {
-        QSqlQuery query(QSqlDatabase::database(fName, false));
-        if (query.exec(statement))
-            return {};
-        const QString text = query.lastError().databaseText();
-        return text.isEmpty() ? query.lastError().text() : text;
-    }
-    QVariant Value(const QString& statement)
-    {
-        QSqlQuery query(QSqlDatabase::database(fName, false));
-        return query.exec(statement) && query.next() ? query.value(0) : QVariant();
-    }
-
-private:
-    QString fName;
-    bool fOpen = false;
-    QString fError;
-};
+    settings.Port = port;
+    return settings;
+}
 
 class ClusterTest : public ::testing::Test
 {
@@ -69,7 +26,8 @@ protected:
         REQUIRE_DATABASE_SERVER();
         fNodes = ClusterNodePorts();
         if (fNodes.size() < 2)
-            GTEST_SKIP() << "no database cluster: start one with 'scripts/services.sh start --cluster'";
+            GTEST_SKIP()
+                << "no database cluster: start one with 'scripts/services.sh start --cluster'";
         fDeployment = std::make_unique<TTestDeployment>();
     }
 
@@ -82,7 +40,7 @@ TEST_F(ClusterTest, WatchdogRunsOnEveryNode)
     for (const quint16 port : fNodes) {
         TDatabaseSettings admin = AdminSettings();
         admin.Database = fDeployment->Database();
-        TNodeConnection node(admin, port);
+        TRawConnection node(OnNode(admin, port));
         ASSERT_TRUE(node.Open()) << node.Error().toStdString();
         EXPECT_EQ(node.Value(QStringLiteral("select STATUS from information_schema.EVENTS where "
                                             "EVENT_SCHEMA = database() and EVENT_NAME = "
@@ -94,7 +52,7 @@ TEST_F(ClusterTest, WatchdogRunsOnEveryNode)
 
     // A station statement on the last node, with the session's own time limit switched off,
     // still ends within seconds.
-    TNodeConnection station(fDeployment->StationSettings(), fNodes.back());
+    TRawConnection station(OnNode(fDeployment->StationSettings(), fNodes.back()));
     ASSERT_TRUE(station.Open()) << station.Error().toStdString();
     ASSERT_EQ(station.Run(QStringLiteral("set session max_statement_time = 0")), QString());
     QElapsedTimer clock;
@@ -127,33 +85,35 @@ TEST_F(ClusterTest, OneTicketOneApplicationAcrossNodes)
     // A node applies the others' writes shortly after they commit: the check waits for them.
     TDatabaseSettings admin = AdminSettings();
     admin.Database = db.Database();
-    TNodeConnection checker(admin, fNodes.front());
+    TRawConnection checker(OnNode(admin, fNodes.front()));
     ASSERT_EQ(checker.Run(QStringLiteral("set session wsrep_sync_wait = 1")), QString());
     for (int round = 0; round < Rounds; ++round) {
         const bool ticket = round % 2 == 0;
-        const QString code = QString::fromLatin1(ticket ? "TICK%1" : "WORK%1")
-                                 .arg(round, 4, 10, QChar(u'0'));
+        const QString code =
+            QString::fromLatin1(ticket ? "TICK%1" : "WORK%1").arg(round, 4, 10, QChar(u'0'));
         std::latch ready(fNodes.size());
         std::vector<std::thread> stations;
         std::vector<QString> states(fNodes.size());
         for (qsizetype i = 0; i < fNodes.size(); ++i)
             stations.emplace_back([&, i] {
-                TNodeConnection node(station, fNodes[i]);
+                TRawConnection node(OnNode(station, fNodes[i]));
                 ready.arrive_and_wait();
                 const QString call =
-                    ticket ? QStringLiteral("call InsertStudentAndExaminer('Node %1 %2', '', '%2', "
-                                            "%3, %4, now(3), now(3), @s, @e, @state)")
-                                 .arg(i)
-                                 .arg(code)
-                                 .arg(client)
-                                 .arg(exam)
-                           : QStringLiteral("call InsertOrUpdateGroupExaminer(%1, %2, '%3', now(3), "
-                                            "now(3), @s, @e, @state)")
-                                 .arg(client)
-                                 .arg(exam)
-                                 .arg(code);
+                    ticket
+                        ? QStringLiteral("call InsertStudentAndExaminer('Node %1 %2', '', '%2', "
+                                         "%3, %4, now(3), now(3), @s, @e, @state)")
+                              .arg(i)
+                              .arg(code)
+                              .arg(client)
+                              .arg(exam)
+                        : QStringLiteral("call InsertOrUpdateGroupExaminer(%1, %2, '%3', now(3), "
+                                         "now(3), @s, @e, @state)")
+                              .arg(client)
+                              .arg(exam)
+                              .arg(code);
                 const QString error = node.Run(call);
-                states[size_t(i)] = error.isEmpty() ? node.Value("select @state").toString() : error;
+                states[size_t(i)] =
+                    error.isEmpty() ? node.Value("select @state").toString() : error;
             });
         for (std::thread& thread : stations)
             thread.join();
@@ -163,7 +123,8 @@ TEST_F(ClusterTest, OneTicketOneApplicationAcrossNodes)
                            "e.SID where s.GID %1 and s.Identity = '%2'")
                 .arg(ticket ? "= 0" : "<> 0", code);
         const QString seen = states.front() + u' ' + states[1] + u' ' + states.back();
-        EXPECT_EQ(checker.Value(applications).toInt(), 1) << code.toStdString() << ": " << seen.toStdString();
+        EXPECT_EQ(checker.Value(applications).toInt(), 1)
+            << code.toStdString() << ": " << seen.toStdString();
         for (const QString& state : states)
             EXPECT_TRUE(state == "a" || state == "d" || state == "x") << seen.toStdString();
     }

@@ -134,10 +134,11 @@ TEST_F(StartCardTest, FoundExamListsItsRows)
     EXPECT_FALSE(form->Session().ShowAutoResult);
     EXPECT_EQ(form->Session().CID, fOrganizer);
     // (Its ID is asked: a database cluster numbers rows in steps of its size.)
-    EXPECT_EQ(form->Session().EID,
-              fDeployment->Value("select ID from QZ_Exams where CID = ? and Exam = 'Physics'",
-                                 {fOrganizer})
-                  .toLongLong());
+    EXPECT_EQ(
+        form->Session().EID,
+        fDeployment
+            ->Value("select ID from QZ_Exams where CID = ? and Exam = 'Physics'", {fOrganizer})
+            .toLongLong());
 
     // Back to the start card hands the connection back.
     Click(*form, "ButtonBackToSelectExamFromSendProposal");
