@@ -163,6 +163,21 @@ TEST_F(DataModuleTest, SearchMatchesActiveExamAndExactTexts)
     EXPECT_TRUE(fModule->Search_Exam_For_Client_And_Exkey("N", fSeed.Login, "OLDKEY12"));
 }
 
+TEST_F(DataModuleTest, ExamListHoldsTheSearchedExam)
+{
+    QSqlQuery list = fModule->ExamList("Y", fSeed.Login, fSeed.ExKey);
+    ASSERT_TRUE(list.next());
+    EXPECT_EQ(list.value("ID").toLongLong(), fSeed.Exam);
+    EXPECT_EQ(list.value("CID").toLongLong(), fSeed.Client);
+    EXPECT_EQ(list.value("Exam").toString(), "Physics");
+    EXPECT_EQ(list.value("Duration").toInt(), 60); // minutes
+    EXPECT_FALSE(list.next());
+    list = QSqlQuery();
+    fModule->Close();
+    EXPECT_FALSE(fModule->ExamList("Y", fSeed.Login, "OLDKEY12").next());
+    fModule->Close();
+}
+
 TEST_F(DataModuleTest, VersionFromBase)
 {
     EXPECT_EQ(fModule->GetVersionFromBase(), 0u);
@@ -443,6 +458,35 @@ TEST_F(DataModuleTest, PollingReusesPooledConnections)
         EXPECT_EQ(fModule->GetExaminerState(seid), u'a');
     }
     EXPECT_EQ(session(), before);
+}
+
+// Every thread has its own pool (the load driver runs a station on each), and the connections
+// of one never replace those of another.
+TEST_F(DataModuleTest, PoolsOfSeveralThreadsKeepTheirOwnConnections)
+{
+    const qint64 seid = Apply("Threads");
+    ASSERT_TRUE(fModule->Connect());
+    const QString mine = fModule->Connection().connectionName();
+    QString theirs;
+    QChar theirState;
+    const TDatabaseSettings settings = fDeployment->StationSettings();
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        TDataModuleMain module([settings] { return settings; }, fDeployment->Database());
+        module.Connect();
+        theirs = module.Connection().connectionName();
+        theirState = module.GetExaminerState(seid);
+        module.Close();
+        TConnectionPool::Instance().Clear();
+    }));
+    other->start();
+    ASSERT_TRUE(other->wait(30000));
+    EXPECT_EQ(theirState, u'a');
+    EXPECT_NE(theirs.toStdString(), mine.toStdString());
+    // This thread's open connection still works.
+    QSqlQuery alive(fModule->Connection());
+    EXPECT_TRUE(alive.exec("select 1") && alive.next());
+    alive = QSqlQuery();
+    fModule->Close();
 }
 
 TEST_F(DataModuleTest, DeadPooledConnectionIsReplaced)
