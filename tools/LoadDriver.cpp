@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTextStream>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -218,9 +219,14 @@ int Run(const TLoadOptions& o)
         plan.Initials = QStringLiteral("S.%1").arg(i + 1);
         plan.Tel = QStringLiteral("+99450%1").arg(i + 1, 7, 10, QLatin1Char('0'));
         plan.ApplyAt = o.Stations > 1 ? o.ApplyWindow * i / (o.Stations - 1) : 0;
-        const double draw = share(random);
-        plan.Withdraws = draw < o.WithdrawShare;
-        plan.Resumes = !plan.Withdraws && draw < o.WithdrawShare + o.ResumeShare;
+        // The shares are exact and spread over the run: station i takes a part when the
+        // running count of the share steps up at i.
+        // The resuming stations sit half a step apart from the withdrawing ones.
+        const auto steps = [i](double part, double phase) {
+            return std::floor((i + 1) * part + phase) > std::floor(i * part + phase);
+        };
+        plan.Withdraws = steps(o.WithdrawShare, 0);
+        plan.Resumes = !plan.Withdraws && steps(o.ResumeShare, 0.5);
         plan.KillAt = 0.2 + 0.6 * share(random);
         plan.Answers = AnswerRecord(*exam, random);
         recordBytes += plan.Answers.size();
@@ -239,6 +245,10 @@ int Run(const TLoadOptions& o)
     std::vector<TLoadStats> organizerStats(halls.size());
     std::vector<TStationOutcome> outcomes(plans.size());
     std::vector<std::unique_ptr<QThread>> threads;
+    const QString deadlocksQuery = QStringLiteral(
+        "VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
+        "'INNODB_DEADLOCKS'");
+    const qint64 deadlocksBefore = deployment.ServerValue(deadlocksQuery).toLongLong();
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t h = 0; h < halls.size(); ++h) {
         threads.emplace_back(QThread::create([&, h] {
@@ -314,6 +324,10 @@ int Run(const TLoadOptions& o)
             << QString::number(s.P50, 'f', 1) << " | " << QString::number(s.P99, 'f', 1) << " | "
             << QString::number(s.Max, 'f', 1) << " | " << s.Errors << " | " << s.Refused << " |\n";
     }
+    for (int k = 0; k < lsCount; ++k) {
+        for (const QString& message : all.Kind(TLoadStatement(k)).Messages)
+            out << "error of " << LoadStatementName(TLoadStatement(k)) << ": " << message << '\n';
+    }
     const TCheck check = CheckStored(deployment, halls, plans);
     const bool lost = check.Stored != o.Stations;
     out << "\n"
@@ -321,6 +335,8 @@ int Run(const TLoadOptions& o)
         << QString::number(statements / seconds, 'f', 0) << " per second); peak "
         << peakConnections << " connections on the server; load average after: " << LoadAverage()
         << '\n'
+        << deployment.ServerValue(deadlocksQuery).toLongLong() - deadlocksBefore
+        << " deadlocks on the server\n"
         << withdrew << " withdrew and applied again, " << resumed << " were killed and resumed, "
         << failed << " gave up\n"
         << "answers stored exactly once and equal to the sent ones: " << check.Stored << " of "
@@ -338,6 +354,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     TLoadOptions options;
+    if (app.arguments().contains(QStringLiteral("--help"))) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
     if (!ParseOptions(app.arguments(), options)) {
         std::fputs(Usage, stderr);
         return 2;

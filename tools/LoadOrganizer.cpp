@@ -5,8 +5,6 @@
 #include "PollarisError.h"
 #include "ServerAccess.h"
 
-#include <QDebug>
-
 namespace {
 
 // The desk's refresh, in simulated seconds.
@@ -27,7 +25,7 @@ void RunOrganizer(THall& hall, const QString& vaultFile, const QString& passphra
                 applications =
                     Timed(stats, lsOrganizerList, [&] { return Applications::List(servers, hall.Exam); });
             } catch (const EPollarisError& error) {
-                qWarning().noquote() << "organizer" << hall.Login << "list:" << error.message();
+                stats.Message(lsOrganizerList, error.message());
                 servers.Data().Close();
                 continue;
             }
@@ -44,7 +42,7 @@ void RunOrganizer(THall& hall, const QString& vaultFile, const QString& passphra
                     if (error.message().startsWith(QStringLiteral("There is no application"))) {
                         stats.ErrorWasRefusal(lsOrganizerAccept);
                     } else {
-                        qWarning().noquote() << "organizer" << hall.Login << "accept:" << error.message();
+                        stats.Message(lsOrganizerAccept, error.message());
                         servers.Data().Close();
                     }
                 }

@@ -99,6 +99,7 @@ template <typename F> void TStation::Step(TLoadStatement statement, F&& fn)
         } catch (const EPollarisError& error) {
             failure = error.message();
         }
+        fStats.Message(statement, failure);
         // A failed statement may leave the connection broken: the module opens a new one.
         fData->Close();
         if (attempt == Attempts)

@@ -38,6 +38,13 @@ void TLoadStats::Add(TLoadStatement statement, std::chrono::steady_clock::durati
     fKinds[statement].Micros.push_back(quint32(std::clamp<qint64>(micros, 0, 0xFFFFFFFF)));
 }
 
+void TLoadStats::Message(TLoadStatement statement, const QString& message)
+{
+    QStringList& messages = fKinds[statement].Messages;
+    if (messages.size() < 3 && !messages.contains(message))
+        messages << message;
+}
+
 void TLoadStats::Merge(const TLoadStats& other)
 {
     for (int i = 0; i < lsCount; ++i) {
@@ -46,6 +53,8 @@ void TLoadStats::Merge(const TLoadStats& other)
         mine.Micros.insert(mine.Micros.end(), theirs.Micros.begin(), theirs.Micros.end());
         mine.Errors += theirs.Errors;
         mine.Refused += theirs.Refused;
+        for (const QString& message : theirs.Messages)
+            Message(TLoadStatement(i), message);
     }
 }
 

@@ -43,10 +43,13 @@ public:
         std::vector<quint32> Micros;
         quint64 Errors = 0;  // raised, refused by the server or an unexpected answer
         quint64 Refused = 0; // answers the workflow expects (an acceptance poll before the accept)
+        QStringList Messages; // the first few error messages
     };
 
     void Add(TLoadStatement statement, std::chrono::steady_clock::duration took);
     void Error(TLoadStatement statement) { ++fKinds[statement].Errors; }
+    // Keeps the first few distinct messages of a kind's errors.
+    void Message(TLoadStatement statement, const QString& message);
     void Refused(TLoadStatement statement) { ++fKinds[statement].Refused; }
     // An error already counted that the workflow expects after all.
     void ErrorWasRefusal(TLoadStatement statement)
