@@ -8,7 +8,9 @@
 #include <QBuffer>
 #include <QSqlQuery>
 #include <QThread>
+#include <latch>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -241,6 +243,51 @@ TEST_F(DataModuleTest, TicketApplicationStates)
     EXPECT_EQ(fModule->InsertStudentAndExaminer(initials, "", fSeed.Ticket, fSeed.Client,
                                                 fSeed.Exam, now, now, sid2, seid2),
               u'f');
+}
+
+// Many stations apply to one exam at the same moment, each on its own connection: every
+// application is taken (none deadlocks another and comes back as 'x'), and of examinees with the
+// same initials and other tickets exactly one is.
+TEST_F(DataModuleTest, ApplicationsAtTheSameMomentAreAllAnswered)
+{
+    constexpr int Stations = 8;
+    constexpr int Rounds = 5;
+    for (int n = 0; n < Stations * (Rounds + 1); ++n)
+        fDeployment->Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, ?)",
+                          {fSeed.Client, fSeed.Exam, QString("C%1").arg(n, 7, 10, QChar('0'))});
+    const TDatabaseSettings settings = fDeployment->StationSettings();
+    std::vector<QString> states(Stations);
+    std::latch ready(Stations);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < Stations; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            TDataModuleMain module([settings] { return settings; }, fDeployment->Database());
+            ready.arrive_and_wait();
+            const QDateTime now = QDateTime::currentDateTime();
+            qint64 sid = 0, seid = 0;
+            for (int r = 0; r <= Rounds; ++r) {
+                // The last round: everyone with the same initials.
+                const QString initials = r < Rounds ? QString("S%1-%2").arg(t).arg(r) : "Twin";
+                const QString ticket = QString("C%1").arg(t * (Rounds + 1) + r, 7, 10, QChar('0'));
+                states[std::size_t(t)] += module.InsertStudentAndExaminer(
+                    initials, "", ticket, fSeed.Client, fSeed.Exam, now, now, sid, seid);
+                module.Close();
+            }
+            TConnectionPool::Instance().Clear();
+        }));
+    }
+    for (auto& thread : threads)
+        thread->start();
+    int twins = 0;
+    for (int t = 0; t < Stations; ++t) {
+        ASSERT_TRUE(threads[std::size_t(t)]->wait(60000));
+        const QString& got = states[std::size_t(t)];
+        ASSERT_EQ(got.size(), Rounds + 1);
+        EXPECT_EQ(got.left(Rounds).toStdString(), std::string(Rounds, 'a')) << "station " << t;
+        EXPECT_TRUE(got.back() == u'a' || got.back() == u'd') << got.toStdString();
+        twins += got.back() == u'a';
+    }
+    EXPECT_EQ(twins, 1);
 }
 
 TEST_F(DataModuleTest, GroupApplicationStates)
