@@ -325,15 +325,20 @@ BEGIN
                 OR (p.COMMAND = 'Sleep' AND EXISTS (SELECT 1 FROM information_schema.INNODB_TRX t
                                                      WHERE t.trx_mysql_thread_id = p.ID)));
     DECLARE CONTINUE HANDLER FOR NOT FOUND SET vDone = 1;
-    -- A session that ended in the meantime is no error.
-    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    -- A cursor that cannot be read ends this round: carrying on past a failed fetch would
+    -- never see the end of the rows and loop without end.
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN END;
     OPEN vStalled;
     stalled: LOOP
         FETCH vStalled INTO vSession;
         IF vDone THEN
             LEAVE stalled;
         END IF;
-        KILL vSession;
+        BEGIN
+            -- A session that ended in the meantime is no error.
+            DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+            KILL vSession;
+        END;
     END LOOP;
     CLOSE vStalled;
 END $$
