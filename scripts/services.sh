@@ -85,10 +85,17 @@ print_env() {
     cat "$dir/env"
 }
 
-start() {
-    local dir max_connections=${POLLARIS_SQL_MAX_CONNECTIONS:-500}
+# The database servers' max_connections: POLLARIS_SQL_MAX_CONNECTIONS, 500 when unset.
+sql_max_connections() {
+    local max_connections=${POLLARIS_SQL_MAX_CONNECTIONS:-500}
     [[ $max_connections =~ ^[1-9][0-9]{0,5}$ ]] ||
         die "POLLARIS_SQL_MAX_CONNECTIONS must be a number of connections, not '$max_connections'"
+    echo "$max_connections"
+}
+
+start() {
+    local dir max_connections
+    max_connections=$(sql_max_connections) || exit 1
     dir=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-services.XXXXXX")
     mkdir -p "$dir/mysql" "$dir/ftp" "$dir/tmp"
 
@@ -279,9 +286,8 @@ running_nodes() {
 }
 
 start_cluster() {
-    local dir max_connections=${POLLARIS_SQL_MAX_CONNECTIONS:-500}
-    [[ $max_connections =~ ^[1-9][0-9]{0,5}$ ]] ||
-        die "POLLARIS_SQL_MAX_CONNECTIONS must be a number of connections, not '$max_connections'"
+    local dir max_connections
+    max_connections=$(sql_max_connections) || exit 1
     dir=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-services.XXXXXX")
     mkdir -p "$dir/ftp"
     touch "$dir/cluster"
