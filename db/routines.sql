@@ -313,15 +313,21 @@ BEGIN
                 OR (p.COMMAND = 'Sleep' AND EXISTS (SELECT 1 FROM information_schema.INNODB_TRX t
                                                      WHERE t.trx_mysql_thread_id = p.ID)));
     DECLARE CONTINUE HANDLER FOR NOT FOUND SET vDone = 1;
-    -- A session that ended in the meantime is no error.
-    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    -- A list that cannot be read (its tables gone while a deployment is dropped, the server
+    -- shutting down) ends this round; the next comes in five seconds. Going on would fetch from
+    -- a cursor that never opened, for ever, and no KILL stops a loop that swallows every error.
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN END;
     OPEN vStalled;
     stalled: LOOP
         FETCH vStalled INTO vSession;
         IF vDone THEN
             LEAVE stalled;
         END IF;
-        KILL vSession;
+        BEGIN
+            -- A session that ended in the meantime is no error.
+            DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+            KILL vSession;
+        END;
     END LOOP;
     CLOSE vStalled;
 END $$
