@@ -343,26 +343,16 @@ TEST_F(StationAttackTest, WatchdogRoundEndsWhenItsListCannotBeRead)
     // end: a loop over a cursor that never opened swallows every error, KILL included, and
     // grows the server until it runs out of memory.
     fDeployment->Exec("rename table QZ_Station_Accounts to QZ_Station_Accounts_Away");
-    const QString name = QStringLiteral("watchdog-round");
+    TDatabaseSettings admin = AdminSettings();
+    admin.Database = fDeployment->Database();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        const TDatabaseSettings admin = AdminSettings();
-        db.setHostName(admin.Server);
-        db.setPort(admin.Port);
-        db.setUserName(admin.UserName);
-        db.setPassword(admin.Password);
-        db.setDatabaseName(fDeployment->Database());
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_READ_TIMEOUT=20"));
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        TRawConnection connection(admin);
+        ASSERT_TRUE(connection.Open()) << connection.Error().toStdString();
         QElapsedTimer clock;
         clock.start();
-        QSqlQuery call(db);
-        EXPECT_TRUE(call.exec(QStringLiteral("call EndStalledStationSessions()")))
-            << call.lastError().text().toStdString();
+        EXPECT_EQ(connection.Run("call EndStalledStationSessions()"), QString());
         EXPECT_LT(clock.elapsed(), 10000);
-        db.close();
     }
-    QSqlDatabase::removeDatabase(name);
     fDeployment->Exec("rename table QZ_Station_Accounts_Away to QZ_Station_Accounts");
 }
 
