@@ -130,7 +130,8 @@ int RunResults(const QStringList& arguments, QTextStream& out)
 
     // By default only the results: finished, accepted and not annulled.
     QString statement = "select e.ID, s.Initials, s.Identity, e.State, e.Accepted, e.Annulled, "
-                        "e.StartDateTime, e.FinishDateTime, e.Answers "
+                        "e.StartDateTime, e.FinishDateTime, e.Answers, "
+                        "timestampdiff(second, e.ServerStartDateTime, e.ServerFinishDateTime) "
                         "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?";
     if (!all)
         statement += " and e.State = 'f' and e.Accepted = 1 and e.Annulled = 0";
@@ -159,12 +160,22 @@ int RunResults(const QStringList& arguments, QTextStream& out)
 
         QStringList notes;
         QString taken = QStringLiteral("-");
+        bool overran = false;
         if (!records.value(6).isNull() && !records.value(7).isNull()) {
             const qint64 seconds = start.secsTo(finish);
             taken = DurationText(qMax<qint64>(seconds, 0));
-            if (seconds > duration + OverrunGraceSeconds)
+            overran = seconds > duration + OverrunGraceSeconds;
+            if (overran)
                 notes << QStringLiteral("OVERRUN: finished %1 after the exam's %2")
                              .arg(DurationText(seconds), DurationText(duration));
+        }
+        // The station's times are its own word; the server stamped the start and the finish
+        // itself, and a run it saw last longer overran whatever the station says.
+        if (!overran && !records.value(9).isNull()) {
+            const qint64 served = records.value(9).toLongLong();
+            if (served > duration + OverrunGraceSeconds)
+                notes << QStringLiteral("OVERRUN: the server saw %1 for the exam's %2")
+                             .arg(DurationText(served), DurationText(duration));
         }
         if (all && !accepted)
             notes << QStringLiteral("not accepted");

@@ -4,6 +4,9 @@
 #include "ProjectHash.h"
 #include "ResultScorer.h"
 #include "ServerAccess.h"
+#include "ServerErrors.h"
+
+#include <QSqlError>
 
 qint64 TApplication::RemainingSeconds() const
 {
@@ -111,13 +114,30 @@ void Accept(TAdminServers& servers, qint64 examiner)
 
 void Decline(TAdminServers& servers, qint64 examiner)
 {
-    const TApplication application = Find(servers, examiner);
-    // A finished or annulled exam is a result, not an application: declining would delete it.
-    if (application.State == u'f' || application.Annulled)
-        throw EPollarisError(
-            QStringLiteral("Application %1 is finished; its result is kept").arg(examiner));
-    if (!servers.Data().DoDeclineSingle(examiner, application.SID))
-        throw EPollarisError(QStringLiteral("Declining %1 failed").arg(examiner));
+    // The row is locked while it is checked and deleted: an exam that finishes in between is a
+    // result, and keeps it.
+    QSqlDatabase connection = servers.Connection();
+    if (!connection.transaction())
+        throw EDatabaseError(connection.lastError().databaseText());
+    try {
+        QSqlQuery row =
+            servers.Run("select SID from QZ_Examiners where ID = ? for update", {examiner});
+        if (!row.next())
+            throw EPollarisError(QStringLiteral("There is no application %1").arg(examiner));
+        const qint64 student = row.value(0).toLongLong();
+        const QSqlQuery removed = servers.Run(
+            "delete from QZ_Examiners where ID = ? and State <> 'f' and Annulled = 0", {examiner});
+        if (removed.numRowsAffected() != 1)
+            throw EPollarisError(
+                QStringLiteral("Application %1 is finished; its result is kept").arg(examiner));
+        // A ticket examinee's student row goes with the application; a group student stays.
+        servers.Run("delete from QZ_Students where ID = ? and GID = 0", {student});
+        if (!connection.commit())
+            throw EDatabaseError(connection.lastError().databaseText());
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
 }
 
 void Annul(TAdminServers& servers, qint64 examiner)

@@ -41,11 +41,16 @@ TDataModuleMain& TAdminServers::Data()
     return *fData;
 }
 
-QSqlQuery TAdminServers::Run(const QString& statement, const QVariantList& values)
+QSqlDatabase TAdminServers::Connection()
 {
     if (!Data().Connect())
         throw EConnectError(TextCouldNotConnect());
-    QSqlQuery query(Data().Connection());
+    return Data().Connection();
+}
+
+QSqlQuery TAdminServers::Run(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(Connection());
     query.setForwardOnly(true);
     if (!query.prepare(statement))
         throw EDatabaseError(query.lastError().databaseText());

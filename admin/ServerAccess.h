@@ -23,6 +23,8 @@ public:
     TDataModuleMain& Data();
     TTarvionCloud& Cloud() { return fCloud; }
 
+    // The organizer's connection, opened if it is not; raises EConnectError when it cannot be.
+    QSqlDatabase Connection();
     // Runs one statement with values bound to "?" in order; raises EDatabaseError with the
     // server's message.
     QSqlQuery Run(const QString& statement, const QVariantList& values = {});

@@ -146,8 +146,9 @@ The station waits for the organizer. Accepting is the organizer's act; in anothe
     $admin accept --vault $vault APPLICATION_ID
 with the ID column of the list as APPLICATION_ID (or decline with \`pollaris-admin decline\`,
 which ends the station), or from the organizer's desk, a window that shows it all live:
-    $admin desk --vault $vault --exam $exam The station polls every 11 seconds; once accepted it downloads the
-exam, shows its advert pages (the right arrow moves on), counts down and starts the exam:
+    $admin desk --vault $vault --exam $exam
+The station polls every 11 seconds; once accepted it downloads the exam, shows its advert
+pages (the right arrow moves on), counts down and starts the exam:
 ANSWER (or Enter) opens a question's answer grid, the arrows move between questions, the red
 button finishes. After the finish the organizer sees the stored answers scored with
     $admin results --vault $vault $exam

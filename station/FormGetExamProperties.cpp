@@ -17,7 +17,6 @@ constexpr int ClientHeight = 561;
 constexpr int PanelLeft = 3;
 constexpr int PanelTop = 3;
 constexpr int PanelStep = 63;
-constexpr int PanelWidth = 456;
 constexpr int PanelHeight = 60;
 
 } // namespace
@@ -32,28 +31,40 @@ TFormGetExamProperties::TFormGetExamProperties(const TExamProperties& properties
                    Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
 
+    // The panels stack down the box and take its width: it scrolls down when there are many,
+    // never sideways.
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("ScrollBox"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
+    auto* panels = new QVBoxLayout(content);
+    panels->setContentsMargins(PanelLeft, PanelTop, PanelLeft, PanelTop);
+    panels->setSpacing(PanelStep - PanelHeight);
     int index = 0;
     for (const auto& property : properties.Values) {
         auto* panel = new QWidget(content);
         panel->setObjectName(QStringLiteral("PanelProperty%1").arg(index));
-        panel->setGeometry(PanelLeft, PanelTop + PanelStep * index, PanelWidth, PanelHeight);
+        panel->setFixedHeight(PanelHeight);
         auto* label = new QLabel(property->Name(), panel);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
-        label->setGeometry(4, 4, 444, 17);
         auto* combo = new QComboBox(panel);
         combo->setObjectName(QStringLiteral("ComboProperty%1").arg(index));
         combo->addItems(property->Strings());
         combo->setCurrentIndex(-1);
-        combo->setGeometry(4, 27, 444, 25);
+        combo->setFixedHeight(25);
+        auto* rows = new QVBoxLayout(panel);
+        rows->setContentsMargins(4, 4, 4, 4);
+        rows->setSpacing(6);
+        rows->addWidget(label);
+        rows->addWidget(combo);
+        panels->addWidget(panel);
         fCombos.append(combo);
         ++index;
     }
-    content->setMinimumSize(PanelWidth + 2 * PanelLeft, PanelTop + PanelStep * index);
+    panels->addStretch();
     scroll->setWidget(content);
 
     auto* ok = new QPushButton(Translate(txtOk), this);
@@ -68,6 +79,8 @@ TFormGetExamProperties::TFormGetExamProperties(const TExamProperties& properties
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
+    // Narrow margins leave the panels their full width inside the fixed client area.
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
     if (parent)

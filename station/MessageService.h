@@ -27,8 +27,6 @@ struct TShownMessage
     std::function<void(const QString& link)> OnLink;
 };
 
-class QWidget;
-
 class TMessageService
 {
 public:
@@ -49,11 +47,11 @@ public:
     // The box shown for message, in the station's look: its readable font, the window's
     // palette with a border of its own (there may be no window manager to draw one), a sharp
     // icon, centred on window (the window in front when null), Enter for OK or Yes, Escape for
-    // OK or No. Buttons are labelled in the interface language.
+    // OK or No (a question with links defaults to No). Buttons are labelled in the interface
+    // language.
     static std::unique_ptr<QMessageBox> CreateBox(const TShownMessage& message,
                                                   QWidget* window = nullptr);
 
 private:
     static bool Show(const TShownMessage& message);
-    static bool ShowWithLinks(const TShownMessage& message, QWidget* parent);
 };

@@ -42,7 +42,7 @@ QFileDevice::Permissions ExecutablePermissions(const QString& installPath)
 
 } // namespace
 
-std::unique_ptr<QBuffer> MakeDZStream(QIODevice& _M)
+std::unique_ptr<QBuffer> MakeDZStream(QIODevice& _M, qsizetype limit)
 {
     THourglass hourglass;
     _M.seek(0);
@@ -50,7 +50,7 @@ std::unique_ptr<QBuffer> MakeDZStream(QIODevice& _M)
     if (packed.isEmpty())
         throw EUpdateError(QStringLiteral("The download brought no data"));
     auto result = std::make_unique<QBuffer>();
-    result->setData(ZInflate(packed));
+    result->setData(ZInflate(packed, limit));
     result->open(QIODevice::ReadWrite);
     return result;
 }

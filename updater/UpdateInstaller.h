@@ -16,10 +16,15 @@ public:
     using EPollarisError::EPollarisError;
 };
 
+// A station executable is a few megabytes. The download is inflated before its signature can
+// be checked, so a stream inflating beyond this (a small file that would inflate to gigabytes)
+// is refused before it takes the machine's memory.
+inline constexpr qsizetype UpdateInflateLimit = 256 * 1024 * 1024;
+
 // Rewinds _M and inflates all of it (one zlib stream) into a new buffer at position 0, with the
-// hourglass shown meanwhile. A damaged or cut stream raises the decompressor's error; no bytes
-// at all raise EUpdateError.
-std::unique_ptr<QBuffer> MakeDZStream(QIODevice& _M);
+// hourglass shown meanwhile. A damaged or cut stream, or one inflating beyond limit bytes,
+// raises the decompressor's error; no bytes at all raise EUpdateError.
+std::unique_ptr<QBuffer> MakeDZStream(QIODevice& _M, qsizetype limit = UpdateInflateLimit);
 
 // Accepts only the executable that the organizer signed and that carries the published
 // version's record, so that an older signed version cannot be passed off as a newer one.

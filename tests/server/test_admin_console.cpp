@@ -249,24 +249,29 @@ TEST_F(AdminConsoleTest, ResultsReportEveryRecordAndScoreTheRest)
     TDataModuleMain root([rootSettings] { return rootSettings; }, fDatabase + "_root");
     ASSERT_TRUE(root.Connect());
     const QDateTime start(QDate(2026, 5, 4), QTime(9, 0));
+    // serverMinutes: the run as the server stamped it, when it differs from the station's word.
     const auto add = [&](const QString& initials, const QString& state, bool accepted, int minutes,
-                         const QByteArray& record) {
+                         const QByteArray& record, int serverMinutes = -1) {
         QSqlQuery query(root.Connection());
         EXPECT_TRUE(
             query.exec(QString("insert into QZ_Students (Identity, Initials) values ('X', '%1')")
                            .arg(initials)));
         const qint64 sid = query.lastInsertId().toLongLong();
-        EXPECT_TRUE(
-            query.prepare("insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, "
-                          "FinishDateTime, Answers, Accepted) values (?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const QVariant& value :
-             QVariantList{sid, organizer.toLongLong(), exam.toLongLong(), state, start,
-                          start.addSecs(60 * minutes), record, accepted ? 1 : 0})
+        EXPECT_TRUE(query.prepare("insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, "
+                                  "FinishDateTime, Answers, Accepted, ServerStartDateTime, "
+                                  "ServerFinishDateTime) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const QVariant serverFinish = serverMinutes < 0
+                                          ? QVariant(QMetaType(QMetaType::QDateTime))
+                                          : QVariant(start.addSecs(60 * serverMinutes));
+        for (const QVariant& value : QVariantList{sid, organizer.toLongLong(), exam.toLongLong(),
+                                                  state, start, start.addSecs(60 * minutes), record,
+                                                  accepted ? 1 : 0, start, serverFinish})
             query.addBindValue(value);
         EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
     };
     add("Good", "f", true, 30, good);
     add("Late", "f", true, 50, good);
+    add("Forged", "f", true, 30, good, 50); // a station that says 30 minutes after 50
     add("Damaged", "f", true, 30, QByteArray("not a zlib stream"));
     add("Bomb", "f", true, 30, bomb);
     add("Waiting", "a", false, 0, {});
@@ -274,28 +279,32 @@ TEST_F(AdminConsoleTest, ResultsReportEveryRecordAndScoreTheRest)
     const QString jsonFile = fDir.filePath("all.json");
     const TRun run = Admin({"results", "--vault", fVault, "--json", jsonFile, exam});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_TRUE(run.Err.contains("2 of 4 answer records could not be scored"))
+    EXPECT_TRUE(run.Err.contains("2 of 5 answer records could not be scored"))
         << run.Err.toStdString();
     const QStringList rows = run.Out.trimmed().split('\n');
-    ASSERT_EQ(rows.size(), 5) << run.Out.toStdString();
+    ASSERT_EQ(rows.size(), 6) << run.Out.toStdString();
     const auto row = [&](int i) { return rows[i].split('\t'); };
     EXPECT_EQ(row(1)[1], "Good");
     EXPECT_EQ(row(1)[6], "0:30:00");
     EXPECT_EQ(row(1)[10].toInt(), tree.DocumentCount());
     EXPECT_EQ(row(1)[9], row(1)[10]);
     EXPECT_EQ(row(1)[11], "-");
-    EXPECT_TRUE(row(2)[11].startsWith("OVERRUN")) << rows[2].toStdString();
+    EXPECT_EQ(row(2)[11], "OVERRUN: finished 0:50:00 after the exam's 0:45:00")
+        << rows[2].toStdString();
     EXPECT_EQ(row(2)[9], row(1)[9]);
-    EXPECT_TRUE(row(3)[11].startsWith("FAILED: ")) << rows[3].toStdString();
-    EXPECT_EQ(row(3)[7], "-");
-    EXPECT_TRUE(row(4)[11].contains("inflate to more than")) << rows[4].toStdString();
+    EXPECT_EQ(row(3)[6], "0:30:00");
+    EXPECT_EQ(row(3)[11], "OVERRUN: the server saw 0:50:00 for the exam's 0:45:00")
+        << rows[3].toStdString();
+    EXPECT_TRUE(row(4)[11].startsWith("FAILED: ")) << rows[4].toStdString();
+    EXPECT_EQ(row(4)[7], "-");
+    EXPECT_TRUE(row(5)[11].contains("inflate to more than")) << rows[5].toStdString();
 
     QFile file(jsonFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QJsonArray records = QJsonDocument::fromJson(bytes.mid(3))["Records"].toArray();
-    ASSERT_EQ(records.size(), 2);
+    ASSERT_EQ(records.size(), 3);
     EXPECT_EQ(records[0]["RecordNumber"].toInt(), 1);
     EXPECT_EQ(records[1]["RecordNumber"].toInt(), 2);
     EXPECT_EQ(records[0]["Examiner"].toString(), "Good");
@@ -306,9 +315,9 @@ TEST_F(AdminConsoleTest, ResultsReportEveryRecordAndScoreTheRest)
     // --all: every application with its state.
     const QStringList all =
         Admin({"results", "--vault", fVault, "--all", exam}).Out.trimmed().split('\n');
-    ASSERT_EQ(all.size(), 6);
-    EXPECT_EQ(all[5].split('\t')[3], "a");
-    EXPECT_TRUE(all[5].split('\t')[11].contains("not accepted"));
+    ASSERT_EQ(all.size(), 7);
+    EXPECT_EQ(all[6].split('\t')[3], "a");
+    EXPECT_TRUE(all[6].split('\t')[11].contains("not accepted"));
 }
 
 TEST_F(AdminConsoleTest, FailuresAreReportedNotHidden)

@@ -33,6 +33,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
@@ -444,6 +446,27 @@ TEST_F(ExamRunTest, ParametersAnswer)
     dialog.findChild<QComboBox*>("ComboProperty2")->setCurrentIndex(0);
     EXPECT_EQ(dialog.Answer(), "0,-1,0");
     EXPECT_EQ(dialog.windowTitle(), "Enter your exam parameters");
+
+    // Few or many parameters: every list lies wholly in view across, and the box scrolls only
+    // down.
+    for (const int count : {3, 12}) {
+        TExamProperties many;
+        for (int i = 0; i < count; ++i)
+            many.Add(QStringLiteral("Parameter %1").arg(i)).Strings() << "first";
+        TFormGetExamProperties shown(many, nullptr);
+        shown.show();
+        QApplication::processEvents();
+        auto* scroll = shown.findChild<QScrollArea*>("ScrollBox");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << count;
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), count > 8) << count;
+        for (QComboBox* combo : shown.findChildren<QComboBox*>()) {
+            const QRect inView(combo->mapTo(scroll->viewport(), QPoint()), combo->size());
+            EXPECT_GE(inView.left(), 0) << count;
+            EXPECT_LE(inView.right(), scroll->viewport()->width()) << count;
+            EXPECT_GE(combo->width(), 400) << count;
+        }
+    }
 }
 
 // The child's half of StationKilledMidExamLosesNothing: a station of its own reaches the exam,

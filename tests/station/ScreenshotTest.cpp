@@ -5,10 +5,12 @@
 // cards are kept there as PNG files: station-card-NAME.png in English, station-card-NAME-ru.png
 // (-az, -tr) in the other languages.
 #include "CardSendProposal.h"
+#include "FMXForm.h"
 #include "FormGetExamProperties.h"
 #include "FormWait.h"
 #include "MessageService.h"
 #include "ProjectHash.h"
+#include "RenderViewState.h"
 #include "StationClock.h"
 #include "StationFixture.h"
 #include "StationTexts.h"
@@ -28,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -273,6 +276,14 @@ TEST_P(TextFitTest, EveryCardAndDialogFitsItsTexts)
     Tick(*form, 2);
     ASSERT_EQ(Card(*form), ciFinish);
     Check(*form, "result");
+    // A question opened from the sheet, as a click on its number opens it.
+    auto* sheet = form->findChild<TFMXForm*>("PageRenderer");
+    sheet->grab();
+    const auto columns = RenderViewState().ResultColumns;
+    ASSERT_FALSE(columns.empty());
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, columns.front().Rect.center().toPoint());
+    ASSERT_EQ(Card(*form), ciViewQuestion);
+    Check(*form, "view-question");
     for (const QPointer<QTimer>& timer : fDialogTimers)
         EXPECT_TRUE(timer.isNull()) << "a dialog was never seen";
 

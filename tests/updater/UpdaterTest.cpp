@@ -4,7 +4,9 @@
 #include "PollarisRegistry.h"
 #include "ProgramNames.h"
 #include "PublishedVersion.h"
+#include "TestApplication.h"
 #include "TranslateTable.h"
+#include "UpdateInstaller.h"
 #include "UpdateRegistry.h"
 #include "UpdaterTexts.h"
 #include "ZlibCodec.h"
@@ -247,6 +249,19 @@ TEST_F(UpdaterTest, EveryBadDownloadKeepsTheOldStation)
         EXPECT_EQ(fStarts[0].Program, InstallPath() + StationExecutableName);
         QDir(blocked).removeRecursively();
     }
+}
+
+// The download is inflated before its signature can be checked: a stream inflating beyond the
+// limit stops there with the decompressor's error, which the window reports like any bad download.
+TEST(UpdateDownloadTest, AStreamInflatingBeyondTheLimitIsRefused)
+{
+    EnsureTestApplication(true); // the hourglass
+    const QByteArray executable(64 * 1024, 'x');
+    QBuffer download;
+    download.setData(ZDeflate(executable));
+    download.open(QIODevice::ReadOnly);
+    EXPECT_EQ(MakeDZStream(download, executable.size())->data(), executable);
+    EXPECT_THROW(MakeDZStream(download, executable.size() - 1), EZDecompressionError);
 }
 
 TEST_F(UpdaterTest, AMissingFileOnTheStoreKeepsTheOldStation)
