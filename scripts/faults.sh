@@ -102,7 +102,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 filter_of() {
     case $1 in
     kill) echo 'ExamRunTest.DISABLED_StationKilledAtRandomMoments' ;;
-    database) echo 'ExamRunTest.DISABLED_DatabaseStoppedAroundEveryStep' ;;
+    database) echo 'DatabaseFaultTest.DISABLED_DatabaseStoppedAroundEveryStep' ;;
     ftp) echo 'ExamRunTest.FileStoreStoppedMidDownloadLoadsNothing' ;;
     disk) echo 'ExamRunTest.FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy' ;;
     esac
@@ -112,7 +112,9 @@ failed=0
 for run in "${runs[@]}"; do
     log=$(mktemp "${TMPDIR:-/tmp}/pollaris-fault-$run.XXXXXX")
     start=$(date +%s)
-    if "$program" --gtest_also_run_disabled_tests --gtest_filter="$(filter_of "$run")" >"$log" 2>&1; then
+    # A filter that matches nothing passes too: the run must have run its one test.
+    if "$program" --gtest_also_run_disabled_tests --gtest_filter="$(filter_of "$run")" >"$log" 2>&1 &&
+        grep -q '^\[  PASSED  \] 1 test' "$log"; then
         verdict=passed
     else
         verdict=FAILED

@@ -218,12 +218,11 @@ struct TLogCheck
             const QString& expected = q < Expected.size() ? Expected[q] : QString();
             if (answers[q] == expected)
                 continue;
-            if (q == inFlight && answers[q].size() == expected.size()) {
-                QString with = answers[q];
-                with[variant - 1] = expected[variant - 1];
-                if (with == expected)
-                    continue;
-            }
+            // The click cut short changed its own cell (choosing one variant of a single choice
+            // clears the one chosen before) or nothing.
+            if (q == inFlight && variant >= 1 && answers[q].size() >= variant &&
+                expected.size() >= variant && answers[q][variant - 1] != expected[variant - 1])
+                continue;
             if (expected.isEmpty() && answers[q].trimmed().isEmpty())
                 continue; // a fresh exam's blanks
             Lost << QStringLiteral("%1: question %2 expected '%3', found '%4'")
@@ -433,6 +432,11 @@ TEST_F(ExamRunTest, DISABLED_StationKilledAtRandomMoments)
         answersChecked += check.Checked;
         for (const QString& item : check.Lost)
             lost << QStringLiteral("exam %1, %2").arg(exams).arg(item);
+        if (!check.Lost.isEmpty()) {
+            QFile file(log);
+            if (file.open(QIODevice::ReadOnly))
+                lost << QStringLiteral("exam %1's log:\n%2").arg(exams).arg(QString::fromUtf8(file.readAll()));
+        }
         const qint64 examiner =
             fDeployment
                 ->Value("select e.ID from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
