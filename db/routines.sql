@@ -82,6 +82,7 @@ body: BEGIN
     DECLARE vExaminer BIGINT DEFAULT 0;
     DECLARE vState VARCHAR(1) DEFAULT '';
     DECLARE vInitials VARCHAR(64) DEFAULT '';
+    DECLARE vExam BIGINT DEFAULT 0;
     DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
@@ -95,6 +96,10 @@ body: BEGIN
         LEAVE body;
     END IF;
     START TRANSACTION;
+    -- Applications to one exam take turns, so the checks below can read the exam's
+    -- applications without locks: a condition that locked the range it read (a condition of a
+    -- procedure is a locking read) made applicants deadlock each other, many at once.
+    SELECT x.ID INTO vExam FROM QZ_Exams x WHERE x.ID = _EID FOR UPDATE;
     -- Locking the ticket row makes two stations with the same ticket take turns.
     SELECT t.ID INTO vTicket FROM QZ_Tickets t
      WHERE t.EID = _EID AND t.CID = _CID AND t.Code = _Identity FOR UPDATE;
@@ -118,8 +123,12 @@ body: BEGIN
         LEAVE body;
     END IF;
 
-    IF EXISTS (SELECT 1 FROM QZ_Examiners e JOIN QZ_Students s ON s.ID = e.SID
-                WHERE e.CID = _CID AND e.EID = _EID AND s.GID = 0 AND s.Initials = _Initials) THEN
+    -- A plain SELECT reads without locks, and sees every application that came before this
+    -- one, since those were committed before the exam's lock was granted.
+    SET vExaminer = 0;
+    SELECT e.ID INTO vExaminer FROM QZ_Examiners e JOIN QZ_Students s ON s.ID = e.SID
+     WHERE e.CID = _CID AND e.EID = _EID AND s.GID = 0 AND s.Initials = _Initials LIMIT 1;
+    IF vExaminer <> 0 THEN
         COMMIT;
         SET _State = 'd';
         LEAVE body;
@@ -148,6 +157,7 @@ body: BEGIN
     DECLARE vStudent BIGINT DEFAULT 0;
     DECLARE vExaminer BIGINT DEFAULT 0;
     DECLARE vState VARCHAR(1) DEFAULT '';
+    DECLARE vExam BIGINT DEFAULT 0;
     DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
@@ -161,6 +171,8 @@ body: BEGIN
         LEAVE body;
     END IF;
     START TRANSACTION;
+    -- In turn with the exam's other applications, as above.
+    SELECT x.ID INTO vExam FROM QZ_Exams x WHERE x.ID = _EID FOR UPDATE;
     SELECT s.ID INTO vStudent FROM QZ_Students s JOIN QZ_Groups g ON g.ID = s.GID
      WHERE g.CID = _CID AND s.GID <> 0 AND s.Identity = _Identity
      ORDER BY s.ID LIMIT 1 FOR UPDATE;
@@ -313,9 +325,8 @@ BEGIN
                 OR (p.COMMAND = 'Sleep' AND EXISTS (SELECT 1 FROM information_schema.INNODB_TRX t
                                                      WHERE t.trx_mysql_thread_id = p.ID)));
     DECLARE CONTINUE HANDLER FOR NOT FOUND SET vDone = 1;
-    -- A list that cannot be read (its tables gone while a deployment is dropped, the server
-    -- shutting down) ends this round; the next comes in five seconds. Going on would fetch from
-    -- a cursor that never opened, for ever, and no KILL stops a loop that swallows every error.
+    -- A cursor that cannot be read ends this round: carrying on past a failed fetch would
+    -- never see the end of the rows and loop without end.
     DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN END;
     OPEN vStalled;
     stalled: LOOP

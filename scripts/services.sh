@@ -9,6 +9,9 @@
 #
 # DIR defaults to $POLLARIS_SERVICES_DIR, which start exports.
 #
+# POLLARIS_SQL_MAX_CONNECTIONS sets the database server's max_connections (500 when unset);
+# the load driver (docs/scale.md) needs more than its number of stations.
+#
 # Exported: POLLARIS_SERVICES_DIR, POLLARIS_SQL_HOST, POLLARIS_SQL_PORT, POLLARIS_SQL_USER,
 # POLLARIS_SQL_PASSWORD (an account with every right, for `pollaris-admin db init` and the
 # tests), POLLARIS_FTP_HOST, POLLARIS_FTP_PORT, POLLARIS_FTP_USER, POLLARIS_FTP_PASSWORD (the
@@ -70,7 +73,9 @@ print_env() {
 }
 
 start() {
-    local dir
+    local dir max_connections=${POLLARIS_SQL_MAX_CONNECTIONS:-500}
+    [[ $max_connections =~ ^[1-9][0-9]{0,5}$ ]] ||
+        die "POLLARIS_SQL_MAX_CONNECTIONS must be a number of connections, not '$max_connections'"
     dir=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-services.XXXXXX")
     mkdir -p "$dir/mysql" "$dir/ftp" "$dir/tmp"
 
@@ -85,7 +90,7 @@ start() {
     setsid mariadbd --no-defaults --user=root --datadir="$dir/mysql" --tmpdir="$dir/tmp" \
         --socket="$dir/mysql.sock" --pid-file="$dir/mariadbd.pid" \
         --bind-address=127.0.0.1 --port="$sql_port" --skip-name-resolve --skip-log-bin --event-scheduler=ON \
-        --max-connections=500 --log-error="$dir/mariadbd.err" </dev/null >/dev/null 2>&1 &
+        --max-connections="$max_connections" --log-error="$dir/mariadbd.err" </dev/null >/dev/null 2>&1 &
     echo $! >"$dir/mariadbd.launch.pid"
     wait_for_mariadb "$dir" "$(cat "$dir/mariadbd.launch.pid")" ||
         die "MariaDB did not start, see $dir/mariadbd.err"

@@ -4,8 +4,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+// Qt's connection names are one registry for the whole process, so the pools of several
+// threads draw their names from one counter.
+std::atomic<quint64> gConnectionCounter{0};
 
 QString DriverName(const QString& provider)
 {
@@ -54,7 +59,7 @@ QSqlDatabase TConnectionPool::Acquire(const TDatabaseSettings& settings)
 QSqlDatabase TConnectionPool::Open(const TDatabaseSettings& settings)
 {
     const QString driver = DriverName(settings.Provider);
-    const QString name = QStringLiteral("pollaris-pool-%1").arg(++fCounter);
+    const QString name = QStringLiteral("pollaris-pool-%1").arg(++gConnectionCounter);
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(driver, name);
         connection.setHostName(settings.Server);

@@ -58,5 +58,4 @@ private:
 
     std::vector<TIdle> fIdle;
     std::vector<TBusy> fBusy;
-    quint64 fCounter = 0;
 };

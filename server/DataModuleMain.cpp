@@ -171,6 +171,24 @@ bool TDataModuleMain::Search_Exam_For_Client_And_Exkey(const QString& Active, co
     return query.next();
 }
 
+QSqlQuery TDataModuleMain::ExamList(const QString& Active, const QString& Login,
+                                    const QString& ExKey)
+{
+    ConnectFirst();
+    QSqlQuery query = Prepare(
+        QStringLiteral("select ec.Login, ee.Exam, ee.Duration / 60 As Duration, ee.ExKey,  "
+                       "ee.Active, ee.ID, ee.CID, ee.AutoResult\r\n"
+                       "from QZ_Exams ee\r\n"
+                       "join QZ_Clients ec on ec.ID = ee.CID\r\n"
+                       "where (ee.Active = :Active) and (ec.Login = :Login) and "
+                       "(ee.ExKey = :ExKey);"));
+    query.bindValue(QStringLiteral(":Active"), Active);
+    query.bindValue(QStringLiteral(":Login"), Login);
+    query.bindValue(QStringLiteral(":ExKey"), ExKey);
+    Execute(query);
+    return query;
+}
+
 bool TDataModuleMain::GetIsExistsValidTicket(const QString& code, qint64 exam_id, qint64 client_id)
 {
     ConnectFirst();

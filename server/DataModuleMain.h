@@ -42,6 +42,9 @@ public:
     quint32 GetVersionFromBase();
     bool Search_Exam_For_Client_And_Exkey(const QString& Active, const QString& Login,
                                           const QString& ExKey);
+    // The exam list of the select card, executed and positioned before its first row; the
+    // connection stays open for the list until Close.
+    QSqlQuery ExamList(const QString& Active, const QString& Login, const QString& ExKey);
     bool GetIsExistsValidTicket(const QString& code, qint64 exam_id, qint64 client_id);
     bool GetIsExistsValidIdentity(const QString& code, qint64 client_id);
     QChar InsertStudentAndExaminer(const QString& _Initials, const QString& _Tel,

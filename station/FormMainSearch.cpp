@@ -10,19 +10,11 @@
 #include "StationTexts.h"
 #include "VeltranoUtils.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
 constexpr qsizetype ExKeyLength = 8;
-
-const QString ExamListStatement =
-    QStringLiteral("select ec.Login, ee.Exam, ee.Duration / 60 As Duration, ee.ExKey,  ee.Active, "
-                   "ee.ID, ee.CID, ee.AutoResult\r\n"
-                   "from QZ_Exams ee\r\n"
-                   "join QZ_Clients ec on ec.ID = ee.CID\r\n"
-                   "where (ee.Active = :Active) and (ec.Login = :Login) and (ee.ExKey = :ExKey);");
 
 // The three visible columns: Login, Exam and Duration; the rest are hidden.
 struct TListColumn
@@ -66,15 +58,7 @@ void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
     TBusyCursor busy;
     TCardSelectExam* card = fCardSelectExam;
     try {
-        fDataModuleMain->Connect();
-        QSqlQuery query(fDataModuleMain->Connection());
-        if (!query.prepare(ExamListStatement))
-            throw EPollarisError(query.lastError().text());
-        query.bindValue(QStringLiteral(":Active"), QStringLiteral("Y"));
-        query.bindValue(QStringLiteral(":Login"), Login);
-        query.bindValue(QStringLiteral(":ExKey"), ExKey);
-        if (!query.exec())
-            throw EPollarisError(query.lastError().text());
+        QSqlQuery query = fDataModuleMain->ExamList(QStringLiteral("Y"), Login, ExKey);
         card->SetUpdatesEnabled(false);
         fExamList->Load(query);
         QList<TCardSelectExam::TColumn> columns;

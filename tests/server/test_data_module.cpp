@@ -8,7 +8,9 @@
 #include <QBuffer>
 #include <QSqlQuery>
 #include <QThread>
+#include <latch>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -163,6 +165,21 @@ TEST_F(DataModuleTest, SearchMatchesActiveExamAndExactTexts)
     EXPECT_TRUE(fModule->Search_Exam_For_Client_And_Exkey("N", fSeed.Login, "OLDKEY12"));
 }
 
+TEST_F(DataModuleTest, ExamListHoldsTheSearchedExam)
+{
+    QSqlQuery list = fModule->ExamList("Y", fSeed.Login, fSeed.ExKey);
+    ASSERT_TRUE(list.next());
+    EXPECT_EQ(list.value("ID").toLongLong(), fSeed.Exam);
+    EXPECT_EQ(list.value("CID").toLongLong(), fSeed.Client);
+    EXPECT_EQ(list.value("Exam").toString(), "Physics");
+    EXPECT_EQ(list.value("Duration").toInt(), 60); // minutes
+    EXPECT_FALSE(list.next());
+    list = QSqlQuery();
+    fModule->Close();
+    EXPECT_FALSE(fModule->ExamList("Y", fSeed.Login, "OLDKEY12").next());
+    fModule->Close();
+}
+
 TEST_F(DataModuleTest, VersionFromBase)
 {
     EXPECT_EQ(fModule->GetVersionFromBase(), 0u);
@@ -226,6 +243,51 @@ TEST_F(DataModuleTest, TicketApplicationStates)
     EXPECT_EQ(fModule->InsertStudentAndExaminer(initials, "", fSeed.Ticket, fSeed.Client,
                                                 fSeed.Exam, now, now, sid2, seid2),
               u'f');
+}
+
+// Many stations apply to one exam at the same moment, each on its own connection: every
+// application is taken (none deadlocks another and comes back as 'x'), and of examinees with the
+// same initials and other tickets exactly one is.
+TEST_F(DataModuleTest, ApplicationsAtTheSameMomentAreAllAnswered)
+{
+    constexpr int Stations = 8;
+    constexpr int Rounds = 5;
+    for (int n = 0; n < Stations * (Rounds + 1); ++n)
+        fDeployment->Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, ?)",
+                          {fSeed.Client, fSeed.Exam, QString("C%1").arg(n, 7, 10, QChar('0'))});
+    const TDatabaseSettings settings = fDeployment->StationSettings();
+    std::vector<QString> states(Stations);
+    std::latch ready(Stations);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < Stations; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            TDataModuleMain module([settings] { return settings; }, fDeployment->Database());
+            ready.arrive_and_wait();
+            const QDateTime now = QDateTime::currentDateTime();
+            qint64 sid = 0, seid = 0;
+            for (int r = 0; r <= Rounds; ++r) {
+                // The last round: everyone with the same initials.
+                const QString initials = r < Rounds ? QString("S%1-%2").arg(t).arg(r) : "Twin";
+                const QString ticket = QString("C%1").arg(t * (Rounds + 1) + r, 7, 10, QChar('0'));
+                states[std::size_t(t)] += module.InsertStudentAndExaminer(
+                    initials, "", ticket, fSeed.Client, fSeed.Exam, now, now, sid, seid);
+                module.Close();
+            }
+            TConnectionPool::Instance().Clear();
+        }));
+    }
+    for (auto& thread : threads)
+        thread->start();
+    int twins = 0;
+    for (int t = 0; t < Stations; ++t) {
+        ASSERT_TRUE(threads[std::size_t(t)]->wait(60000));
+        const QString& got = states[std::size_t(t)];
+        ASSERT_EQ(got.size(), Rounds + 1);
+        EXPECT_EQ(got.left(Rounds).toStdString(), std::string(Rounds, 'a')) << "station " << t;
+        EXPECT_TRUE(got.back() == u'a' || got.back() == u'd') << got.toStdString();
+        twins += got.back() == u'a';
+    }
+    EXPECT_EQ(twins, 1);
 }
 
 TEST_F(DataModuleTest, GroupApplicationStates)
@@ -443,6 +505,35 @@ TEST_F(DataModuleTest, PollingReusesPooledConnections)
         EXPECT_EQ(fModule->GetExaminerState(seid), u'a');
     }
     EXPECT_EQ(session(), before);
+}
+
+// Every thread has its own pool (the load driver runs a station on each), and the connections
+// of one never replace those of another.
+TEST_F(DataModuleTest, PoolsOfSeveralThreadsKeepTheirOwnConnections)
+{
+    const qint64 seid = Apply("Threads");
+    ASSERT_TRUE(fModule->Connect());
+    const QString mine = fModule->Connection().connectionName();
+    QString theirs;
+    QChar theirState;
+    const TDatabaseSettings settings = fDeployment->StationSettings();
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        TDataModuleMain module([settings] { return settings; }, fDeployment->Database());
+        module.Connect();
+        theirs = module.Connection().connectionName();
+        theirState = module.GetExaminerState(seid);
+        module.Close();
+        TConnectionPool::Instance().Clear();
+    }));
+    other->start();
+    ASSERT_TRUE(other->wait(30000));
+    EXPECT_EQ(theirState, u'a');
+    EXPECT_NE(theirs.toStdString(), mine.toStdString());
+    // This thread's open connection still works.
+    QSqlQuery alive(fModule->Connection());
+    EXPECT_TRUE(alive.exec("select 1") && alive.next());
+    alive = QSqlQuery();
+    fModule->Close();
 }
 
 TEST_F(DataModuleTest, DeadPooledConnectionIsReplaced)

@@ -337,23 +337,21 @@ TEST_F(StationAttackTest, StationsCannotLockTheOrganizerOut)
     EXPECT_NE(holder.Run("commit"), QString()); // its session was ended
 }
 
-TEST_F(StationAttackTest, WatchdogRoundEndsWhenItsListCannotBeRead)
+// The watchdog runs every few seconds for as long as the server runs: when it cannot read the
+// sessions (here its table of station accounts is gone, as while a deployment is dropped) it
+// ends its round. Carrying on past the failed read looped without end and took the server's
+// memory; the session's memory cap turns such a loop into an error here.
+TEST_F(StationAttackTest, WatchdogEndsItsRoundWhenItCannotReadTheSessions)
 {
-    // While a deployment is dropped, its watchdog may run with its tables gone. The round must
-    // end: a loop over a cursor that never opened swallows every error, KILL included, and
-    // grows the server until it runs out of memory.
-    fDeployment->Exec("rename table QZ_Station_Accounts to QZ_Station_Accounts_Away");
     TDatabaseSettings admin = AdminSettings();
     admin.Database = fDeployment->Database();
-    {
-        TRawConnection connection(admin);
-        ASSERT_TRUE(connection.Open()) << connection.Error().toStdString();
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_EQ(connection.Run("call EndStalledStationSessions()"), QString());
-        EXPECT_LT(clock.elapsed(), 10000);
-    }
-    fDeployment->Exec("rename table QZ_Station_Accounts_Away to QZ_Station_Accounts");
+    TRawConnection root(admin);
+    ASSERT_TRUE(root.Open()) << root.Error().toStdString();
+    ASSERT_EQ(root.Run("set session max_session_mem_used = 67108864"), QString());
+    ASSERT_EQ(root.Run("rename table QZ_Station_Accounts to QZ_Station_Accounts_Away"), QString());
+    EXPECT_EQ(root.Run("call EndStalledStationSessions()").toStdString(), "");
+    ASSERT_EQ(root.Run("rename table QZ_Station_Accounts_Away to QZ_Station_Accounts"), QString());
+    EXPECT_EQ(root.Run("call EndStalledStationSessions()").toStdString(), "");
 }
 
 TEST(StationFileStoreTest, StationAccountOnlyDownloads)

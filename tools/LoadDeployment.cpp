@@ -1,0 +1,183 @@
+#include "LoadDeployment.h"
+#include "AdminCommand.h"
+#include "ConnectionPool.h"
+#include "DataModuleMain.h"
+#include "DatabaseInstaller.h"
+#include "PollarisError.h"
+#include "QVCryptorEngine.h"
+#include "ServerAccess.h"
+#include "ServerErrors.h"
+#include "VaultJson.h"
+#include "VaultPassphrase.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+QString Tag()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).left(10);
+}
+
+void WriteVault(const QString& file, const QString& passphrase, const TDatabaseSettings& settings)
+{
+    const auto entry = [](const char* key, const char* kind, const QJsonValue& value) {
+        return QJsonObject{{QStringLiteral("key"), QString::fromLatin1(key)},
+                           {QStringLiteral("kind"), QString::fromLatin1(kind)},
+                           {QStringLiteral("value"), value}};
+    };
+    TQVCryptorEngine vault(passphrase);
+    VaultFromJson(vault, QJsonArray{entry("SQL_Provider", "String", settings.Provider),
+                                    entry("SQL_Server", "String", settings.Server),
+                                    entry("SQL_Port", "UInt16", int(settings.Port)),
+                                    entry("SQL_UserName", "String", settings.UserName),
+                                    entry("SQL_Password", "String", settings.Password),
+                                    entry("SQL_Database", "String", settings.Database)});
+    vault.SaveToFile(file);
+}
+
+TDataModuleMain AdminModule(const TDatabaseSettings& admin)
+{
+    return TDataModuleMain([admin] { return admin; }, QStringLiteral("mysql"));
+}
+
+} // namespace
+
+QString RunConsoleCommand(const QString& words, const QStringList& args)
+{
+    for (const TAdminCommand& command : TAdminCommandRegistry::All()) {
+        if (command.Words != words)
+            continue;
+        QString text;
+        QTextStream out(&text);
+        int status = 1;
+        try {
+            status = command.Run(args, out);
+        } catch (const EUsageError&) {
+            throw EPollarisError(QStringLiteral("pollaris-admin %1: usage").arg(words));
+        }
+        out.flush();
+        if (status != 0)
+            throw EPollarisError(QStringLiteral("pollaris-admin %1 ended with %2").arg(words).arg(status));
+        return text.trimmed();
+    }
+    throw EPollarisError(QStringLiteral("pollaris-admin has no command \"%1\"").arg(words));
+}
+
+TLoadDeployment::TLoadDeployment(const TDatabaseSettings& admin, const TLoadOptions& options)
+    : fAdmin(admin), fOptions(options), fPassphrase(VaultPassphrase())
+{
+    if (!fFolder.isValid())
+        throw EFileError(QStringLiteral("No temporary folder for the vaults"));
+    const QString tag = Tag();
+    fDatabase = QStringLiteral("pollaris_load_") + tag;
+    TDeploymentAccounts accounts;
+    accounts.StationUser = fStationUser = QStringLiteral("load_st_") + tag;
+    accounts.StationPassword = QStringLiteral("st-") + Tag() + Tag();
+    accounts.OrganizerUser = fOrganizerUser = QStringLiteral("load_or_") + tag;
+    accounts.OrganizerPassword = QStringLiteral("or-") + Tag() + Tag();
+    accounts.StationConnections = options.StationConnections;
+    fWarnings = InstallDatabase(admin, fDatabase, accounts);
+
+    TDatabaseSettings station = admin;
+    station.Database = fDatabase;
+    station.UserName = accounts.StationUser;
+    station.Password = accounts.StationPassword;
+    WriteVault(StationVault(), fPassphrase, station);
+    TDatabaseSettings organizer = station;
+    organizer.UserName = accounts.OrganizerUser;
+    organizer.Password = accounts.OrganizerPassword;
+    WriteVault(OrganizerVault(), fPassphrase, organizer);
+}
+
+TLoadDeployment::~TLoadDeployment()
+{
+    if (fOptions.Keep)
+        return;
+    try {
+        TDataModuleMain admin = AdminModule(fAdmin);
+        admin.Connect();
+        QSqlQuery drop(admin.Connection());
+        drop.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(fDatabase));
+        drop.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%', '%2'@'%'")
+                      .arg(fStationUser, fOrganizerUser));
+    } catch (const EPollarisError&) {
+        // The names are printed at the start; a server that went away keeps them.
+    }
+    TConnectionPool::Instance().Clear();
+}
+
+std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int examMinutes,
+                                                const QString& projectHash)
+{
+    auto hall = std::make_unique<THall>();
+    hall->Index = index;
+    hall->Stations = stations;
+    hall->Login = QStringLiteral("hall-%1").arg(index + 1);
+    // Eight characters, as the station's password box takes them.
+    hall->ExKey = QStringLiteral("Ld%1").arg(index + 1, 6, 10, QLatin1Char('0'));
+    const QStringList vault{QStringLiteral("--vault"), OrganizerVault(),
+                            QStringLiteral("--passphrase"), fPassphrase};
+    hall->Organizer = RunConsoleCommand(QStringLiteral("organizer add"),
+                                        vault + QStringList{hall->Login})
+                          .toLongLong();
+    hall->Exam = RunConsoleCommand(QStringLiteral("exam create"),
+                                   vault + QStringList{QStringLiteral("--organizer"),
+                                                       QString::number(hall->Organizer),
+                                                       QStringLiteral("--title"),
+                                                       QStringLiteral("Load exam %1").arg(index + 1),
+                                                       QStringLiteral("--minutes"),
+                                                       QString::number(examMinutes),
+                                                       QStringLiteral("--key"), hall->ExKey,
+                                                       QStringLiteral("--active")})
+                     .toLongLong();
+    hall->Tickets = RunConsoleCommand(QStringLiteral("tickets generate"),
+                                      vault + QStringList{QStringLiteral("--exam"),
+                                                          QString::number(hall->Exam),
+                                                          QStringLiteral("--count"),
+                                                          QString::number(stations)})
+                        .split(u'\n', Qt::SkipEmptyParts);
+    if (hall->Organizer <= 0 || hall->Exam <= 0 || hall->Tickets.size() != stations)
+        throw EPollarisError(QStringLiteral("The console did not set up hall %1").arg(index + 1));
+    // What `exam publish` stores besides the upload; the file store is not part of the run.
+    QStringList args = vault;
+    TAdminServers servers(args);
+    servers.Run(QStringLiteral("update QZ_Exams set ProjectHash = ? where ID = ?"),
+                {projectHash, hall->Exam});
+    return hall;
+}
+
+QMultiHash<QString, TLoadDeployment::TStored> TLoadDeployment::Stored(const THall& hall)
+{
+    QStringList args{QStringLiteral("--vault"), OrganizerVault(), QStringLiteral("--passphrase"),
+                     fPassphrase};
+    TAdminServers servers(args);
+    QSqlQuery query = servers.Run(
+        QStringLiteral("select s.Identity, e.ID, e.State, e.Annulled, e.Answers "
+                       "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?"),
+        {hall.Exam});
+    QMultiHash<QString, TStored> stored;
+    while (query.next()) {
+        TStored row;
+        row.ID = query.value(1).toLongLong();
+        const QString state = query.value(2).toString();
+        row.State = state.isEmpty() ? QChar() : state.front();
+        row.Annulled = query.value(3).toBool();
+        row.Answers = query.value(4).toByteArray();
+        stored.insert(query.value(0).toString(), row);
+    }
+    return stored;
+}
+
+QString TLoadDeployment::ServerValue(const QString& expression)
+{
+    TDataModuleMain admin = AdminModule(fAdmin);
+    admin.Connect();
+    QSqlQuery query(admin.Connection());
+    if (!query.exec(QStringLiteral("SELECT ") + expression) || !query.next())
+        return QStringLiteral("?");
+    return query.value(0).toString();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "LoadPlan.h"
+#include "ServerSettings.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+// A deployment of its own for one load run, on the server of admin (an account with every
+// right): a database with a unique name made by the installer `pollaris-admin db init` runs,
+// the station's and the organizer's accounts with their limits, the vaults a station and the
+// organizer's console read, and one organizer, exam and set of tickets per hall made with the
+// console's own commands. The destructor drops the database and both accounts unless kept.
+class TLoadDeployment
+{
+public:
+    TLoadDeployment(const TDatabaseSettings& admin, const TLoadOptions& options);
+    ~TLoadDeployment();
+    TLoadDeployment(const TLoadDeployment&) = delete;
+    TLoadDeployment& operator=(const TLoadDeployment&) = delete;
+
+    const QString& Database() const { return fDatabase; }
+    const QString& StationUser() const { return fStationUser; }
+    const QStringList& Warnings() const { return fWarnings; }
+    const QString& Passphrase() const { return fPassphrase; }
+    QString StationVault() const { return fFolder.filePath(QStringLiteral("station.qvz")); }
+    QString OrganizerVault() const { return fFolder.filePath(QStringLiteral("organizer.qvz")); }
+
+    // One organizer with an active exam of the given length, its project's fingerprint and
+    // `stations` tickets.
+    std::unique_ptr<THall> AddHall(int index, int stations, int examMinutes,
+                                   const QString& projectHash);
+
+    // A stored application as the organizer's account reads it back.
+    struct TStored
+    {
+        qint64 ID = 0;
+        QChar State;
+        bool Annulled = false;
+        QByteArray Answers;
+    };
+    // The hall's applications by ticket.
+    QMultiHash<QString, TStored> Stored(const THall& hall);
+
+    // The all-rights account's view of one server value ("@@max_connections").
+    QString ServerValue(const QString& expression);
+
+private:
+    TDatabaseSettings fAdmin;
+    TLoadOptions fOptions;
+    QString fDatabase;
+    QString fStationUser;
+    QString fOrganizerUser;
+    QString fPassphrase;
+    QStringList fWarnings;
+    QTemporaryDir fFolder;
+};
+
+// Runs one command of pollaris-admin in this process; its standard output, trimmed.
+QString RunConsoleCommand(const QString& words, const QStringList& args);

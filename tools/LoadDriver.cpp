@@ -1,0 +1,373 @@
+// pollaris-load: many simulated stations on one deployment, each walking an examinee's whole
+// road through the station's own data module, with the organizers accepting through the
+// console's own operations; then every examinee's stored answers are checked against what the
+// station sent. See docs/scale.md.
+#include "CompactAnswers.h"
+#include "ConnectionPool.h"
+#include "ExamTree.h"
+#include "LoadDeployment.h"
+#include "LoadOrganizer.h"
+#include "LoadStation.h"
+#include "PollarisError.h"
+#include "ProjectHash.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <QTextStream>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+// The status for "no server to run against", which ctest reads as a skip.
+constexpr int NoServerStatus = 77;
+
+QTextStream& Out()
+{
+    static QTextStream out(stdout);
+    return out;
+}
+
+const char* const Usage =
+    "usage: pollaris-load [--stations N] [--compress F] [--exam-minutes M] [--apply-window S]\n"
+    "                     [--hall-size H] [--accept-after S] [--withdraw-share P]\n"
+    "                     [--resume-share P] [--questions Q] [--station-connections C]\n"
+    "                     [--seed S] [--keep]\n"
+    "The server is the one of POLLARIS_SQL_HOST, POLLARIS_SQL_PORT, POLLARIS_SQL_USER and\n"
+    "POLLARIS_SQL_PASSWORD (an account with every right), as scripts/services.sh prints them.\n";
+
+bool ParseOptions(const QStringList& arguments, TLoadOptions& o)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString name = arguments[i];
+        if (name == QStringLiteral("--keep")) {
+            o.Keep = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            return false;
+        const QString value = arguments[++i];
+        bool ok = false;
+        if (name == QStringLiteral("--stations"))
+            o.Stations = value.toInt(&ok), ok = ok && o.Stations > 0;
+        else if (name == QStringLiteral("--compress"))
+            o.Compress = value.toDouble(&ok), ok = ok && o.Compress > 0;
+        else if (name == QStringLiteral("--exam-minutes"))
+            o.ExamMinutes = value.toInt(&ok), ok = ok && o.ExamMinutes > 0;
+        else if (name == QStringLiteral("--apply-window"))
+            o.ApplyWindow = value.toDouble(&ok), ok = ok && o.ApplyWindow >= 0;
+        else if (name == QStringLiteral("--accept-after"))
+            o.AcceptAfter = value.toDouble(&ok), ok = ok && o.AcceptAfter >= 0;
+        else if (name == QStringLiteral("--hall-size"))
+            o.HallSize = value.toInt(&ok), ok = ok && o.HallSize > 0;
+        else if (name == QStringLiteral("--withdraw-share"))
+            o.WithdrawShare = value.toDouble(&ok), ok = ok && o.WithdrawShare >= 0;
+        else if (name == QStringLiteral("--resume-share"))
+            o.ResumeShare = value.toDouble(&ok), ok = ok && o.ResumeShare >= 0;
+        else if (name == QStringLiteral("--questions"))
+            o.Questions = value.toInt(&ok), ok = ok && o.Questions > 0;
+        else if (name == QStringLiteral("--station-connections"))
+            o.StationConnections = value.toLongLong(&ok), ok = ok && o.StationConnections >= 0;
+        else if (name == QStringLiteral("--seed"))
+            o.Seed = value.toUInt(&ok);
+        if (!ok)
+            return false;
+    }
+    return o.WithdrawShare + o.ResumeShare <= 1;
+}
+
+// An exam of choice questions with five variants in four subjects, as a national test has them.
+std::unique_ptr<TExamTreeBase> MakeLoadExam(int questions)
+{
+    auto exam = std::make_unique<TExamTreeBase>(true);
+    const int subjects = std::min(4, questions);
+    for (int s = 0; s < subjects; ++s) {
+        auto& subject = exam->AddNew<TExamContainer>();
+        subject.SetName(QStringLiteral("Subject %1").arg(s + 1));
+        const int count = questions / subjects + (s < questions % subjects ? 1 : 0);
+        for (int q = 0; q < count; ++q) {
+            TDocumentRecord record;
+            record.QuestionType = qtChoice;
+            record.AnswerType = atAlphabet;
+            record.DescriptionForm = dfHorizontal;
+            record.TrueAnswer = QStringLiteral("  C  ");
+            record.Ready = true;
+            auto& doc = subject.AddNew<TExamDocument>();
+            doc.SetName(QString::number(q + 1));
+            doc.AssignRecord(record);
+        }
+    }
+    return exam;
+}
+
+// The record a station uploads: the parameters entry, then one mark (or none) per question.
+QByteArray AnswerRecord(const TExamTreeBase& exam, std::mt19937& random)
+{
+    static const QString marks = QStringLiteral("ABCDE");
+    TExamCompactAnswers answers;
+    answers.Answers.append({TGUID::NewGUID(), QStringLiteral("#")});
+    exam.ForEachDocument([&](const TExamDocument& doc) {
+        QString answer(5, u' ');
+        const int pick = int(random() % 6);
+        if (pick < 5)
+            answer[pick] = marks[pick];
+        answers.Answers.append({doc.GUID(), answer});
+    });
+    return answers.SaveToStreamZip();
+}
+
+QString LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readLine()).section(u' ', 0, 2);
+}
+
+struct TCheck
+{
+    int Stored = 0;    // exactly one finished application with the sent answers
+    int Missing = 0;   // no finished application
+    int Twice = 0;     // more than one application
+    int Different = 0; // stored answers differ from the sent ones
+};
+
+TCheck CheckStored(TLoadDeployment& deployment, const std::vector<std::unique_ptr<THall>>& halls,
+                   const std::vector<TStationPlan>& plans)
+{
+    TCheck check;
+    QHash<const THall*, QMultiHash<QString, TLoadDeployment::TStored>> stored;
+    for (const auto& hall : halls)
+        stored.insert(hall.get(), deployment.Stored(*hall));
+    for (const TStationPlan& plan : plans) {
+        const QList<TLoadDeployment::TStored> rows = stored[plan.Hall].values(plan.Ticket);
+        if (rows.size() > 1)
+            ++check.Twice;
+        else if (rows.isEmpty() || rows.front().State != u'f' || rows.front().Annulled)
+            ++check.Missing;
+        else if (rows.front().Answers != plan.Answers)
+            ++check.Different;
+        else
+            ++check.Stored;
+    }
+    return check;
+}
+
+int Run(const TLoadOptions& o)
+{
+    TDatabaseSettings admin;
+    admin.Server = qEnvironmentVariable("POLLARIS_SQL_HOST");
+    admin.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
+    admin.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
+    admin.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
+    if (admin.Server.isEmpty() || admin.UserName.isEmpty()) {
+        std::fputs("pollaris-load: POLLARIS_SQL_* not set: start the servers with "
+                   "'eval \"$(scripts/services.sh start)\"'\n",
+                   stderr);
+        return qEnvironmentVariable("POLLARIS_REQUIRE_SERVERS") == u'1' ? 1 : NoServerStatus;
+    }
+
+    std::mt19937 random(o.Seed);
+    const std::unique_ptr<TExamTreeBase> exam = MakeLoadExam(o.Questions);
+    TStationContext context;
+    context.Project = exam->SaveToStreamZip();
+    context.ProjectHash = ProjectHashText(context.Project);
+    context.ExamSeconds = o.ExamMinutes * 60.0;
+    TLoadClock clock(o.Compress);
+    context.Clock = &clock;
+
+    TLoadDeployment deployment(admin, o);
+    context.VaultFile = deployment.StationVault();
+    context.Passphrase = deployment.Passphrase();
+    QTextStream& out = Out();
+    for (const QString& warning : deployment.Warnings())
+        out << "server warning: " << warning << '\n';
+    out << "database " << deployment.Database() << " on " << admin.Server << ':' << admin.Port
+        << ", " << deployment.ServerValue(QStringLiteral("VERSION()")) << '\n'
+        << "server: max_connections " << deployment.ServerValue(QStringLiteral("@@max_connections"))
+        << ", station account " << deployment.StationUser() << " max_user_connections "
+        << deployment.ServerValue(
+               QStringLiteral("max_user_connections FROM mysql.user WHERE User = '%1' LIMIT 1")
+                   .arg(deployment.StationUser()))
+        << ", max_statement_time "
+        << deployment.ServerValue(
+               QStringLiteral("max_statement_time FROM mysql.user WHERE User = '%1' LIMIT 1")
+                   .arg(deployment.StationUser()))
+        << " s, thread_handling " << deployment.ServerValue(QStringLiteral("@@thread_handling"))
+        << ", innodb_buffer_pool_size "
+        << deployment.ServerValue(QStringLiteral("@@innodb_buffer_pool_size DIV 1048576"))
+        << " MB, innodb_flush_log_at_trx_commit "
+        << deployment.ServerValue(QStringLiteral("@@innodb_flush_log_at_trx_commit")) << '\n';
+    out.flush();
+
+    std::vector<std::unique_ptr<THall>> halls;
+    for (int first = 0, index = 0; first < o.Stations; first += o.HallSize, ++index)
+        halls.push_back(deployment.AddHall(index, std::min(o.HallSize, o.Stations - first),
+                                           o.ExamMinutes, context.ProjectHash));
+
+    std::vector<TStationPlan> plans(std::size_t(o.Stations));
+    std::uniform_real_distribution<double> share(0, 1);
+    qint64 recordBytes = 0;
+    for (int i = 0; i < o.Stations; ++i) {
+        TStationPlan& plan = plans[std::size_t(i)];
+        plan.Index = i;
+        plan.Hall = halls[std::size_t(i / o.HallSize)].get();
+        plan.Ticket = plan.Hall->Tickets[i % o.HallSize];
+        plan.Initials = QStringLiteral("S.%1").arg(i + 1);
+        plan.Tel = QStringLiteral("+99450%1").arg(i + 1, 7, 10, QLatin1Char('0'));
+        plan.ApplyAt = o.Stations > 1 ? o.ApplyWindow * i / (o.Stations - 1) : 0;
+        // The shares are exact and spread over the run: station i takes a part when the
+        // running count of the share steps up at i.
+        // The resuming stations sit half a step apart from the withdrawing ones.
+        const auto steps = [i](double part, double phase) {
+            return std::floor((i + 1) * part + phase) > std::floor(i * part + phase);
+        };
+        plan.Withdraws = steps(o.WithdrawShare, 0);
+        plan.Resumes = !plan.Withdraws && steps(o.ResumeShare, 0.5);
+        plan.KillAt = 0.2 + 0.6 * share(random);
+        plan.Answers = AnswerRecord(*exam, random);
+        recordBytes += plan.Answers.size();
+    }
+    out << o.Stations << " stations in " << halls.size() << " halls, time compressed "
+        << o.Compress << " x (a poll every " << 11 / o.Compress << " s), applying over "
+        << o.ApplyWindow / o.Compress << " s, exam " << o.ExamMinutes * 60 / o.Compress
+        << " s, answer records of " << o.Questions << " questions, "
+        << recordBytes / std::max(1, o.Stations) << " bytes on average\n"
+        << "load average before: " << LoadAverage() << '\n';
+    out.flush();
+
+    // One thread per station and per organizer, each with its own pooled connection, as every
+    // station is a process with its own.
+    std::vector<TLoadStats> stationStats(plans.size());
+    std::vector<TLoadStats> organizerStats(halls.size());
+    std::vector<TStationOutcome> outcomes(plans.size());
+    std::vector<std::unique_ptr<QThread>> threads;
+    const QString deadlocksQuery = QStringLiteral(
+        "VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
+        "'INNODB_DEADLOCKS'");
+    const qint64 deadlocksBefore = deployment.ServerValue(deadlocksQuery).toLongLong();
+    const auto started = std::chrono::steady_clock::now();
+    for (std::size_t h = 0; h < halls.size(); ++h) {
+        threads.emplace_back(QThread::create([&, h] {
+            RunOrganizer(*halls[h], deployment.OrganizerVault(), deployment.Passphrase(),
+                         o.AcceptAfter, clock, organizerStats[h]);
+        }));
+    }
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        threads.emplace_back(QThread::create([&, i] {
+            outcomes[i] = RunStation(plans[i], context, stationStats[i]);
+            ++plans[i].Hall->Done;
+        }));
+    }
+    for (auto& thread : threads) {
+        thread->setStackSize(512 * 1024);
+        thread->start();
+    }
+
+    // The whole road takes about this long; a run far beyond it is stopped and reported.
+    const double roadSeconds =
+        (o.ApplyWindow + o.AcceptAfter + 2 * 11 + 10 + context.ExamSeconds + 60) / o.Compress;
+    const auto deadline = started + std::chrono::duration<double>(3 * roadSeconds + 120);
+    int peakConnections = 0;
+    for (;;) {
+        bool running = false;
+        for (auto& thread : threads)
+            running = running || !thread->isFinished();
+        if (!running)
+            break;
+        if (std::chrono::steady_clock::now() > deadline && !clock.Stopping()) {
+            out << "the run takes too long: stopping it\n";
+            clock.RequestStop();
+        }
+        peakConnections = std::max(
+            peakConnections,
+            deployment.ServerValue(QStringLiteral("COUNT(*) FROM information_schema.PROCESSLIST"))
+                .toInt());
+        QThread::msleep(1000);
+    }
+    for (auto& thread : threads)
+        thread->wait();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    TLoadStats all;
+    for (const TLoadStats& stats : stationStats)
+        all.Merge(stats);
+    for (const TLoadStats& stats : organizerStats)
+        all.Merge(stats);
+    int withdrew = 0, resumed = 0, failed = 0;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        withdrew += outcomes[i].Withdrew;
+        resumed += outcomes[i].Resumed;
+        if (!outcomes[i].Failure.isEmpty()) {
+            if (failed < 10)
+                out << "station " << i + 1 << " gave up: " << outcomes[i].Failure << '\n';
+            ++failed;
+        }
+    }
+
+    quint64 statements = 0;
+    double worstP99 = 0;
+    out << "\n| statement | count | p50 ms | p99 ms | max ms | errors | refused |\n"
+        << "|---|---:|---:|---:|---:|---:|---:|\n";
+    for (int k = 0; k < lsCount; ++k) {
+        const auto kind = TLoadStatement(k);
+        const TLoadStats::TSummary s = all.Summary(kind);
+        if (s.Count == 0)
+            continue;
+        statements += s.Count;
+        worstP99 = std::max(worstP99, s.P99);
+        out << "| " << LoadStatementName(kind) << " | " << s.Count << " | "
+            << QString::number(s.P50, 'f', 1) << " | " << QString::number(s.P99, 'f', 1) << " | "
+            << QString::number(s.Max, 'f', 1) << " | " << s.Errors << " | " << s.Refused << " |\n";
+    }
+    for (int k = 0; k < lsCount; ++k) {
+        for (const QString& message : all.Kind(TLoadStatement(k)).Messages)
+            out << "error of " << LoadStatementName(TLoadStatement(k)) << ": " << message << '\n';
+    }
+    const TCheck check = CheckStored(deployment, halls, plans);
+    const bool lost = check.Stored != o.Stations;
+    out << "\n"
+        << statements << " statements in " << QString::number(seconds, 'f', 1) << " s ("
+        << QString::number(statements / seconds, 'f', 0) << " per second); peak "
+        << peakConnections << " connections on the server; load average after: " << LoadAverage()
+        << '\n'
+        << deployment.ServerValue(deadlocksQuery).toLongLong() - deadlocksBefore
+        << " deadlocks on the server\n"
+        << withdrew << " withdrew and applied again, " << resumed << " were killed and resumed, "
+        << failed << " gave up\n"
+        << "answers stored exactly once and equal to the sent ones: " << check.Stored << " of "
+        << o.Stations << " (missing " << check.Missing << ", twice " << check.Twice
+        << ", different " << check.Different << ")\n"
+        << "worst p99 " << QString::number(worstP99, 'f', 1) << " ms: "
+        << (worstP99 < 50 && !lost ? "under 50 ms and nothing lost" : "over the knee") << '\n';
+    out.flush();
+    return lost ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TLoadOptions options;
+    if (app.arguments().contains(QStringLiteral("--help"))) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (!ParseOptions(app.arguments(), options)) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    int status = 1;
+    try {
+        status = Run(options);
+    } catch (const EPollarisError& error) {
+        std::fprintf(stderr, "pollaris-load: %s\n", qPrintable(error.message()));
+    }
+    TConnectionPool::Instance().Clear();
+    return status;
+}

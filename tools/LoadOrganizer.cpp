@@ -1,0 +1,53 @@
+#include "LoadOrganizer.h"
+#include "Applications.h"
+#include "ConnectionPool.h"
+#include "LoadStation.h"
+#include "PollarisError.h"
+#include "ServerAccess.h"
+
+namespace {
+
+// The desk's refresh, in simulated seconds.
+constexpr double RefreshSeconds = 3;
+
+} // namespace
+
+void RunOrganizer(THall& hall, const QString& vaultFile, const QString& passphrase,
+                  double acceptAfter, const TLoadClock& clock, TLoadStats& stats)
+{
+    {
+        QStringList args{QStringLiteral("--vault"), vaultFile, QStringLiteral("--passphrase"),
+                         passphrase};
+        TAdminServers servers(args);
+        while (hall.Done.load() < hall.Stations && clock.Sleep(RefreshSeconds)) {
+            QList<TApplication> applications;
+            try {
+                applications =
+                    Timed(stats, lsOrganizerList, [&] { return Applications::List(servers, hall.Exam); });
+            } catch (const EPollarisError& error) {
+                stats.Message(lsOrganizerList, error.message());
+                servers.Data().Close();
+                continue;
+            }
+            for (const TApplication& application : applications) {
+                // The server's clock counts whole real seconds since the application.
+                if (!application.Waiting() ||
+                    double(application.SecondsSinceStart) * clock.Compress() < acceptAfter)
+                    continue;
+                try {
+                    Timed(stats, lsOrganizerAccept,
+                          [&] { Applications::Accept(servers, application.ID); });
+                } catch (const EPollarisError& error) {
+                    // A station may withdraw between the list and the accept.
+                    if (error.message().startsWith(QStringLiteral("There is no application"))) {
+                        stats.ErrorWasRefusal(lsOrganizerAccept);
+                    } else {
+                        stats.Message(lsOrganizerAccept, error.message());
+                        servers.Data().Close();
+                    }
+                }
+            }
+        }
+    }
+    TConnectionPool::Instance().Clear();
+}

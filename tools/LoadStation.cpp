@@ -1,0 +1,286 @@
+#include "LoadStation.h"
+#include "ConnectionPool.h"
+#include "DataModuleMain.h"
+#include "PollarisError.h"
+#include "ProjectHash.h"
+#include "QVCryptorEngine.h"
+#include "VaultSettings.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <memory>
+#include <thread>
+
+bool TLoadClock::Sleep(double simulatedSeconds) const
+{
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + duration_cast<steady_clock::duration>(
+                                                 duration<double>(simulatedSeconds / fCompress));
+    // Short naps, so that a stop ends a long wait soon.
+    while (!fStop) {
+        const auto now = steady_clock::now();
+        if (now >= until)
+            return true;
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(until - now, 200ms));
+    }
+    return false;
+}
+
+namespace {
+
+// The station's tick and poll cadence, in simulated seconds.
+constexpr double PollSeconds = 11;
+constexpr double CountdownSeconds = 10;
+// An examinee who sees "Unable to connect" tries again after a while, a few times.
+constexpr double RetrySeconds = 5;
+constexpr int Attempts = 12;
+constexpr double RestartSeconds = 20;
+
+class EStationGaveUp : public EPollarisError
+{
+public:
+    using EPollarisError::EPollarisError;
+};
+
+class TStation
+{
+public:
+    TStation(const TStationPlan& plan, const TStationContext& context, TLoadStats& stats)
+        : fPlan(plan), c(context), fStats(stats), fVault(context.Passphrase)
+    {
+        fVault.LoadFromFile(c.VaultFile);
+    }
+
+    TStationOutcome Run();
+
+private:
+    // Runs one workflow step until it succeeds; fn answers false for a failure that is tried
+    // again (the station's message and the examinee's next press).
+    template <typename F> void Step(TLoadStatement statement, F&& fn);
+    void Sleep(double seconds)
+    {
+        if (!c.Clock->Sleep(seconds))
+            throw EStationGaveUp(QStringLiteral("stopped"));
+    }
+
+    void Launch();
+    QChar Apply();
+    void Withdraw();
+    void WaitForAcceptance();
+    void Download();
+    void StartExam(bool correctStart);
+    void Kill();
+    void Upload();
+
+    const TStationPlan& fPlan;
+    const TStationContext& c;
+    TLoadStats& fStats;
+    TQVCryptorEngine fVault;
+    std::unique_ptr<TDataModuleMain> fData;
+    qint64 fSID = 0;
+    qint64 fSEID = 0;
+    QDateTime fStart;
+    QDateTime fFinish;
+    TStationOutcome fOutcome;
+};
+
+template <typename F> void TStation::Step(TLoadStatement statement, F&& fn)
+{
+    for (int attempt = 1;; ++attempt) {
+        QString failure;
+        try {
+            if (Timed(fStats, statement, fn))
+                return;
+            fStats.Error(statement);
+            failure = QStringLiteral("refused");
+        } catch (const EStationGaveUp&) {
+            throw;
+        } catch (const EPollarisError& error) {
+            failure = error.message();
+        }
+        fStats.Message(statement, failure);
+        // A failed statement may leave the connection broken: the module opens a new one.
+        fData->Close();
+        if (attempt == Attempts)
+            throw EStationGaveUp(LoadStatementName(statement) + QStringLiteral(": ") + failure);
+        Sleep(RetrySeconds);
+    }
+}
+
+TStationOutcome TStation::Run()
+{
+    try {
+        Sleep(fPlan.ApplyAt);
+        Launch();
+        QChar state = Apply();
+        if (state != u'a')
+            throw EStationGaveUp(QStringLiteral("application answered '%1'").arg(state));
+        if (fPlan.Withdraws) {
+            // The examinee goes back from the waiting card before the first poll and sends the
+            // application again.
+            Sleep(1 + fPlan.Index % 9);
+            Withdraw();
+            Sleep(5);
+            state = Apply();
+            if (state != u'a')
+                throw EStationGaveUp(QStringLiteral("second application answered '%1'").arg(state));
+        }
+        WaitForAcceptance();
+        Download();
+        Sleep(CountdownSeconds);
+        StartExam(true);
+        if (fPlan.Resumes) {
+            Sleep(c.ExamSeconds * fPlan.KillAt);
+            Kill();
+            Sleep(RestartSeconds);
+            Launch();
+            const qint64 examiner = fSEID;
+            state = Apply();
+            if (state != u'p' || fSEID != examiner)
+                throw EStationGaveUp(QStringLiteral("the restarted station got '%1' for %2")
+                                         .arg(state)
+                                         .arg(fSEID));
+            // A run to resume: the stored start time stays.
+            StartExam(false);
+            fOutcome.Resumed = true;
+            Sleep(c.ExamSeconds * (1 - fPlan.KillAt));
+        } else {
+            Sleep(c.ExamSeconds);
+        }
+        Upload();
+        fOutcome.Uploaded = true;
+    } catch (const EPollarisError& error) {
+        fOutcome.Failure = error.message();
+    }
+    fOutcome.Examiner = fSEID;
+    fData.reset();
+    TConnectionPool::Instance().Clear();
+    return fOutcome;
+}
+
+void TStation::Launch()
+{
+    // As the station's main form: the module over the vault's settings, one connect to see the
+    // server, the published version.
+    fData = std::make_unique<TDataModuleMain>(DatabaseSettingsSource(fVault),
+                                              DatabaseSettingsFromVault(fVault).Database);
+    Step(lsConnect, [&] {
+        const bool connected = fData->Connect();
+        fData->Close();
+        return connected;
+    });
+    Step(lsGetVersionFromBase, [&] {
+        fData->GetVersionFromBase();
+        return true;
+    });
+}
+
+QChar TStation::Apply()
+{
+    const THall& hall = *fPlan.Hall;
+    Step(lsSearchExam, [&] {
+        return fData->Search_Exam_For_Client_And_Exkey(QStringLiteral("Y"), hall.Login,
+                                                       hall.ExKey);
+    });
+    Step(lsExamList, [&] {
+        QSqlQuery list = fData->ExamList(QStringLiteral("Y"), hall.Login, hall.ExKey);
+        bool found = false;
+        while (list.next())
+            found = found || list.value(5).toLongLong() == hall.Exam;
+        return found;
+    });
+    Step(lsGetIsExistsValidTicket,
+         [&] { return fData->GetIsExistsValidTicket(fPlan.Ticket, hall.Exam, hall.Organizer); });
+    QChar state;
+    Step(lsInsertStudentAndExaminer, [&] {
+        const QDateTime now = QDateTime::currentDateTime();
+        state = fData->InsertStudentAndExaminer(fPlan.Initials, fPlan.Tel, fPlan.Ticket,
+                                                hall.Organizer, hall.Exam, now, now, fSID, fSEID);
+        return state != u'x';
+    });
+    return state;
+}
+
+void TStation::Withdraw()
+{
+    Step(lsDoDeclineSingle, [&] { return fData->DoDeclineSingle(fSEID, fSID); });
+    fOutcome.Withdrew = true;
+}
+
+void TStation::WaitForAcceptance()
+{
+    for (;;) {
+        Sleep(PollSeconds);
+        bool declined = false;
+        Step(lsIsOrganizerDecline, [&] {
+            declined = fData->IsOrganizerDecline(fSEID);
+            return true;
+        });
+        if (declined)
+            throw EStationGaveUp(QStringLiteral("declined"));
+        bool accepted = false;
+        try {
+            accepted = Timed(fStats, lsIsOrganizerAccept,
+                             [&] { return fData->IsOrganizerAccept(fSEID); });
+        } catch (const EPollarisError&) {
+            fData->Close();
+        }
+        if (accepted)
+            return;
+        // Before the organizer's accept the server refuses the station's update.
+        fStats.Refused(lsIsOrganizerAccept);
+    }
+}
+
+void TStation::Download()
+{
+    // The file store is not part of this run: the project the station got is checked against
+    // the organizer's fingerprint as the station checks a download.
+    Step(lsGetExamProjectHash, [&] {
+        CheckProjectHash(c.Project, fData->GetExamProjectHash(fPlan.Hall->Exam));
+        return true;
+    });
+}
+
+void TStation::StartExam(bool correctStart)
+{
+    Step(lsDoUpdateSingleExaminerState,
+         [&] { return fData->DoUpdateSingleExaminerState(u'p', fSEID); });
+    if (correctStart) {
+        fStart = QDateTime::currentDateTime();
+        Step(lsUpdateExaminerMainParams,
+             [&] { return fData->UpdateExaminerMainParams(fSEID, u'p', fStart, fStart); });
+    }
+    Step(lsGetInitialsForId, [&] { return fData->GetInitialsForId(fSID) == fPlan.Initials; });
+    Step(lsGetExaminerStartDateTime, [&] {
+        fStart = fData->GetExaminerStartDateTime(fSEID);
+        return fStart.isValid();
+    });
+}
+
+void TStation::Kill()
+{
+    // The process goes away: its connections end, nothing of the module stays.
+    fData.reset();
+    TConnectionPool::Instance().Clear();
+}
+
+void TStation::Upload()
+{
+    fFinish = QDateTime::currentDateTime();
+    Step(lsUpdateExaminerParams, [&] {
+        QByteArray answers = fPlan.Answers;
+        QBuffer stream(&answers);
+        stream.open(QIODevice::ReadOnly);
+        return fData->UpdateExaminerParams(fSEID, u'f', fStart, fFinish, &stream);
+    });
+}
+
+} // namespace
+
+TStationOutcome RunStation(const TStationPlan& plan, const TStationContext& context,
+                           TLoadStats& stats)
+{
+    return TStation(plan, context, stats).Run();
+}
