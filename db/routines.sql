@@ -134,6 +134,9 @@ body: BEGIN
         LEAVE body;
     END IF;
 
+    -- A write of the ticket's row: on a cluster, of two such applications on two nodes only the
+    -- first to commit stands, the other fails ('x') and its repetition finds the first.
+    UPDATE QZ_Tickets SET Applications = Applications + 1 WHERE ID = vTicket;
     INSERT INTO QZ_Students (GID, Identity, Initials, Tel) VALUES (0, _Identity, _Initials, _Tel);
     SET vStudent = LAST_INSERT_ID();
     INSERT INTO QZ_Examiners (SID, CID, EID, State, StartDateTime, FinishDateTime, Answers)
@@ -186,6 +189,9 @@ body: BEGIN
      WHERE e.SID = vStudent AND e.CID = _CID AND e.EID = _EID
      ORDER BY e.ID LIMIT 1;
     IF vExaminer = 0 THEN
+        -- As with a ticket: the write of the student's row makes applications on two cluster
+        -- nodes conflict.
+        UPDATE QZ_Students SET Applications = Applications + 1 WHERE ID = vStudent;
         INSERT INTO QZ_Examiners (SID, CID, EID, State, StartDateTime, FinishDateTime, Answers)
         VALUES (vStudent, _CID, _EID, 'a', _StartDateTime, _FinishDateTime, NULL);
         SET vExaminer = LAST_INSERT_ID(), vState = 'a';

@@ -40,6 +40,7 @@ CREATE TABLE IF NOT EXISTS QZ_Students (
     Identity VARCHAR(64) NOT NULL,                 -- ticket number or group work number
     Initials VARCHAR(64) NOT NULL DEFAULT '',
     Tel VARCHAR(32) NOT NULL DEFAULT '',
+    Applications INT NOT NULL DEFAULT 0,          -- see QZ_Tickets.Applications
     PRIMARY KEY (ID),
     KEY IX_Students_Identity (Identity, GID),
     KEY IX_Students_Group (GID)
@@ -72,11 +73,17 @@ CREATE TABLE IF NOT EXISTS QZ_Examiners (
 ) ENGINE = InnoDB;
 
 -- The organizer's ticket numbers: eight characters whose last one is a check character.
+-- Applications counts the applications made with the ticket. The application procedures count
+-- it up on the ticket's (or the group student's) row before they add one: on one server the
+-- row lock already makes two applications take turns, but a Galera cluster checks only the rows
+-- a transaction writes, so without that write two stations on two nodes could both enroll with
+-- one ticket.
 CREATE TABLE IF NOT EXISTS QZ_Tickets (
     ID BIGINT NOT NULL AUTO_INCREMENT,
     CID BIGINT NOT NULL,
     EID BIGINT NOT NULL,
     Code VARCHAR(8) NOT NULL,
+    Applications INT NOT NULL DEFAULT 0,
     PRIMARY KEY (ID),
     UNIQUE KEY UQ_Tickets_Code (EID, Code),
     CONSTRAINT FK_Tickets_Exam FOREIGN KEY (EID) REFERENCES QZ_Exams (ID) ON DELETE CASCADE

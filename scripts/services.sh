@@ -4,8 +4,19 @@
 #
 #   eval "$(scripts/services.sh start)"   starts both, waits until they answer, prints the
 #                                         environment as export lines
+#   scripts/services.sh start --cluster   the same with a three-node MariaDB Galera cluster in
+#                                         place of the one server (also when
+#                                         POLLARIS_SERVICES_CLUSTER=1); the environment points at
+#                                         node 1
 #   scripts/services.sh env  [DIR]        prints that environment again
 #   scripts/services.sh stop [DIR]        stops exactly the processes start began, removes DIR
+#   scripts/services.sh stop-node N [--kill] [DIR]
+#                                         stops cluster node N (1-3): a clean shutdown, or
+#                                         SIGKILL with --kill; the other nodes go on
+#   scripts/services.sh start-node N [DIR]
+#                                         starts node N again; it rejoins the cluster and catches
+#                                         up before this returns
+#   scripts/services.sh status [DIR]      one line per cluster node: port, running, state, size
 #
 # DIR defaults to $POLLARIS_SERVICES_DIR, which start exports.
 #
@@ -17,6 +28,8 @@
 # tests), POLLARIS_FTP_HOST, POLLARIS_FTP_PORT, POLLARIS_FTP_USER, POLLARIS_FTP_PASSWORD (the
 # organizer's read-write account), POLLARIS_FTP_STATION_USER, POLLARIS_FTP_STATION_PASSWORD (the
 # stations' read-only account), POLLARIS_FTP_ROOT (the server's root folder on this machine).
+# A cluster adds POLLARIS_SQL_CLUSTER_SIZE (3) and POLLARIS_SQL_PORT_1 .. POLLARIS_SQL_PORT_3, the
+# SQL ports of its nodes (POLLARIS_SQL_PORT is POLLARIS_SQL_PORT_1).
 #
 # A start that fails ends with status 1 and prints nothing on standard output, so
 # `env=$(scripts/services.sh start)` fails too.
@@ -72,10 +85,17 @@ print_env() {
     cat "$dir/env"
 }
 
-start() {
-    local dir max_connections=${POLLARIS_SQL_MAX_CONNECTIONS:-500}
+# The database servers' max_connections: POLLARIS_SQL_MAX_CONNECTIONS, 500 when unset.
+sql_max_connections() {
+    local max_connections=${POLLARIS_SQL_MAX_CONNECTIONS:-500}
     [[ $max_connections =~ ^[1-9][0-9]{0,5}$ ]] ||
         die "POLLARIS_SQL_MAX_CONNECTIONS must be a number of connections, not '$max_connections'"
+    echo "$max_connections"
+}
+
+start() {
+    local dir max_connections
+    max_connections=$(sql_max_connections) || exit 1
     dir=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-services.XXXXXX")
     mkdir -p "$dir/mysql" "$dir/ftp" "$dir/tmp"
 
@@ -95,25 +115,45 @@ start() {
     wait_for_mariadb "$dir" "$(cat "$dir/mariadbd.launch.pid")" ||
         die "MariaDB did not start, see $dir/mariadbd.err"
 
-    # root answers only on the socket; the tests log in over TCP with an account of their own.
     local sql_user=pollaris_root sql_password
     sql_password=$(random_secret)
-    mariadb --no-defaults --socket="$dir/mysql.sock" --user=root <<EOF
-CREATE USER '$sql_user'@'127.0.0.1' IDENTIFIED BY '$sql_password';
-GRANT ALL PRIVILEGES ON *.* TO '$sql_user'@'127.0.0.1' WITH GRANT OPTION;
-EOF
+    create_sql_account "$dir/mysql.sock" "$sql_user" "$sql_password"
 
-    # Two accounts: the organizer publishes, the stations only download.
-    local ftp_port ftp_user=pollaris ftp_password ftp_station_user=pollaris_station ftp_station_password
+    local ftp_port ftp_user ftp_password ftp_station_user ftp_station_password
+    start_ftp "$dir"
+
+    write_env "$dir" "$sql_port" "$sql_user" "$sql_password"
+    trap - ERR
+    print_env "$dir"
+}
+
+# The all-rights account of the tests, over TCP; root answers only on the socket.
+create_sql_account() {
+    local socket=$1 user=$2 password=$3
+    mariadb --no-defaults --socket="$socket" --user=root <<EOF
+CREATE USER '$user'@'127.0.0.1' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON *.* TO '$user'@'127.0.0.1' WITH GRANT OPTION;
+EOF
+}
+
+# Two accounts: the organizer publishes, the stations only download. Sets ftp_port, ftp_user,
+# ftp_password, ftp_station_user, ftp_station_password of the caller.
+start_ftp() {
+    local dir=$1
     ftp_port=$(free_port)
+    ftp_user=pollaris
     ftp_password=$(random_secret)
+    ftp_station_user=pollaris_station
     ftp_station_password=$(random_secret)
     POLLARIS_FTP_ORGANIZER_SECRET=$ftp_password POLLARIS_FTP_STATION_SECRET=$ftp_station_password \
         setsid "$python" "$here/ftp_server.py" "$ftp_port" "$dir/ftp" "$ftp_user" "$ftp_station_user" \
         </dev/null >"$dir/ftp.log" 2>&1 &
     echo $! >"$dir/ftp.pid"
     wait_for_ftp "$ftp_port" "$(cat "$dir/ftp.pid")" || die "the FTP server did not start, see $dir/ftp.log"
+}
 
+write_env() {
+    local dir=$1 sql_port=$2 sql_user=$3 sql_password=$4
     cat >"$dir/env" <<EOF
 export POLLARIS_SERVICES_DIR='$dir'
 export POLLARIS_SQL_HOST='127.0.0.1'
@@ -129,19 +169,253 @@ export POLLARIS_FTP_STATION_PASSWORD='$ftp_station_password'
 export POLLARIS_FTP_ROOT='$dir/ftp'
 EOF
     chmod 600 "$dir/env"
-    trap - ERR
+}
+
+# --- The cluster: three MariaDB Galera nodes on 127.0.0.1, node N in DIR/nodeN with its own
+# configuration file (DIR/nodeN/my.cnf), data, socket and log (DIR/nodeN/mariadbd.err).
+
+readonly cluster_nodes=3
+readonly galera_provider=/usr/lib/galera/libgalera_smm.so
+
+# A node's data copy to a joiner runs an rsync daemon as the node's user; started by root, that
+# daemon would write as "nobody", so as root the nodes run as the system's mysql user (the
+# mariadb-server package creates it), as any other user they run as that user.
+node_user() {
+    if [ "$(id -u)" -eq 0 ]; then echo mysql; else id -un; fi
+}
+
+# The last lines of node N's log on standard error, then the failure.
+node_failed() {
+    local dir=$1 node=$2 what=$3
+    tail -n 20 "$(node_dir "$dir" "$node")/mariadbd.err" >&2 2>/dev/null || true
+    die "cluster node $node $what"
+}
+
+node_dir() {
+    echo "$1/node$2"
+}
+
+# One SQL value of node N, asked as root on its socket; empty when the node does not answer.
+node_value() {
+    local dir=$1 node=$2 statement=$3
+    mariadb --no-defaults --socket="$(node_dir "$dir" "$node")/mysql.sock" --user=root \
+        --batch --skip-column-names -e "$statement" 2>/dev/null || true
+}
+
+node_status() {
+    node_value "$1" "$2" "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = '$3'"
+}
+
+# Writes node N's configuration. Ports: SQL, group communication, state transfer (rsync) and
+# incremental state transfer, all chosen once at the start and kept for restarts.
+write_node_config() {
+    local dir=$1 node=$2 sql_port=$3 gcomm_port=$4 sst_port=$5 ist_port=$6 members=$7 max_connections=$8
+    local ndir
+    ndir=$(node_dir "$dir" "$node")
+    cat >"$ndir/my.cnf" <<EOF
+[mariadbd]
+user = $(node_user)
+datadir = $ndir/data
+tmpdir = $ndir/tmp
+socket = $ndir/mysql.sock
+pid-file = $ndir/mariadbd.pid
+log-error = $ndir/mariadbd.err
+bind-address = 127.0.0.1
+port = $sql_port
+skip-name-resolve
+skip-log-bin
+event-scheduler = ON
+max-connections = $max_connections
+# Three servers share a small machine.
+innodb_buffer_pool_size = 64M
+innodb_log_file_size = 48M
+# What Galera needs: row events, interleaved auto-increment locks, InnoDB.
+binlog_format = ROW
+innodb_autoinc_lock_mode = 2
+default_storage_engine = InnoDB
+wsrep_on = ON
+wsrep_provider = $galera_provider
+wsrep_cluster_name = pollaris
+wsrep_cluster_address = gcomm://$members
+wsrep_node_name = node$node
+wsrep_node_address = 127.0.0.1:$gcomm_port
+wsrep_node_incoming_address = 127.0.0.1:$sql_port
+wsrep_sst_method = rsync
+wsrep_sst_receive_address = 127.0.0.1:$sst_port
+wsrep_provider_options = "gmcast.listen_addr=tcp://127.0.0.1:$gcomm_port;ist.recv_addr=127.0.0.1:$ist_port;gcache.size=64M"
+wsrep_slave_threads = 2
+EOF
+}
+
+# Launches node N (in the background, its own session); extra arguments go to mariadbd.
+launch_node() {
+    local dir=$1 node=$2
+    shift 2
+    local ndir
+    ndir=$(node_dir "$dir" "$node")
+    mkdir -p "$ndir/data" "$ndir/tmp"
+    chown -R "$(node_user)" "$ndir"
+    setsid mariadbd --defaults-file="$ndir/my.cnf" "$@" </dev/null >>"$ndir/mariadbd.out" 2>&1 &
+    echo $! >"$ndir/mariadbd.launch.pid"
+}
+
+# Waits until node N is a synced member of a cluster of the given size (up to two minutes: a
+# joiner first copies the data of a member).
+wait_for_node() {
+    local dir=$1 node=$2 size=$3
+    local pid
+    pid=$(cat "$(node_dir "$dir" "$node")/mariadbd.launch.pid")
+    for _ in $(seq 1 1200); do
+        kill -0 "$pid" 2>/dev/null || return 1
+        if [ "$(node_status "$dir" "$node" WSREP_LOCAL_STATE_COMMENT)" = Synced ] &&
+            [ "$(node_status "$dir" "$node" WSREP_CLUSTER_SIZE)" -ge "$size" ] 2>/dev/null; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+running_nodes() {
+    local dir=$1 count=0 node pidfile
+    for node in $(seq 1 "$cluster_nodes"); do
+        pidfile=$(node_dir "$dir" "$node")/mariadbd.launch.pid
+        [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null && count=$((count + 1))
+    done
+    echo "$count"
+}
+
+start_cluster() {
+    local dir max_connections
+    max_connections=$(sql_max_connections) || exit 1
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-services.XXXXXX")
+    mkdir -p "$dir/ftp"
+    touch "$dir/cluster"
+    # The nodes' user reaches its node folders through this one.
+    chmod 711 "$dir"
+
+    # On failure after this point, stop whatever already runs.
+    trap 'stop "$dir" >/dev/null 2>&1 || true' EXIT
+
+    local node members="" sql_ports=()
+    local -a gcomm_ports sst_ports ist_ports
+    for node in $(seq 1 "$cluster_nodes"); do
+        sql_ports[node]=$(free_port)
+        gcomm_ports[node]=$(free_port)
+        sst_ports[node]=$(free_port)
+        ist_ports[node]=$(free_port)
+        members+="${members:+,}127.0.0.1:${gcomm_ports[node]}"
+    done
+    for node in $(seq 1 "$cluster_nodes"); do
+        mkdir -p "$(node_dir "$dir" "$node")"
+        write_node_config "$dir" "$node" "${sql_ports[node]}" "${gcomm_ports[node]}" \
+            "${sst_ports[node]}" "${ist_ports[node]}" "$members" "$max_connections"
+    done
+
+    # Node 1 starts a new cluster from a fresh data folder; the others join it one after
+    # another, each copying its data (rsync) before it serves.
+    mkdir -p "$(node_dir "$dir" 1)/data"
+    chown -R "$(node_user)" "$(node_dir "$dir" 1)"
+    mariadb-install-db --no-defaults --datadir="$(node_dir "$dir" 1)/data" --user="$(node_user)" \
+        --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 || {
+        cat "$dir/install.log" >&2
+        die "mariadb-install-db failed"
+    }
+    launch_node "$dir" 1 --wsrep-new-cluster
+    wait_for_node "$dir" 1 1 || node_failed "$dir" 1 "did not start"
+    for node in $(seq 2 "$cluster_nodes"); do
+        launch_node "$dir" "$node"
+        wait_for_node "$dir" "$node" "$node" || node_failed "$dir" "$node" "did not join"
+    done
+
+    local sql_user=pollaris_root sql_password
+    sql_password=$(random_secret)
+    create_sql_account "$(node_dir "$dir" 1)/mysql.sock" "$sql_user" "$sql_password"
+
+    local ftp_port ftp_user ftp_password ftp_station_user ftp_station_password
+    start_ftp "$dir"
+
+    write_env "$dir" "${sql_ports[1]}" "$sql_user" "$sql_password"
+    {
+        echo "export POLLARIS_SQL_CLUSTER_SIZE='$cluster_nodes'"
+        for node in $(seq 1 "$cluster_nodes"); do
+            echo "export POLLARIS_SQL_PORT_$node='${sql_ports[node]}'"
+        done
+    } >>"$dir/env"
+    trap - EXIT
     print_env "$dir"
 }
 
-# Ends one recorded process: TERM, then KILL after a grace period.
+cluster_dir() {
+    local dir=$1
+    [ -n "$dir" ] || die "which services? pass DIR or set POLLARIS_SERVICES_DIR"
+    [ -f "$dir/cluster" ] || die "'$dir' holds no running cluster"
+}
+
+cluster_node() {
+    case "$1" in
+    [1-9]) [ "$1" -le "$cluster_nodes" ] && return 0 ;;
+    esac
+    die "no cluster node '$1' (1-$cluster_nodes)"
+}
+
+stop_node() {
+    local node=$1 how=$2 dir=$3
+    cluster_dir "$dir"
+    cluster_node "$node"
+    local pidfile
+    pidfile=$(node_dir "$dir" "$node")/mariadbd.launch.pid
+    [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null || die "cluster node $node is not running"
+    [ "$(running_nodes "$dir")" -gt 1 ] || die "node $node is the last one running; use stop"
+    if [ "$how" = kill ]; then
+        kill -KILL "$(cat "$pidfile")" 2>/dev/null || true
+        while kill -0 "$(cat "$pidfile")" 2>/dev/null; do sleep 0.1; done
+        rm -f "$pidfile"
+    else
+        # A clean shutdown of a Galera node takes longer than the one server's.
+        end_process "$pidfile" 600
+    fi
+}
+
+start_node() {
+    local node=$1 dir=$2
+    cluster_dir "$dir"
+    cluster_node "$node"
+    local pidfile
+    pidfile=$(node_dir "$dir" "$node")/mariadbd.launch.pid
+    [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null && die "cluster node $node already runs"
+    local size
+    size=$(($(running_nodes "$dir") + 1))
+    # A node stopped cleanly gets the writes it missed from a member (incremental transfer); a
+    # killed one may need a full copy of the data. Either way it serves only once it caught up.
+    launch_node "$dir" "$node"
+    wait_for_node "$dir" "$node" "$size" || node_failed "$dir" "$node" "did not rejoin"
+}
+
+status() {
+    local dir=$1 node pidfile state
+    cluster_dir "$dir"
+    for node in $(seq 1 "$cluster_nodes"); do
+        pidfile=$(node_dir "$dir" "$node")/mariadbd.launch.pid
+        if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
+            state="running $(node_status "$dir" "$node" WSREP_LOCAL_STATE_COMMENT)"
+            state+=" size=$(node_status "$dir" "$node" WSREP_CLUSTER_SIZE)"
+        else
+            state=stopped
+        fi
+        echo "node $node: port $(sed -n 's/^port = //p' "$(node_dir "$dir" "$node")/my.cnf") $state"
+    done
+}
+
+# Ends one recorded process: TERM, then KILL after a grace period (tenths of a second).
 end_process() {
-    local pidfile=$1
+    local pidfile=$1 grace=${2:-100}
     [ -f "$pidfile" ] || return 0
     local pid
     pid=$(cat "$pidfile")
     if kill -0 "$pid" 2>/dev/null; then
         kill -TERM "$pid" 2>/dev/null || true
-        for _ in $(seq 1 100); do
+        for _ in $(seq 1 "$grace"); do
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.1
         done
@@ -160,15 +434,47 @@ stop() {
     [ -d "$dir" ] || return 0
     end_process "$dir/ftp.pid"
     end_process "$dir/mariadbd.launch.pid"
+    local node
+    if [ -f "$dir/cluster" ]; then
+        # The whole cluster goes: no node waits for the others.
+        for node in $(seq 1 "$cluster_nodes"); do
+            [ -f "$(node_dir "$dir" "$node")/mariadbd.launch.pid" ] &&
+                kill -TERM "$(cat "$(node_dir "$dir" "$node")/mariadbd.launch.pid")" 2>/dev/null || true
+        done
+        for node in $(seq 1 "$cluster_nodes"); do
+            end_process "$(node_dir "$dir" "$node")/mariadbd.launch.pid" 600
+        done
+    fi
     rm -rf "$dir"
 }
 
+usage() {
+    echo "usage: $0 start [--cluster] | env|stop|status [DIR] | stop-node N [--kill] [DIR] | start-node N [DIR]" >&2
+    exit 2
+}
+
 case "${1:-}" in
-start) start ;;
+start)
+    case "${2:-}" in
+    --cluster) start_cluster ;;
+    "") if [ "${POLLARIS_SERVICES_CLUSTER:-0}" = 1 ]; then start_cluster; else start; fi ;;
+    *) usage ;;
+    esac
+    ;;
 env) print_env "${2:-${POLLARIS_SERVICES_DIR:-}}" ;;
 stop) stop "${2:-${POLLARIS_SERVICES_DIR:-}}" ;;
-*)
-    echo "usage: $0 start|env|stop [DIR]" >&2
-    exit 2
+status) status "${2:-${POLLARIS_SERVICES_DIR:-}}" ;;
+stop-node)
+    [ -n "${2:-}" ] || usage
+    if [ "${3:-}" = --kill ]; then
+        stop_node "$2" kill "${4:-${POLLARIS_SERVICES_DIR:-}}"
+    else
+        stop_node "$2" term "${3:-${POLLARIS_SERVICES_DIR:-}}"
+    fi
     ;;
+start-node)
+    [ -n "${2:-}" ] || usage
+    start_node "$2" "${3:-${POLLARIS_SERVICES_DIR:-}}"
+    ;;
+*) usage ;;
 esac

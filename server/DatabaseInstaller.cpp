@@ -68,6 +68,34 @@ QVariant ServerValue(QSqlDatabase& connection, const QString& statement)
     return query.value(0);
 }
 
+// Opens a connection of its own with the settings' login, server and port, runs work on it and
+// removes it again; answers the failure (the server's or the work's message), empty on success.
+template <typename Work>
+QString WithConnection(const QString& name, const TDatabaseSettings& settings, Work work)
+{
+    QString failure;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        connection.setHostName(settings.Server);
+        connection.setPort(settings.Port);
+        connection.setUserName(settings.UserName);
+        connection.setPassword(settings.Password);
+        connection.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+        if (!connection.open()) {
+            failure = connection.lastError().text();
+        } else {
+            try {
+                work(connection);
+            } catch (const EDatabaseError& error) {
+                failure = error.message();
+            }
+            connection.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
 // The stations together keep a few connections free for the organizer; MariaDB also ends a
 // station's statements after ten seconds (a default the session could change, so the watchdog
 // event enforces it as well).
@@ -102,6 +130,8 @@ void AddMissingColumns(QSqlDatabase& connection, const QString& database)
         {"QZ_Examiners", "ServerStartDateTime", "DATETIME(3) NULL"},
         {"QZ_Examiners", "ServerFinishDateTime", "DATETIME(3) NULL"},
         {"QZ_Examiners", "StartFixed", "TINYINT(1) NOT NULL DEFAULT 0"},
+        {"QZ_Tickets", "Applications", "INT NOT NULL DEFAULT 0"},
+        {"QZ_Students", "Applications", "INT NOT NULL DEFAULT 0"},
     };
     for (const TColumn& column : Added) {
         QSqlQuery exists(connection);
@@ -164,42 +194,104 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
     RunScript(connection, script);
 }
 
+const QString EventSchedulerOff = QStringLiteral(
+    "the server's event scheduler is off, so stalled station sessions are not ended; set "
+    "event_scheduler=ON");
+
+// The client addresses of the other nodes when the server is a node of a Galera cluster; empty
+// for a server of its own.
+QStringList OtherClusterNodes(QSqlDatabase& connection)
+{
+    QSqlQuery query(connection);
+    if (!query.exec(QStringLiteral("SHOW GLOBAL VARIABLES LIKE 'wsrep_on'")) || !query.next() ||
+        query.value(1).toString().compare(QStringLiteral("ON"), Qt::CaseInsensitive) != 0)
+        return {};
+    QString self;
+    if (query.exec(QStringLiteral("SHOW GLOBAL VARIABLES LIKE 'wsrep_node_incoming_address'")) &&
+        query.next())
+        self = query.value(1).toString();
+    if (!query.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'wsrep_incoming_addresses'")) ||
+        !query.next())
+        throw EDatabaseError(query.lastError().databaseText());
+    QStringList nodes;
+    for (const QString& address : query.value(1).toString().split(u',', Qt::SkipEmptyParts))
+        if (address.trimmed() != self)
+            nodes << address.trimmed();
+    return nodes;
+}
+
+// Enables the watchdog event on this server alone. A cluster hands a new event to the other
+// nodes disabled (it runs where it was made); the watchdog ends the sessions of its own server,
+// so every node must run it, each enabling it outside replication.
+void EnableWatchdogHere(QSqlDatabase& connection, const QString& database)
+{
+    Run(connection, QStringLiteral("SET SESSION wsrep_on = OFF"));
+    Run(connection, QStringLiteral("ALTER EVENT `%1`.QZ_Station_Watchdog ENABLE").arg(database));
+    Run(connection, QStringLiteral("SET SESSION wsrep_on = ON"));
+}
+
+bool EventSchedulerOn(QSqlDatabase& connection)
+{
+    return ServerValue(connection, QStringLiteral("SELECT @@global.event_scheduler"))
+               .toString()
+               .compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0;
+}
+
+// Enables the watchdog on each other node of a cluster (see EnableWatchdogHere), logging in with
+// the installing account at the node's client address. A node that cannot be reached or refuses
+// becomes a warning: the deployment works, but that node's stalled station sessions stay.
+QStringList EnableWatchdogOnOtherNodes(const TDatabaseSettings& admin, const QString& database,
+                                       const QStringList& nodes)
+{
+    QStringList warnings;
+    int index = 0;
+    for (const QString& address : nodes) {
+        const qsizetype colon = address.lastIndexOf(u':');
+        TDatabaseSettings node = admin;
+        node.Server = colon > 0 ? address.left(colon) : address;
+        if (node.Server.startsWith(u'[') && node.Server.endsWith(u']'))
+            node.Server = node.Server.mid(1, node.Server.size() - 2);
+        bool portOk = colon > 0;
+        const uint port = portOk ? address.mid(colon + 1).toUInt(&portOk) : 0;
+        node.Port = quint16(port);
+        QString failure;
+        bool schedulerOn = true;
+        if (!portOk || port == 0 || port > 65535)
+            failure = QStringLiteral("no client address (\"%1\")").arg(address);
+        else
+            failure = WithConnection(InstallConnection + QStringLiteral("-node-%1").arg(++index),
+                                     node, [&](QSqlDatabase& connection) {
+                                         EnableWatchdogHere(connection, database);
+                                         schedulerOn = EventSchedulerOn(connection);
+                                     });
+        if (!failure.isEmpty())
+            warnings << QStringLiteral("warning: the watchdog event could not be enabled on the "
+                                       "cluster node %1, so its stalled station sessions are not "
+                                       "ended: %2")
+                            .arg(address, failure);
+        else if (!schedulerOn)
+            warnings
+                << QStringLiteral("warning: cluster node %1: %2").arg(address, EventSchedulerOff);
+    }
+    return warnings;
+}
+
 } // namespace
 
 QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& database,
                             const TDeploymentAccounts& accounts)
 {
-    QString failure;
     QStringList warnings;
-    {
-        QSqlDatabase connection =
-            QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), InstallConnection);
-        connection.setHostName(admin.Server);
-        connection.setPort(admin.Port);
-        connection.setUserName(admin.UserName);
-        connection.setPassword(admin.Password);
-        connection.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-        if (!connection.open()) {
-            failure = connection.lastError().text();
-        } else {
-            try {
-                Install(connection, database, accounts);
-                if (ServerValue(connection, QStringLiteral("SELECT @@global.event_scheduler"))
-                        .toString()
-                        .compare(QStringLiteral("ON"), Qt::CaseInsensitive) != 0)
-                    warnings << QStringLiteral(
-                        "warning: the server's event scheduler is off, so stalled station "
-                        "sessions are not ended; set event_scheduler=ON");
-            } catch (const EDatabaseError& error) {
-                failure = error.message();
-            }
-            connection.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(InstallConnection);
+    QStringList nodes;
+    const QString failure = WithConnection(InstallConnection, admin, [&](QSqlDatabase& connection) {
+        Install(connection, database, accounts);
+        if (!EventSchedulerOn(connection))
+            warnings << QStringLiteral("warning: ") + EventSchedulerOff;
+        nodes = OtherClusterNodes(connection);
+    });
     if (!failure.isEmpty())
         throw EDatabaseError(failure);
-    return warnings;
+    return warnings + EnableWatchdogOnOtherNodes(admin, database, nodes);
 }
 
 QStringList SplitSqlScript(const QString& script)

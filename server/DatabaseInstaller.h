@@ -27,6 +27,11 @@ struct TDeploymentAccounts
 // statement's first line.
 // Answers warnings about the server that the deployment depends on (an event scheduler that is
 // off leaves stalled station sessions running).
+// On a node of a Galera cluster it also enables the watchdog event on every other node it can
+// reach at the node's client address (wsrep_incoming_addresses) with the same login: a cluster
+// runs an event only where it was made, and the watchdog ends its own node's sessions. A node it
+// cannot reach becomes a warning; a node that was down during the installation gets the event
+// when it is run again.
 QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& database,
                             const TDeploymentAccounts& accounts);
 

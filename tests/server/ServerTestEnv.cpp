@@ -42,6 +42,15 @@ TDatabaseSettings AdminSettings()
     return settings;
 }
 
+QList<quint16> ClusterNodePorts()
+{
+    QList<quint16> ports;
+    const int size = Env("POLLARIS_SQL_CLUSTER_SIZE").toInt();
+    for (int node = 1; node <= size; ++node)
+        ports << quint16(Env(QStringLiteral("POLLARIS_SQL_PORT_%1").arg(node).toUtf8()).toUInt());
+    return ports;
+}
+
 TCloudSettings FtpSettings()
 {
     TCloudSettings settings;
@@ -156,4 +165,38 @@ qint64 TTestDeployment::Insert(const QString& statement, const QVariantList& val
         query.addBindValue(value);
     EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
     return query.lastInsertId().toLongLong();
+}
+
+TRawConnection::TRawConnection(const TDatabaseSettings& settings)
+    : fName(QStringLiteral("raw-") + QUuid::createUuid().toString(QUuid::Id128))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), fName);
+    db.setHostName(settings.Server);
+    db.setPort(settings.Port);
+    db.setUserName(settings.UserName);
+    db.setPassword(settings.Password);
+    db.setDatabaseName(settings.Database);
+    fOpen = db.open();
+    fError = db.lastError().text();
+}
+
+TRawConnection::~TRawConnection()
+{
+    QSqlDatabase::database(fName, false).close();
+    QSqlDatabase::removeDatabase(fName);
+}
+
+QString TRawConnection::Run(const QString& statement)
+{
+    QSqlQuery query(QSqlDatabase::database(fName, false));
+    if (query.exec(statement))
+        return {};
+    const QString text = query.lastError().databaseText();
+    return text.isEmpty() ? query.lastError().text() : text;
+}
+
+QVariant TRawConnection::Value(const QString& statement)
+{
+    QSqlQuery query(QSqlDatabase::database(fName, false));
+    return query.exec(statement) && query.next() ? query.value(0) : QVariant();
 }

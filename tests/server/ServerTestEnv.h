@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 // The servers come from scripts/services.sh, which exports POLLARIS_SQL_* and POLLARIS_FTP_*.
@@ -33,6 +34,9 @@ bool ServersRequired();
 
 // The all-rights account of the running server.
 TDatabaseSettings AdminSettings();
+// The SQL ports of the nodes when the database is a cluster (`scripts/services.sh start
+// --cluster`, POLLARIS_SQL_PORT_1 ...); empty for a server of its own.
+QList<quint16> ClusterNodePorts();
 // The organizer's read-write FTP account.
 TCloudSettings FtpSettings();
 // The stations' read-only FTP account.
@@ -64,11 +68,32 @@ public:
     // Logs the all-rights connection in again on its next use, after the server restarted.
     void Reconnect();
 
-
 private:
     QSqlDatabase Admin();
 
     QString fDatabase;
     QString fConnectionName;
     TDeploymentAccounts fAccounts;
+};
+
+// A raw connection of its own, outside the pool, so a test can hold a transaction open. Usable
+// only on the thread that made it.
+class TRawConnection
+{
+public:
+    explicit TRawConnection(const TDatabaseSettings& settings);
+    ~TRawConnection();
+    TRawConnection(const TRawConnection&) = delete;
+    TRawConnection& operator=(const TRawConnection&) = delete;
+
+    bool Open() const { return fOpen; }
+    const QString& Error() const { return fError; }
+    // Runs one statement; the server's message, or empty when it ran.
+    QString Run(const QString& statement);
+    QVariant Value(const QString& statement);
+
+private:
+    QString fName;
+    bool fOpen = false;
+    QString fError;
 };

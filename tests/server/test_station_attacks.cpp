@@ -24,53 +24,6 @@ const QString Ticket2 = QStringLiteral("TICKET02");
 const QString Ticket3 = QStringLiteral("TICKET03");
 const QString WorkNumber = QStringLiteral("WORK0001");
 
-// A raw connection of its own, outside the pool, so a test can hold a transaction open.
-class TRawConnection
-{
-public:
-    explicit TRawConnection(const TDatabaseSettings& settings)
-        : fName(QStringLiteral("raw-") + QUuid::createUuid().toString(QUuid::Id128))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), fName);
-        db.setHostName(settings.Server);
-        db.setPort(settings.Port);
-        db.setUserName(settings.UserName);
-        db.setPassword(settings.Password);
-        db.setDatabaseName(settings.Database);
-        fOpen = db.open();
-        fError = db.lastError().text();
-    }
-    ~TRawConnection()
-    {
-        QSqlDatabase::database(fName, false).close();
-        QSqlDatabase::removeDatabase(fName);
-    }
-    TRawConnection(const TRawConnection&) = delete;
-    TRawConnection& operator=(const TRawConnection&) = delete;
-
-    bool Open() const { return fOpen; }
-    const QString& Error() const { return fError; }
-    // Runs one statement; the server's message, or empty when it ran.
-    QString Run(const QString& statement)
-    {
-        QSqlQuery query(QSqlDatabase::database(fName, false));
-        if (query.exec(statement))
-            return {};
-        const QString text = query.lastError().databaseText();
-        return text.isEmpty() ? query.lastError().text() : text;
-    }
-    QVariant Value(const QString& statement)
-    {
-        QSqlQuery query(QSqlDatabase::database(fName, false));
-        return query.exec(statement) && query.next() ? query.value(0) : QVariant();
-    }
-
-private:
-    QString fName;
-    bool fOpen = false;
-    QString fError;
-};
-
 class StationAttackTest : public ::testing::Test
 {
 protected:
@@ -91,7 +44,8 @@ protected:
                     {fClient, fExam, ticket});
         db.Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, ?)",
                 {fClient, fInactiveExam, Ticket1});
-        const qint64 group = db.Insert("insert into QZ_Groups (CID, Name) values (?, 'G')", {fClient});
+        const qint64 group =
+            db.Insert("insert into QZ_Groups (CID, Name) values (?, 'G')", {fClient});
         fGroupStudent = db.Insert(
             "insert into QZ_Students (GID, Identity, Initials) values (?, ?, 'Group One')",
             {group, WorkNumber});
@@ -137,21 +91,21 @@ protected:
     {
         TRawConnection organizer(fDeployment->OrganizerSettings());
         ASSERT_TRUE(organizer.Open()) << organizer.Error().toStdString();
-        ASSERT_EQ(organizer.Run(QString("update QZ_Examiners set Accepted = 1 where ID = %1")
-                                    .arg(examiner)),
+        ASSERT_EQ(organizer.Run(
+                      QString("update QZ_Examiners set Accepted = 1 where ID = %1").arg(examiner)),
                   QString());
     }
     // Everything an attack could have changed, as the all-rights account sees it.
     QString Snapshot()
     {
         return fDeployment
-                   ->Value("select concat((select group_concat(concat_ws('|', ID, SID, CID, EID, "
-                           "State, StartDateTime, FinishDateTime, md5(Answers), Accepted, "
-                           "Annulled, ServerStartDateTime, ServerFinishDateTime) order by ID) "
-                           "from QZ_Examiners), '/', (select group_concat(concat_ws('|', ID, "
-                           "GID, Identity, Initials) order by ID) from QZ_Students), '/', "
-                           "(select count(*) from QZ_Tickets))")
-                   .toString();
+            ->Value("select concat((select group_concat(concat_ws('|', ID, SID, CID, EID, "
+                    "State, StartDateTime, FinishDateTime, md5(Answers), Accepted, "
+                    "Annulled, ServerStartDateTime, ServerFinishDateTime) order by ID) "
+                    "from QZ_Examiners), '/', (select group_concat(concat_ws('|', ID, "
+                    "GID, Identity, Initials) order by ID) from QZ_Students), '/', "
+                    "(select count(*) from QZ_Tickets))")
+            .toString();
     }
 
     static constexpr qint64 StationConnections = 6;
@@ -187,9 +141,12 @@ TEST_F(StationAttackTest, DatabaseProbesAreRefused)
          id("update QZ_Examiners set State = 'f', Answers = 'x' where ID = %1", fWaiting)},
         {"answers into a running row without finishing it",
          id("update QZ_Examiners set Answers = 'x' where ID = %1", fRunning)},
-        {"set a finished row back to w", id("update QZ_Examiners set State = 'w' where ID = %1", fFinished)},
-        {"set a finished row back to p", id("update QZ_Examiners set State = 'p' where ID = %1", fFinished)},
-        {"set a running row back to w", id("update QZ_Examiners set State = 'w' where ID = %1", fRunning)},
+        {"set a finished row back to w",
+         id("update QZ_Examiners set State = 'w' where ID = %1", fFinished)},
+        {"set a finished row back to p",
+         id("update QZ_Examiners set State = 'p' where ID = %1", fFinished)},
+        {"set a running row back to w",
+         id("update QZ_Examiners set State = 'w' where ID = %1", fRunning)},
         {"a NULL start time for a new full duration",
          id("update QZ_Examiners set StartDateTime = NULL where ID = %1", fRunning)},
         {"a later start time for more minutes",
@@ -203,9 +160,11 @@ TEST_F(StationAttackTest, DatabaseProbesAreRefused)
         {"read phone numbers", "select Tel from QZ_Students"},
         {"read every answer record", "select Answers from QZ_Examiners"},
         {"add a student", "insert into QZ_Students (GID, Identity, Initials) values (0, 'A', 'B')"},
-        {"add a ticket", id("insert into QZ_Tickets (CID, EID, Code) values (1, %1, 'ZZZZZZZZ')", fExam)},
+        {"add a ticket",
+         id("insert into QZ_Tickets (CID, EID, Code) values (1, %1, 'ZZZZZZZZ')", fExam)},
         {"reactivate an exam", id("update QZ_Exams set Active = 'Y' where ID = %1", fInactiveExam)},
-        {"publish a station version", "insert into QZ_Pollaris_versions (version) values (99999999)"},
+        {"publish a station version",
+         "insert into QZ_Pollaris_versions (version) values (99999999)"},
         {"change the station's own rights", "grant select on QZ_Tickets to current_user()"},
         {"replace a routine", "drop procedure AnnulateExaminerResult"},
     };
@@ -236,8 +195,8 @@ TEST_F(StationAttackTest, DatabaseProbesAreRefused)
                   u'n');
     }
     EXPECT_FALSE(fStation->GetIsExistsValidIdentity(WorkNumber + " ", fClient));
-    EXPECT_EQ(fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber + " ", now, now,
-                                                    sid, seid),
+    EXPECT_EQ(fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber + " ", now, now, sid,
+                                                    seid),
               u'n');
     EXPECT_FALSE(fStation->GetIsExistsValidTicket(Ticket1, fInactiveExam, fClient));
     EXPECT_EQ(fStation->InsertStudentAndExaminer("Other", "", Ticket1, fClient, fInactiveExam, now,
@@ -263,7 +222,8 @@ TEST_F(StationAttackTest, StationRoadStillWorks)
     EXPECT_EQ(fStation->GetExaminerState(fRunning), u'f');
     // A retried upload of the same finish goes through and changes nothing; another does not.
     EXPECT_TRUE(fStation->UpdateExaminerParams(fRunning, u'f', fStart, finish, &stream));
-    EXPECT_FALSE(fStation->UpdateExaminerParams(fRunning, u'f', fStart, finish.addSecs(1), &stream));
+    EXPECT_FALSE(
+        fStation->UpdateExaminerParams(fRunning, u'f', fStart, finish.addSecs(1), &stream));
 
     EXPECT_TRUE(fStation->DoDeclineSingle(fWaiting, fWaitingStudent));
     EXPECT_TRUE(fStation->IsOrganizerDecline(fWaiting));
@@ -274,24 +234,27 @@ TEST_F(StationAttackTest, StationRoadStillWorks)
     const QDateTime now = QDateTime::currentDateTime();
     qint64 sid = 0, seid = 0;
     EXPECT_TRUE(fStation->GetIsExistsValidIdentity(WorkNumber, fClient));
-    ASSERT_EQ(fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber, now, now, sid, seid),
-              u'a');
+    ASSERT_EQ(
+        fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber, now, now, sid, seid),
+        u'a');
     Accept(seid);
     EXPECT_TRUE(fStation->IsOrganizerAccept(seid));
     qint64 sid2 = 0, seid2 = 0; // an interrupted station applies again and gets "w" back
-    EXPECT_EQ(fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber, now, now, sid2,
-                                                    seid2),
-              u'w');
+    EXPECT_EQ(
+        fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber, now, now, sid2, seid2),
+        u'w');
     EXPECT_TRUE(fStation->IsOrganizerAccept(seid));
     EXPECT_TRUE(fStation->DoUpdateSingleExaminerState(u'p', seid));
     EXPECT_TRUE(fStation->AnnulateExaminerResult(sid, seid));
-    EXPECT_EQ(fDeployment->Value("select concat(State, Annulled, isnull(Answers)) from "
-                                 "QZ_Examiners where ID = ?",
-                                 {seid})
+    EXPECT_EQ(fDeployment
+                  ->Value("select concat(State, Annulled, isnull(Answers)) from "
+                          "QZ_Examiners where ID = ?",
+                          {seid})
                   .toString(),
               "f11");
     // The group student stays for the next exam.
-    EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Students where ID = ?", {sid}).toInt(), 1);
+    EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Students where ID = ?", {sid}).toInt(),
+              1);
 }
 
 TEST_F(StationAttackTest, StationsCannotLockTheOrganizerOut)
@@ -320,8 +283,9 @@ TEST_F(StationAttackTest, StationsCannotLockTheOrganizerOut)
     // within seconds, and the organizer's accept goes through.
     TRawConnection& holder = *flood[0];
     ASSERT_EQ(holder.Run("start transaction"), QString());
-    ASSERT_EQ(holder.Run(QString("update QZ_Examiners set State = State where ID = %1").arg(fWaiting)),
-              QString());
+    ASSERT_EQ(
+        holder.Run(QString("update QZ_Examiners set State = State where ID = %1").arg(fWaiting)),
+        QString());
     TRawConnection& sleeper = *flood[1];
     ASSERT_EQ(sleeper.Run("set session max_statement_time = 0"), QString());
     QElapsedTimer clock;
@@ -331,8 +295,9 @@ TEST_F(StationAttackTest, StationsCannotLockTheOrganizerOut)
 
     TRawConnection organizer(fDeployment->OrganizerSettings());
     ASSERT_TRUE(organizer.Open());
-    EXPECT_EQ(organizer.Run(QString("update QZ_Examiners set Accepted = 1 where ID = %1").arg(fWaiting)),
-              QString());
+    EXPECT_EQ(
+        organizer.Run(QString("update QZ_Examiners set Accepted = 1 where ID = %1").arg(fWaiting)),
+        QString());
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_NE(holder.Run("commit"), QString()); // its session was ended
 }

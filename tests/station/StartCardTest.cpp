@@ -133,7 +133,12 @@ TEST_F(StartCardTest, FoundExamListsItsRows)
     EXPECT_EQ(form->Session().Duration, 2);
     EXPECT_FALSE(form->Session().ShowAutoResult);
     EXPECT_EQ(form->Session().CID, fOrganizer);
-    EXPECT_EQ(form->Session().EID, fExam + 1);
+    // (Its ID is asked: a database cluster numbers rows in steps of its size.)
+    EXPECT_EQ(
+        form->Session().EID,
+        fDeployment
+            ->Value("select ID from QZ_Exams where CID = ? and Exam = 'Physics'", {fOrganizer})
+            .toLongLong());
 
     // Back to the start card hands the connection back.
     Click(*form, "ButtonBackToSelectExamFromSendProposal");
