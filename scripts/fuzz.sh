@@ -56,7 +56,7 @@ for target in "${targets[@]}"; do
     status=0
     (cd "$build" && "./fuzz/$target" "${limit[@]}" -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$target/" "$corpus" >"$log" 2>&1) || status=$?
-    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|==[0-9]+==ERROR|SUMMARY|.*Test unit written)' "$log" || true
+    grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec|==[0-9]+==ERROR|SUMMARY|.*Test unit written)' "$log" || true
     [ $status -eq 0 ] || failed+=("$target")
 done
 if [ ${#failed[@]} -gt 0 ]; then
