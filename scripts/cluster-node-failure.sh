@@ -6,7 +6,8 @@
 #
 #   scripts/cluster-node-failure.sh [--node N] [--kill] [--stop-after S] [--down S] [-- LOAD OPTIONS]
 #
-#   --node N        the node stopped and started again (2 or 3, default 2; node 1 serves the driver)
+#   --node N        the node stopped and started again (default 2); node 1 serves the driver, so
+#                   stopping it ends the stations' connections and they try again
 #   --kill          SIGKILL instead of a clean shutdown (the node then needs a full data copy)
 #   --stop-after S  seconds after the stations started (default 20)
 #   --down S        seconds the node stays down (default 20)
@@ -29,10 +30,10 @@ while [ $# -gt 0 ]; do
     --stop-after) stop_after=${2:-}; shift 2 ;;
     --down) down=${2:-}; shift 2 ;;
     --) shift; load_options=("$@"); break ;;
-    *) echo "usage: $0 [--node 2|3] [--kill] [--stop-after S] [--down S] [-- LOAD OPTIONS]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--node 1|2|3] [--kill] [--stop-after S] [--down S] [-- LOAD OPTIONS]" >&2; exit 2 ;;
     esac
 done
-[[ $node =~ ^[23]$ ]] || { echo "cluster-node-failure.sh: --node takes 2 or 3 (node 1 serves the driver)" >&2; exit 2; }
+[[ $node =~ ^[123]$ ]] || { echo "cluster-node-failure.sh: --node takes 1, 2 or 3" >&2; exit 2; }
 [[ $stop_after =~ ^[0-9]{1,4}$ && $down =~ ^[0-9]{1,4}$ ]] ||
     { echo "cluster-node-failure.sh: --stop-after and --down take seconds" >&2; exit 2; }
 [ ${#load_options[@]} -gt 0 ] || load_options=(--stations 100)

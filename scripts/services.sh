@@ -241,6 +241,9 @@ wsrep_node_name = node$node
 wsrep_node_address = 127.0.0.1:$gcomm_port
 wsrep_node_incoming_address = 127.0.0.1:$sql_port
 wsrep_sst_method = rsync
+# A full copy (rsync) holds the donor's writes while it runs: the donors are nodes 2 and 3, so
+# node 1, where the environment sends the clients, serves on unless it is the only one left.
+wsrep_sst_donor = "node2,node3,"
 wsrep_sst_receive_address = 127.0.0.1:$sst_port
 wsrep_provider_options = "gmcast.listen_addr=tcp://127.0.0.1:$gcomm_port;ist.recv_addr=127.0.0.1:$ist_port;gcache.size=64M"
 wsrep_slave_threads = 2

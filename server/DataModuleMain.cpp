@@ -4,6 +4,7 @@
 #include "ServerTexts.h"
 
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -15,10 +16,16 @@ QString ErrorText(const QSqlError& error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-void Execute(QSqlQuery& query)
+Q_LOGGING_CATEGORY(lcDataModule, "pollaris.server.data")
+
+// The client library's own errors (2000 and up: the server gone, the connection lost or
+// refused) and the server's "shutdown in progress" and "connection killed".
+bool ConnectionLost(const QSqlError& error)
 {
-    if (!query.exec())
-        throw EDatabaseError(ErrorText(query.lastError()));
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    return error.type() == QSqlError::ConnectionError ||
+           (number && ((code >= 2000 && code < 3000) || code == 1053 || code == 1927));
 }
 
 // A date-time travels as the station's local time, unchanged.
@@ -96,8 +103,25 @@ QSqlQuery TDataModuleMain::Prepare(const QString& statement)
     QSqlQuery query(fConnection);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
-        throw EDatabaseError(ErrorText(query.lastError()));
+        Fail(query.lastError());
     return query;
+}
+
+void TDataModuleMain::Execute(QSqlQuery& query)
+{
+    if (!query.exec())
+        Fail(query.lastError());
+}
+
+void TDataModuleMain::Fail(const QSqlError& error)
+{
+    if (!ConnectionLost(error))
+        throw EDatabaseError(ErrorText(error));
+    qCWarning(lcDataModule) << "The database connection was lost:" << ErrorText(error)
+                            << error.nativeErrorCode();
+    if (fConnection.isValid())
+        fConnection.close();
+    throw EConnectError(TextUnableToConnect());
 }
 
 bool TDataModuleMain::RunCommand(const QString& statement,
@@ -277,7 +301,7 @@ bool TDataModuleMain::DoDeclineSingle(qint64 ID, qint64 SID)
 {
     ConnectFirst();
     if (!fConnection.transaction())
-        throw EDatabaseError(ErrorText(fConnection.lastError()));
+        Fail(fConnection.lastError());
     try {
         QSqlQuery examiner = Prepare(QStringLiteral("delete from QZ_Examiners where ID = :ID;"));
         examiner.bindValue(QStringLiteral(":ID"), ID);
@@ -287,7 +311,7 @@ bool TDataModuleMain::DoDeclineSingle(qint64 ID, qint64 SID)
         student.bindValue(QStringLiteral(":SID"), SID);
         Execute(student);
         if (!fConnection.commit())
-            throw EDatabaseError(ErrorText(fConnection.lastError()));
+            Fail(fConnection.lastError());
         return true;
     } catch (const EDatabaseError& error) {
         fConnection.rollback();

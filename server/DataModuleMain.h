@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ServerErrors.h"
 #include "ServerSettings.h"
 
 #include <QChar>
+#include <QSqlError>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -84,6 +86,14 @@ private:
     // "Connect first": Connect, and "Could not connect to network!" when it answers false.
     void ConnectFirst();
     QSqlQuery Prepare(const QString& statement);
+    // Runs a prepared statement; a failure throws EDatabaseError.
+    void Execute(QSqlQuery& query);
+    // Throws the error of a failed statement: EDatabaseError with the server's message, or,
+    // when the server dropped the connection (stopped, restarted, gone), EConnectError with
+    // "Unable to connect to the server!" as when it cannot be reached at all, the cause logged.
+    // The dropped connection is closed, so that the next operation logs in again instead of
+    // failing on it for ever.
+    [[noreturn]] void Fail(const QSqlError& error);
     // Runs a command statement; false on any error.
     bool RunCommand(const QString& statement, const QList<std::pair<QString, QVariant>>& values);
 

@@ -21,6 +21,7 @@
 #include "RenderViewState.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
+#include "ServerErrors.h"
 #include "StationClock.h"
 #include "StationLog.h"
 #include "StationTexts.h"
@@ -217,9 +218,10 @@ void TExamRun::DownloadExam()
             c.ExamTree.SetName(name);
             ExaminerMode = true;
             qCWarning(lcExamRun) << "The exam could not be loaded:" << error.message();
+            // Told once here; the station ends and the exam is not taken further.
             TMessageService::MessageBox(error.message(), QStringLiteral("Error"));
             c.EndStation();
-            throw;
+            return;
         }
         wait.reset();
     }
@@ -341,7 +343,7 @@ void TExamRun::StartExamProcess()
     TExamSession& s = c.Session;
     bool finishAtOnce = false;
     ResetTimeWarning();
-    {
+    try {
         TBusyCursor busy;
         TDataModuleMain& data = c.Data();
         if (data.DoUpdateSingleExaminerState(u'p', s.SEID)) {
@@ -368,6 +370,18 @@ void TExamRun::StartExamProcess()
             qCWarning(lcExamRun) << "The start of application" << s.SEID << "was not stored";
             s.Initials.clear();
         }
+    } catch (const EConnectError& error) {
+        // The server is out of reach: the exam cannot start without its stored start time.
+        // The examinee is told and the countdown runs again, after which the start is tried
+        // again; the exam stays saved on this computer meanwhile.
+        qCWarning(lcExamRun) << "The start of application" << s.SEID
+                             << "could not reach the server:" << error.message();
+        TMessageService::MessageBox(error.message());
+        c.ShowCard(ciWaitExam);
+        c.CardWaitExam.SetCounter(10);
+        c.CardWaitExam.ShowCountdown();
+        c.Tasks.SetTaskKind(tkWaitExamStart);
+        return;
     }
     if (s.Initials.isEmpty() || finishAtOnce)
         return;

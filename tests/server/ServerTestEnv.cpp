@@ -117,6 +117,12 @@ TDatabaseSettings TTestDeployment::OrganizerSettings() const
     return settings;
 }
 
+void TTestDeployment::Reconnect()
+{
+    if (QSqlDatabase::contains(fConnectionName))
+        QSqlDatabase::database(fConnectionName, false).close();
+}
+
 QSqlDatabase TTestDeployment::Admin()
 {
     if (QSqlDatabase::contains(fConnectionName))

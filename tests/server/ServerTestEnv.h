@@ -65,6 +65,8 @@ public:
     // The first column of the first row, as the all-rights account.
     QVariant Value(const QString& statement, const QVariantList& values = {});
     qint64 Insert(const QString& statement, const QVariantList& values = {});
+    // Logs the all-rights connection in again on its next use, after the server restarted.
+    void Reconnect();
 
 private:
     QSqlDatabase Admin();

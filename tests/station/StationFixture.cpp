@@ -47,6 +47,13 @@ quint16 ClosedPort()
 void StationFixture::SetUp()
 {
     REQUIRE_DATABASE_SERVER();
+    SetUpStation();
+    fDeployment = std::make_unique<TTestDeployment>();
+    InsertDeploymentRows();
+}
+
+void StationFixture::SetUpStation()
+{
     EnsureApplication();
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, fSettingsDir.path());
@@ -61,8 +68,10 @@ void StationFixture::SetUp()
         fConfirmAnswers.pop_front();
         return answer;
     });
+}
 
-    fDeployment = std::make_unique<TTestDeployment>();
+void StationFixture::InsertDeploymentRows()
+{
     TTestDeployment& db = *fDeployment;
     fOrganizer = db.Insert("insert into QZ_Clients (Login, Name) values (?, 'Demo')", {Login});
     const qint64 other =
@@ -111,6 +120,26 @@ QString StationFixture::FtpFolder() const
 
 std::unique_ptr<TFormMain> StationFixture::CreateForm(bool reachable, bool show, bool ftpReachable)
 {
+    if (fDeployment)
+        WriteVault(reachable, ftpReachable);
+    TStationOptions options;
+    const QString program = fProgramFolder.isEmpty() ? fProgramDir.path() : fProgramFolder;
+    options.ProgramFolder = program + '/';
+    options.ExecutableFile = QDir(program).filePath("Pollaris");
+    options.WrongNumberWaitStep = 2;
+    if (fTickInterval > 0)
+        options.TickInterval = fTickInterval;
+    options.DataFolder = fDataFolder.isEmpty() ? fDataDir.path() : fDataFolder;
+    auto form = std::make_unique<TFormMain>(options);
+    if (show && !form->Ended()) {
+        form->resize(1280, 800);
+        form->show();
+    }
+    return form;
+}
+
+void StationFixture::WriteVault(bool reachable, bool ftpReachable)
+{
     const TDatabaseSettings station = fDeployment->StationSettings();
     TQVCryptorEngine vault(VaultPassphrase());
     AddString(vault, "SQL_Provider", station.Provider);
@@ -131,19 +160,8 @@ std::unique_ptr<TFormMain> StationFixture::CreateForm(bool reachable, bool show,
         AddString(vault, "FTP_Password", ftp.Password);
         AddString(vault, "Ftp_Path", FtpFolder());
     }
-    vault.SaveToFile(fProgramDir.filePath(VaultFileName));
-
-    TStationOptions options;
-    options.ProgramFolder = fProgramDir.path() + '/';
-    options.ExecutableFile = fProgramDir.filePath("Pollaris");
-    options.WrongNumberWaitStep = 2;
-    options.DataFolder = fDataFolder.isEmpty() ? fDataDir.path() : fDataFolder;
-    auto form = std::make_unique<TFormMain>(options);
-    if (show && !form->Ended()) {
-        form->resize(1280, 800);
-        form->show();
-    }
-    return form;
+    vault.SaveToFile(QDir(fProgramFolder.isEmpty() ? fProgramDir.path() : fProgramFolder)
+                         .filePath(VaultFileName));
 }
 
 void StationFixture::WriteExecutable(quint16 major, quint16 minor)

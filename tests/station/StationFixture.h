@@ -25,12 +25,19 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The station's side of SetUp alone: settings, messages, language; no deployment.
+    void SetUpStation();
+    // The deployment's organizers, exams, tickets, group and student.
+    void InsertDeploymentRows();
 
     // A new station (FormCreate) whose vault points at the deployment, or at a port nobody
-    // listens on; shown (FormShow) unless told otherwise. The file store is the test's FTP
+    // listens on (without a deployment, the vault already in the program folder is used);
+    // shown (FormShow) unless told otherwise. The file store is the test's FTP
     // server (a closed port when ftpReachable is false), its base folder FtpFolder().
     std::unique_ptr<TFormMain> CreateForm(bool reachable = true, bool show = true,
                                           bool ftpReachable = true);
+    // The station's vault in the program folder, for the deployment.
+    void WriteVault(bool reachable = true, bool ftpReachable = true);
     // The test's own base folder on the file store: "/" and the deployment's database name.
     QString FtpFolder() const;
     // The station's file version: an executable with a version record in the program folder.
@@ -54,6 +61,10 @@ protected:
 
     QTemporaryDir fSettingsDir;
     QTemporaryDir fProgramDir;
+    // The program folder of the vault when not fProgramDir.
+    QString fProgramFolder;
+    // The workflow clock's tick in milliseconds when not the station's own.
+    int fTickInterval = 0;
     // The station's folder of resume files and answer journals (fDataDir unless a test points
     // it elsewhere before creating the form).
     QTemporaryDir fDataDir;
