@@ -885,10 +885,23 @@ TEST_F(ExamRunTest, KeyboardOnlyFromTheStartCardToTheResult)
     ASSERT_EQ(form->TaskManager()->TaskKind(), tkExamFinihshed);
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
+    QObject::connect(timer, &QTimer::timeout, [timer, waited = 0]() mutable {
         auto* dialog = qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget());
-        if (!dialog || !QApplication::focusWidget())
+        if (!dialog)
             return;
+        if (!QApplication::focusWidget()) {
+            // On a busy machine the dialog can show before it is made active: it is asked
+            // again, and after ten seconds the test fails instead of waiting for ever.
+            if (++waited % 100 == 0)
+                dialog->activateWindow();
+            if (waited < 2000)
+                return;
+            ADD_FAILURE() << "the parameters dialog never took the keyboard focus";
+            timer->stop();
+            timer->deleteLater();
+            dialog->reject();
+            return;
+        }
         timer->stop();
         timer->deleteLater();
         // Each list: Down chooses its first entry, Tab moves on; Enter confirms.
