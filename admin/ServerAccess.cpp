@@ -1,8 +1,8 @@
 #include "ServerAccess.h"
 #include "AdminCommand.h"
+#include "PassphraseInput.h"
 #include "ServerErrors.h"
 #include "ServerTexts.h"
-#include "VaultPassphrase.h"
 #include "VaultSettings.h"
 
 #include <QDir>
@@ -25,8 +25,7 @@ QString TakeVaultFile(QStringList& args)
 } // namespace
 
 TAdminServers::TAdminServers(QStringList& args)
-    : fVault(TakeOption(args, QStringLiteral("--passphrase"), VaultPassphrase())),
-      fCloud(CloudSettingsSource(fVault))
+    : fVault(TakeVaultPassphrase(args)), fCloud(CloudSettingsSource(fVault))
 {
     fVault.LoadFromFile(TakeVaultFile(args));
 }

@@ -9,13 +9,13 @@
 #include <QVariant>
 #include <memory>
 
-// The organizer's servers for one command: the vault named by "--vault FILE" (with an optional
-// "--passphrase P") holds the organizer's database account and the file store, in the keys the
-// station reads.
+// The organizer's servers for one command: the vault named by "--vault FILE" (its passphrase as
+// TakeVaultPassphrase finds it) holds the organizer's database account and the file store, in the
+// keys the station reads.
 class TAdminServers
 {
 public:
-    // Takes --vault and --passphrase out of args; a missing vault file is an error.
+    // Takes --vault and the passphrase options out of args; a missing vault file is an error.
     explicit TAdminServers(QStringList& args);
 
     const TQVCryptorEngine& Vault() const { return fVault; }

@@ -1,6 +1,7 @@
 // pollaris-admin vault ...: the commands that make and inspect a deployment's vault file.
 
 #include "AdminCommand.h"
+#include "PassphraseInput.h"
 #include "PollarisError.h"
 #include "QVCryptorEngine.h"
 #include "VaultJson.h"
@@ -14,15 +15,6 @@
 
 namespace {
 
-// The passphrase of the command line, else the one the programs use on this machine.
-QString TakePassphrase(QStringList& args)
-{
-    const QString passphrase = TakeOption(args, QStringLiteral("--passphrase"), VaultPassphrase());
-    if (passphrase.isEmpty())
-        throw EUsageError();
-    return passphrase;
-}
-
 // Loads an existing vault file; a missing file is an error here, unlike in the programs.
 void LoadExisting(TQVCryptorEngine& vault, const QString& fileName)
 {
@@ -35,7 +27,7 @@ void LoadExisting(TQVCryptorEngine& vault, const QString& fileName)
 int RunVaultDump(const QStringList& arguments, QTextStream& out)
 {
     QStringList args = arguments;
-    TQVCryptorEngine vault(TakePassphrase(args));
+    TQVCryptorEngine vault(TakeVaultPassphrase(args));
     if (args.size() != 1)
         throw EUsageError();
     LoadExisting(vault, args.at(0));
@@ -46,9 +38,20 @@ int RunVaultDump(const QStringList& arguments, QTextStream& out)
 int RunVaultBuild(const QStringList& arguments, QTextStream&)
 {
     QStringList args = arguments;
-    TQVCryptorEngine vault(TakePassphrase(args));
+    const bool station = TakeFlag(args, QStringLiteral("--station"));
+    TQVCryptorEngine vault(TakeVaultPassphrase(args, true));
     if (args.size() != 2)
         throw EUsageError();
+    // The built-in passphrase is public: only the station's vault, whose accounts every
+    // examinee may know anyway, may be made with it.
+    if (!station && vault.CryptKey() == DefaultVaultPassphrase)
+        throw EPollarisError(
+            QStringLiteral(
+                "Refused: this vault would be readable by anyone, since the built-in passphrase is "
+                "public. Give the vault a passphrase of its own (--passphrase-file FILE, "
+                "--ask-passphrase or %1), or pass --station for the stations' vault, which may "
+                "hold only the stations' accounts")
+                .arg(QLatin1String(VaultPassphraseVariable)));
     QFile json(args.at(0));
     if (!json.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
@@ -71,7 +74,7 @@ int RunVaultBuild(const QStringList& arguments, QTextStream&)
 int RunVaultSet(const QStringList& arguments, QTextStream&)
 {
     QStringList args = arguments;
-    TQVCryptorEngine vault(TakePassphrase(args));
+    TQVCryptorEngine vault(TakeVaultPassphrase(args));
     if (args.size() != 4)
         throw EUsageError();
     LoadExisting(vault, args.at(0));
@@ -82,15 +85,17 @@ int RunVaultSet(const QStringList& arguments, QTextStream&)
 }
 
 const TAdminCommandRegistration dumpRegistration{
-    {QStringLiteral("vault dump"), QStringLiteral("[--passphrase P] FILE"),
+    {QStringLiteral("vault dump"), QStringLiteral("[PASSPHRASE] FILE"),
      QStringLiteral("print a vault file as JSON: every key with its kind and value"),
      &RunVaultDump}};
 const TAdminCommandRegistration buildRegistration{
-    {QStringLiteral("vault build"), QStringLiteral("[--passphrase P] JSON OUT"),
-     QStringLiteral("write the vault file OUT from a JSON file in the form vault dump prints"),
+    {QStringLiteral("vault build"), QStringLiteral("[--station] [PASSPHRASE] JSON OUT"),
+     QStringLiteral("write the vault file OUT (owner-only) from a JSON file in the form vault "
+                    "dump prints; only the stations' vault (--station) may keep the built-in "
+                    "passphrase"),
      &RunVaultBuild}};
 const TAdminCommandRegistration setRegistration{
-    {QStringLiteral("vault set"), QStringLiteral("[--passphrase P] FILE KEY KIND VALUE"),
+    {QStringLiteral("vault set"), QStringLiteral("[PASSPHRASE] FILE KEY KIND VALUE"),
      QStringLiteral("store one value in an existing vault file (KIND: String, UInt16, ...)"),
      &RunVaultSet}};
 

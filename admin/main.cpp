@@ -19,6 +19,10 @@ void PrintHelp(QTextStream& stream)
     for (const TAdminCommand& command : commands)
         stream << "  " << command.Words << ' ' << command.Usage << "\n      " << command.Summary
                << '\n';
+    stream << "\nA command that opens a vault (--vault V, vault ...) takes its passphrase from\n"
+              "--passphrase-file FILE (its first line), --ask-passphrase (typed, not shown) or\n"
+              "the environment variable POLLARIS_VAULT_PASSPHRASE, else the one the programs on\n"
+              "this machine use; never from the command line.\n";
 }
 
 // The longest registered command whose words begin the argument list.

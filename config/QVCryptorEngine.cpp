@@ -127,7 +127,9 @@ void TQVCryptorEngine::SaveToFile(const QString& fileName) const
     const std::unique_ptr<QBuffer> enciphered = CryptToStream();
     const QByteArray packed = ZDeflate(enciphered->data());
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Owner-only, also when it replaces a file others could read: a vault holds passwords.
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
     // flush() first: a write that only reached the buffer fails there on a full disk.

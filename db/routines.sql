@@ -313,8 +313,10 @@ END $$
 
 -- Stations cannot lock the organizer out: a station statement that runs for ten seconds, or a
 -- station transaction left idle for ten seconds (its row locks would hold the organizer's
--- accept), ends with its session. A station can change its own session limits, so the server
--- enforces this from outside, every five seconds (the event scheduler must be on).
+-- accept), ends with its session. Nor can they hoard connections: a station session idle for a
+-- minute ends too (a station polls every 11 seconds and logs in again when its connection is
+-- gone). A station can change its own session limits, so the server enforces this from outside,
+-- every five seconds (the event scheduler must be on).
 DROP PROCEDURE IF EXISTS EndStalledStationSessions $$
 CREATE PROCEDURE EndStalledStationSessions()
 MODIFIES SQL DATA
@@ -328,6 +330,7 @@ BEGIN
             ON a.UserName = CONVERT(p.USER USING utf8mb4) COLLATE utf8mb4_bin
          WHERE p.TIME >= 10
            AND (p.COMMAND = 'Query'
+                OR (p.COMMAND = 'Sleep' AND p.TIME >= 60)
                 OR (p.COMMAND = 'Sleep' AND EXISTS (SELECT 1 FROM information_schema.INNODB_TRX t
                                                      WHERE t.trx_mysql_thread_id = p.ID)));
     DECLARE CONTINUE HANDLER FOR NOT FOUND SET vDone = 1;

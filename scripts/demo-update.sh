@@ -69,33 +69,44 @@ programs="$work/install/bin"
 ls -l "$programs"
 
 eval "$("$top/scripts/services.sh" start)"
-write_vault() { # FILE USER PASSWORD
-    python3 - "$2" "$3" >"$work/vault.json" <<'PY'
+# The organizer's vaults: the database server itself, the read-write FTP account and a
+# passphrase of their own; the station's: the front, the read-only account and the public
+# passphrase. Both check the servers' certificates against the deployment CA.
+write_vault() { # FILE SQL_PORT USER PASSWORD FTP_USER FTP_PASSWORD [--station]
+    python3 - "$2" "$3" "$4" "$5" "$6" >"$work/vault.json" <<'PY'
 import json, os, sys
 e = os.environ
 def s(key, value): return {"key": key, "kind": "String", "value": value}
 def port(key, value): return {"key": key, "kind": "UInt16", "value": int(value)}
 print(json.dumps([
     s("SQL_Provider", "MySQL"), s("SQL_Server", e["POLLARIS_SQL_HOST"]),
-    port("SQL_Port", e["POLLARIS_SQL_PORT"]),
-    s("SQL_UserName", sys.argv[1]), s("SQL_Password", sys.argv[2]),
+    port("SQL_Port", sys.argv[1]),
+    s("SQL_UserName", sys.argv[2]), s("SQL_Password", sys.argv[3]),
     s("SQL_Database", "pollaris_demo"), s("FTP_Host", e["POLLARIS_FTP_HOST"]),
     port("FTP_Port", e["POLLARIS_FTP_PORT"]),
-    s("FTP_Username", e["POLLARIS_FTP_USER"]), s("FTP_Password", e["POLLARIS_FTP_PASSWORD"]),
-    s("Ftp_Path", "/pollaris/"),
+    s("FTP_Username", sys.argv[4]), s("FTP_Password", sys.argv[5]),
+    s("Ftp_Path", "/pollaris/"), s("TLS_CA_File", e["POLLARIS_CA_FILE"]),
 ]))
 PY
-    "$admin" vault build "$work/vault.json" "$1" >/dev/null
+    if [ "${7:-}" = --station ]; then
+        env -u POLLARIS_VAULT_PASSPHRASE "$admin" vault build --station "$work/vault.json" "$1" >/dev/null
+    else
+        "$admin" vault build "$work/vault.json" "$1" >/dev/null
+    fi
     rm -f "$work/vault.json"
 }
 POLLARIS_STATION_PASSWORD=$(secret)
 POLLARIS_ORGANIZER_PASSWORD=$(secret)
-export POLLARIS_STATION_PASSWORD POLLARIS_ORGANIZER_PASSWORD
-write_vault "$work/root.qvz" "$POLLARIS_SQL_USER" "$POLLARIS_SQL_PASSWORD"
+POLLARIS_VAULT_PASSPHRASE=$(secret)
+export POLLARIS_STATION_PASSWORD POLLARIS_ORGANIZER_PASSWORD POLLARIS_VAULT_PASSPHRASE
+write_vault "$work/root.qvz" "$POLLARIS_SQL_PORT" "$POLLARIS_SQL_USER" "$POLLARIS_SQL_PASSWORD" \
+    "$POLLARIS_FTP_USER" "$POLLARIS_FTP_PASSWORD"
 step pollaris-admin db init
 "$admin" db init --vault "$work/root.qvz" >/dev/null
-write_vault "$work/organizer.qvz" pollaris_organizer "$POLLARIS_ORGANIZER_PASSWORD"
-write_vault "$programs/veltrano.qvz" pollaris_station "$POLLARIS_STATION_PASSWORD"
+write_vault "$work/organizer.qvz" "$POLLARIS_SQL_PORT" pollaris_organizer \
+    "$POLLARIS_ORGANIZER_PASSWORD" "$POLLARIS_FTP_USER" "$POLLARIS_FTP_PASSWORD"
+write_vault "$programs/veltrano.qvz" "$POLLARIS_SQL_FRONT_PORT" pollaris_station \
+    "$POLLARIS_STATION_PASSWORD" "$POLLARIS_FTP_STATION_USER" "$POLLARIS_FTP_STATION_PASSWORD" --station
 
 # The installed station relabelled as the next minor version: its version record rewritten.
 python3 - "$programs/Pollaris" "$work/Pollaris-next" <<'PY'

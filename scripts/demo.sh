@@ -69,25 +69,32 @@ step() { printf '%s$ %s%s\n' "$bold" "$*" "$plain"; }
 secret() { python3 -c 'import secrets; print(secrets.token_hex(12))'; }
 
 # A vault for each account of the deployment, in the form `pollaris-admin vault dump` prints.
-# The organizer's vaults carry the read-write FTP account; the station's carries the read-only one,
-# since every examinee can read the station's vault.
-write_vault() { # FILE SQL_USER SQL_PASSWORD FTP_USER FTP_PASSWORD
-    python3 - "$2" "$3" "$4" "$5" >"$work/vault.json" <<'PY'
+# The organizer's vaults carry the read-write FTP account and a passphrase of their own (in
+# $pass); the station's carries the read-only one and the public passphrase, since every examinee
+# can read the station's vault. The station connects through the front, the organizer to the
+# database server; all check the servers' certificates against the deployment CA.
+write_vault() { # FILE SQL_PORT SQL_USER SQL_PASSWORD FTP_USER FTP_PASSWORD [--station]
+    python3 - "$2" "$3" "$4" "$5" "$6" >"$work/vault.json" <<'PY'
 import json, os, sys
 e = os.environ
 def s(key, value): return {"key": key, "kind": "String", "value": value}
 print(json.dumps([
     s("SQL_Provider", "MySQL"), s("SQL_Server", e["POLLARIS_SQL_HOST"]),
-    {"key": "SQL_Port", "kind": "UInt16", "value": int(e["POLLARIS_SQL_PORT"])},
+    {"key": "SQL_Port", "kind": "UInt16", "value": int(sys.argv.pop(1))},
     s("SQL_UserName", sys.argv[1]), s("SQL_Password", sys.argv[2]),
     s("SQL_Database", "pollaris_demo"),
     s("FTP_Host", e["POLLARIS_FTP_HOST"]),
     {"key": "FTP_Port", "kind": "UInt16", "value": int(e["POLLARIS_FTP_PORT"])},
     s("FTP_Username", sys.argv[3]), s("FTP_Password", sys.argv[4]),
     s("Ftp_Path", "/pollaris"),
+    s("TLS_CA_File", e["POLLARIS_CA_FILE"]),
 ]))
 PY
-    "$admin" vault build "$work/vault.json" "$1" >/dev/null
+    if [ "${7:-}" = --station ]; then
+        env -u POLLARIS_VAULT_PASSPHRASE "$admin" vault build --station "$work/vault.json" "$1" >/dev/null
+    else
+        "$admin" vault build "$work/vault.json" "$1" >/dev/null
+    fi
     rm -f "$work/vault.json"
 }
 
@@ -95,16 +102,19 @@ echo
 echo "${bold}Setting up the demo deployment${plain}"
 POLLARIS_STATION_PASSWORD=$(secret)
 POLLARIS_ORGANIZER_PASSWORD=$(secret)
-export POLLARIS_STATION_PASSWORD POLLARIS_ORGANIZER_PASSWORD
-write_vault "$work/root.qvz" "$POLLARIS_SQL_USER" "$POLLARIS_SQL_PASSWORD" \
+POLLARIS_VAULT_PASSPHRASE=$(secret)
+export POLLARIS_STATION_PASSWORD POLLARIS_ORGANIZER_PASSWORD POLLARIS_VAULT_PASSPHRASE
+pass="$work/vault.pass"
+(umask 077 && echo "$POLLARIS_VAULT_PASSPHRASE" >"$pass")
+write_vault "$work/root.qvz" "$POLLARIS_SQL_PORT" "$POLLARIS_SQL_USER" "$POLLARIS_SQL_PASSWORD" \
     "$POLLARIS_FTP_USER" "$POLLARIS_FTP_PASSWORD"
 step pollaris-admin db init
 "$admin" db init --vault "$work/root.qvz"
 vault="$work/organizer.qvz"
-write_vault "$vault" pollaris_organizer "$POLLARIS_ORGANIZER_PASSWORD" \
+write_vault "$vault" "$POLLARIS_SQL_PORT" pollaris_organizer "$POLLARIS_ORGANIZER_PASSWORD" \
     "$POLLARIS_FTP_USER" "$POLLARIS_FTP_PASSWORD"
-write_vault "$build/station/veltrano.qvz" pollaris_station "$POLLARIS_STATION_PASSWORD" \
-    "$POLLARIS_FTP_STATION_USER" "$POLLARIS_FTP_STATION_PASSWORD"
+write_vault "$build/station/veltrano.qvz" "$POLLARIS_SQL_FRONT_PORT" pollaris_station \
+    "$POLLARIS_STATION_PASSWORD" "$POLLARIS_FTP_STATION_USER" "$POLLARIS_FTP_STATION_PASSWORD" --station
 
 login=demo-center exkey=Demo2024
 step pollaris-admin organizer add $login
@@ -142,16 +152,16 @@ and pick a language if you like (the captions below are the English ones). Choos
                                       (more tickets: ${tickets[1]} ${tickets[2]})
     Entry as a group student:         work number $work_number
 The station waits for the organizer. Accepting is the organizer's act; in another shell:
-    $admin applications list --vault $vault --exam $exam
-    $admin accept --vault $vault APPLICATION_ID
+    $admin applications list --vault $vault --passphrase-file $pass --exam $exam
+    $admin accept --vault $vault --passphrase-file $pass APPLICATION_ID
 with the ID column of the list as APPLICATION_ID (or decline with \`pollaris-admin decline\`,
 which ends the station), or from the organizer's desk, a window that shows it all live:
-    $admin desk --vault $vault --exam $exam
+    $admin desk --vault $vault --passphrase-file $pass --exam $exam
 The station polls every 11 seconds; once accepted it downloads the exam, shows its advert
 pages (the right arrow moves on), counts down and starts the exam:
 ANSWER (or Enter) opens a question's answer grid, the arrows move between questions, the red
 button finishes. After the finish the organizer sees the stored answers scored with
-    $admin results --vault $vault $exam
+    $admin results --vault $vault --passphrase-file $pass $exam
 The servers stop when the station's window is closed, or with Ctrl+C here.
 TEXT
 case ${XAUTHORITY:-} in

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The real servers of the tests and the demo: a MariaDB server and an FTP server, both on
-# 127.0.0.1 with free ports, their data in one temporary folder.
+# The real servers of the tests and the demo: a MariaDB server, its front (HAProxy) and an FTP
+# server, all on 127.0.0.1 with free ports, their data in one temporary folder. Every link is
+# encrypted with certificates of a deployment CA made at the start (DIR/tls): MariaDB requires
+# TLS of the deployment's accounts, the FTP server requires explicit FTPS (AUTH TLS, PROT P).
 #
 #   eval "$(scripts/services.sh start)"   starts both, waits until they answer, prints the
 #                                         environment as export lines
@@ -23,6 +25,11 @@
 # POLLARIS_SQL_MAX_CONNECTIONS sets the database server's max_connections (500 when unset);
 # the load driver (docs/scale.md) needs more than its number of stations.
 #
+# The front (HAProxy, TCP mode) is where stations connect: it caps the connections one client
+# address may hold and open per 10 seconds (POLLARIS_FRONT_CONNECTIONS, 200 when unset;
+# POLLARIS_FRONT_RATE, 400 when unset), so one address cannot take the stations' account. The
+# organizer and the tests' all-rights account connect to the database server itself.
+#
 # Exported: POLLARIS_SERVICES_DIR, POLLARIS_SQL_HOST, POLLARIS_SQL_PORT, POLLARIS_SQL_USER,
 # POLLARIS_SQL_PASSWORD (an account with every right, for `pollaris-admin db init` and the
 # tests), POLLARIS_FTP_HOST, POLLARIS_FTP_PORT, POLLARIS_FTP_USER, POLLARIS_FTP_PASSWORD (the
@@ -30,6 +37,8 @@
 # stations' read-only account), POLLARIS_FTP_ROOT (the server's root folder on this machine).
 # A cluster adds POLLARIS_SQL_CLUSTER_SIZE (3) and POLLARIS_SQL_PORT_1 .. POLLARIS_SQL_PORT_3, the
 # SQL ports of its nodes (POLLARIS_SQL_PORT is POLLARIS_SQL_PORT_1).
+# Also: POLLARIS_CA_FILE (the deployment CA's certificate, which clients verify the servers
+# against) and POLLARIS_SQL_FRONT_PORT (the front's port; it balances over a cluster's nodes).
 #
 # A start that fails ends with status 1 and prints nothing on standard output, so
 # `env=$(scripts/services.sh start)` fails too.
@@ -79,6 +88,30 @@ wait_for_mariadb() {
     return 1
 }
 
+# The deployment CA and one server certificate for 127.0.0.1 and localhost, used by every server
+# of the folder: DIR/tls/ca.pem (what clients trust), server.pem and server.key. The CA's key is
+# kept (ca.key) so a certificate can be renewed (docs/deployment.md).
+make_certificates() {
+    local dir=$1/tls owner=$2
+    mkdir -p "$dir"
+    (
+        umask 077
+        openssl req -x509 -newkey rsa:2048 -nodes -sha256 -days 825 -keyout "$dir/ca.key" \
+            -out "$dir/ca.pem" -subj "/CN=Pollaris deployment CA" \
+            -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign
+        openssl req -newkey rsa:2048 -nodes -sha256 -keyout "$dir/server.key" \
+            -out "$dir/server.csr" -subj "/CN=127.0.0.1"
+        printf '%s\n' "subjectAltName = IP:127.0.0.1, DNS:localhost" \
+            "extendedKeyUsage = serverAuth" "basicConstraints = critical, CA:FALSE" >"$dir/server.ext"
+        openssl x509 -req -sha256 -days 825 -in "$dir/server.csr" -CA "$dir/ca.pem" \
+            -CAkey "$dir/ca.key" -CAcreateserial -extfile "$dir/server.ext" -out "$dir/server.pem"
+    ) >"$dir/openssl.log" 2>&1 || die "the certificates could not be made, see $dir/openssl.log"
+    chmod 644 "$dir/ca.pem" "$dir/server.pem"
+    chmod 711 "$dir"
+    # The database server reads its key as the user it runs as.
+    chown "$owner" "$dir/server.key"
+}
+
 print_env() {
     local dir=$1
     [ -f "$dir/env" ] || die "no running services in '$dir'"
@@ -100,7 +133,8 @@ start() {
     mkdir -p "$dir/mysql" "$dir/ftp" "$dir/tmp"
 
     # On failure after this point, stop whatever already runs.
-    trap 'stop "$dir" >/dev/null 2>&1 || true' ERR
+    trap 'stop "$dir" >/dev/null 2>&1 || true' EXIT
+    make_certificates "$dir" "$(id -un)"
 
     mariadb-install-db --no-defaults --datadir="$dir/mysql" --user=root \
         --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
@@ -110,7 +144,9 @@ start() {
     setsid mariadbd --no-defaults --user=root --datadir="$dir/mysql" --tmpdir="$dir/tmp" \
         --socket="$dir/mysql.sock" --pid-file="$dir/mariadbd.pid" \
         --bind-address=127.0.0.1 --port="$sql_port" --skip-name-resolve --skip-log-bin --event-scheduler=ON \
-        --max-connections="$max_connections" --log-error="$dir/mariadbd.err" </dev/null >/dev/null 2>&1 &
+        --max-connections="$max_connections" --max-connect-errors=4294967295 \
+        --ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server.pem" --ssl-key="$dir/tls/server.key" \
+        --log-error="$dir/mariadbd.err" </dev/null >/dev/null 2>&1 &
     echo $! >"$dir/mariadbd.launch.pid"
     wait_for_mariadb "$dir" "$(cat "$dir/mariadbd.launch.pid")" ||
         die "MariaDB did not start, see $dir/mariadbd.err"
@@ -121,23 +157,104 @@ start() {
 
     local ftp_port ftp_user ftp_password ftp_station_user ftp_station_password
     start_ftp "$dir"
+    local front_port
+    start_front "$dir" "$sql_port"
 
     write_env "$dir" "$sql_port" "$sql_user" "$sql_password"
-    trap - ERR
+    trap - EXIT
     print_env "$dir"
 }
 
-# The all-rights account of the tests, over TCP; root answers only on the socket.
+# The all-rights account of the tests, over TCP; root answers only on the socket. The front's
+# health check logs in as pollaris_check, which has no rights and no password and may come only
+# from the front's own address.
 create_sql_account() {
     local socket=$1 user=$2 password=$3
     mariadb --no-defaults --socket="$socket" --user=root <<EOF
 CREATE USER '$user'@'127.0.0.1' IDENTIFIED BY '$password';
 GRANT ALL PRIVILEGES ON *.* TO '$user'@'127.0.0.1' WITH GRANT OPTION;
+CREATE USER 'pollaris_check'@'127.0.0.1' WITH MAX_USER_CONNECTIONS 10;
 EOF
 }
 
-# Two accounts: the organizer publishes, the stations only download. Sets ftp_port, ftp_user,
-# ftp_password, ftp_station_user, ftp_station_password of the caller.
+# The front: HAProxy in TCP mode on a free port before the database servers given as ports
+# (one, or a cluster's nodes), each health-checked with a login; per client address it caps the
+# connections held and opened per 10 seconds. Sets front_port of the caller. The configuration is
+# DIR/haproxy.cfg.
+start_front() {
+    local dir=$1
+    shift
+    local connections=${POLLARIS_FRONT_CONNECTIONS:-200} rate=${POLLARIS_FRONT_RATE:-400}
+    [[ $connections =~ ^[1-9][0-9]{0,5}$ ]] ||
+        die "POLLARIS_FRONT_CONNECTIONS must be a number of connections, not '$connections'"
+    [[ $rate =~ ^[1-9][0-9]{0,5}$ ]] ||
+        die "POLLARIS_FRONT_RATE must be a number of connections, not '$rate'"
+    front_port=$(free_port)
+    {
+        cat <<EOF
+global
+    log stderr format short local0 notice
+
+defaults
+    mode tcp
+    log global
+    option tcplog
+    option dontlognull
+    timeout connect 5s
+    # A station's idle session ends at the server after a minute; the front outlasts it.
+    timeout client 10m
+    timeout server 10m
+
+# Stations: one client address holds at most $connections connections and opens at most $rate per
+# 10 seconds; what is over is closed at once, before it reaches a database server.
+frontend sql_stations
+    bind 127.0.0.1:$front_port
+    stick-table type ip size 200k expire 2m store conn_cur,conn_rate(10s)
+    tcp-request connection track-sc0 src
+    tcp-request connection reject if { sc0_conn_cur gt $connections }
+    tcp-request connection reject if { sc0_conn_rate gt $rate }
+    default_backend sql_servers
+
+# Every server is checked with a login every two seconds; a server that fails twice takes no new
+# connections and its sessions are ended, so the stations log in again on one that answers.
+backend sql_servers
+    balance leastconn
+    option mysql-check user pollaris_check post-41
+    default-server inter 2s fall 2 rise 2 on-marked-down shutdown-sessions
+EOF
+        local port node=0
+        for port in "$@"; do
+            node=$((node + 1))
+            echo "    server sql$node 127.0.0.1:$port check"
+        done
+    } >"$dir/haproxy.cfg"
+    haproxy -c -q -f "$dir/haproxy.cfg" >"$dir/haproxy.log" 2>&1 ||
+        die "the front's configuration is not valid, see $dir/haproxy.log"
+    setsid haproxy -db -f "$dir/haproxy.cfg" </dev/null >>"$dir/haproxy.log" 2>&1 &
+    echo $! >"$dir/haproxy.launch.pid"
+    wait_for_front "$front_port" "$(cat "$dir/haproxy.launch.pid")" ||
+        die "the front did not start, see $dir/haproxy.log"
+}
+
+# Waits until the front hands a connection through to a database server that greets.
+wait_for_front() {
+    local port=$1 pid=$2
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || return 1
+        if "$python" - "$port" <<'EOF' 2>/dev/null; then
+import socket, sys
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=1) as s:
+    sys.exit(0 if len(s.recv(64)) > 4 else 1)
+EOF
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# The file store (scripts/ftp-server.sh): the organizer publishes, the stations only download.
+# Sets ftp_port, ftp_user, ftp_password, ftp_station_user, ftp_station_password of the caller.
 start_ftp() {
     local dir=$1
     ftp_port=$(free_port)
@@ -146,10 +263,11 @@ start_ftp() {
     ftp_station_user=pollaris_station
     ftp_station_password=$(random_secret)
     POLLARIS_FTP_ORGANIZER_SECRET=$ftp_password POLLARIS_FTP_STATION_SECRET=$ftp_station_password \
-        setsid "$python" "$here/ftp_server.py" "$ftp_port" "$dir/ftp" "$ftp_user" "$ftp_station_user" \
-        </dev/null >"$dir/ftp.log" 2>&1 &
+        "$here/ftp-server.sh" "$dir" "$ftp_port" "$ftp_user" "$ftp_station_user" \
+        "$dir/tls/server.pem" "$dir/tls/server.key" </dev/null >"$dir/ftp.out" 2>&1 &
     echo $! >"$dir/ftp.pid"
-    wait_for_ftp "$ftp_port" "$(cat "$dir/ftp.pid")" || die "the FTP server did not start, see $dir/ftp.log"
+    wait_for_ftp "$ftp_port" "$(cat "$dir/ftp.pid")" ||
+        die "the FTP server did not start, see $dir/ftp.out and $dir/ftp.log"
 }
 
 write_env() {
@@ -167,6 +285,8 @@ export POLLARIS_FTP_PASSWORD='$ftp_password'
 export POLLARIS_FTP_STATION_USER='$ftp_station_user'
 export POLLARIS_FTP_STATION_PASSWORD='$ftp_station_password'
 export POLLARIS_FTP_ROOT='$dir/ftp'
+export POLLARIS_CA_FILE='$dir/tls/ca.pem'
+export POLLARIS_SQL_FRONT_PORT='$front_port'
 EOF
     chmod 600 "$dir/env"
 }
@@ -226,6 +346,11 @@ skip-name-resolve
 skip-log-bin
 event-scheduler = ON
 max-connections = $max_connections
+# The front's health checks and stations behind one address must never block an address.
+max-connect-errors = 4294967295
+ssl-ca = $dir/tls/ca.pem
+ssl-cert = $dir/tls/server.pem
+ssl-key = $dir/tls/server.key
 # Three servers share a small machine.
 innodb_buffer_pool_size = 64M
 innodb_log_file_size = 48M
@@ -299,6 +424,7 @@ start_cluster() {
 
     # On failure after this point, stop whatever already runs.
     trap 'stop "$dir" >/dev/null 2>&1 || true' EXIT
+    make_certificates "$dir" "$(node_user)"
 
     local node members="" sql_ports=()
     local -a gcomm_ports sst_ports ist_ports
@@ -337,6 +463,8 @@ start_cluster() {
 
     local ftp_port ftp_user ftp_password ftp_station_user ftp_station_password
     start_ftp "$dir"
+    local front_port
+    start_front "$dir" "${sql_ports[@]}"
 
     write_env "$dir" "${sql_ports[1]}" "$sql_user" "$sql_password"
     {
@@ -435,6 +563,7 @@ stop() {
     *) die "'$dir' is not a folder this script created" ;;
     esac
     [ -d "$dir" ] || return 0
+    end_process "$dir/haproxy.launch.pid"
     end_process "$dir/ftp.pid"
     end_process "$dir/mariadbd.launch.pid"
     local node

@@ -68,13 +68,12 @@ QSqlDatabase TConnectionPool::Open(const TDatabaseSettings& settings)
         connection.setPassword(settings.Password);
         connection.setDatabaseName(settings.Database);
         // A server that does not answer must not block the station for ever.
-        connection.setConnectOptions(QStringLiteral(
-            "MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=120;MYSQL_OPT_WRITE_TIMEOUT=120"));
+        connection.setConnectOptions(DatabaseConnectOptions(settings, 10, 120));
         if (connection.open()) {
             fBusy.push_back({name, settings});
             return connection;
         }
-        const QString message = connection.lastError().text();
+        const QString message = DatabaseConnectFailure(settings, connection.lastError().text());
         connection = QSqlDatabase();
         Remove(name);
         throw EDatabaseError(message);

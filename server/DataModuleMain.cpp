@@ -79,9 +79,12 @@ bool TDataModuleMain::Connect()
         Close();
         fConnection = TConnectionPool::Instance().Acquire(fSettings());
         return fConnection.isOpen();
+    } catch (const EPollarisError& error) {
+        // Whatever went wrong (a missing setting, a refused login or certificate, no server),
+        // the user learns only that the server is out of reach; the log keeps why.
+        qCWarning(lcDataModule) << "No database connection:" << error.message();
+        throw EConnectError(TextUnableToConnect());
     } catch (...) {
-        // Whatever went wrong (a missing setting, a refused login, no server), the user learns
-        // only that the server is out of reach.
         throw EConnectError(TextUnableToConnect());
     }
 }

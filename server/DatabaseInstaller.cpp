@@ -80,17 +80,17 @@ QString WithConnection(const QString& name, const TDatabaseSettings& settings, W
         connection.setPort(settings.Port);
         connection.setUserName(settings.UserName);
         connection.setPassword(settings.Password);
-        connection.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-        if (!connection.open()) {
-            failure = connection.lastError().text();
-        } else {
-            try {
+        try {
+            // No read limit worth the name: a large deployment's installation runs for minutes.
+            connection.setConnectOptions(DatabaseConnectOptions(settings, 10, 3600));
+            if (connection.open())
                 work(connection);
-            } catch (const EDatabaseError& error) {
-                failure = error.message();
-            }
-            connection.close();
+            else
+                failure = DatabaseConnectFailure(settings, connection.lastError().text());
+        } catch (const EDatabaseError& error) {
+            failure = error.message();
         }
+        connection.close();
     }
     QSqlDatabase::removeDatabase(name);
     return failure;

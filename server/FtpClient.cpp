@@ -144,10 +144,22 @@ bool TFtpClient::Perform()
     curl_easy_setopt(d->Handle, CURLOPT_ERRORBUFFER, nullptr);
     if (result == CURLE_OK)
         return true;
-    if (fAborted)
+    if (fAborted) {
         fLastError = QStringLiteral("Transfer aborted");
-    else
-        fLastError = QString::fromUtf8(message[0] ? message : curl_easy_strerror(result));
+        return false;
+    }
+    fLastError = QString::fromUtf8(message[0] ? message : curl_easy_strerror(result));
+    if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE ||
+        result == CURLE_SSL_CONNECT_ERROR || result == CURLE_USE_SSL_FAILED) {
+        const QString ca = fSettings.CaFile.isEmpty()
+                               ? QStringLiteral("the system's trusted CAs")
+                               : QStringLiteral("the CA in \"%1\"").arg(fSettings.CaFile);
+        fLastError = QStringLiteral("The file store %1:%2 could not be verified against %3; no "
+                                    "encrypted connection was made (%4)")
+                         .arg(fSettings.Host)
+                         .arg(fSettings.Port)
+                         .arg(ca, fLastError);
+    }
     return false;
 }
 
@@ -169,6 +181,13 @@ void CommonOptions(CURL* handle, const QByteArray& url, const TCloudSettings& se
     curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(timeouts.Response.count()));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, timeouts.LowSpeedLimit);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(timeouts.LowSpeedTime.count()));
+    // Explicit FTPS: the login and every listing and transfer travel encrypted, or not at all;
+    // the server's certificate must chain to the deployment's CA and name the host.
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.CaFile.isEmpty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, settings.CaFile.toUtf8().constData());
 }
 
 } // namespace

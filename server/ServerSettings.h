@@ -14,6 +14,9 @@ struct TDatabaseSettings
     QString UserName;
     QString Password;
     QString Database;
+    // The CA certificate (PEM file) the server's certificate must be signed by; empty: the
+    // system's trusted CAs. Every connection is encrypted either way.
+    QString CaFile;
 
     friend bool operator==(const TDatabaseSettings&, const TDatabaseSettings&) = default;
 };
@@ -26,11 +29,26 @@ struct TCloudSettings
     QString UserName;
     QString Password;
     QString Path; // Ftp_Path: the remote folder of "QZ_EXAMS" is Path + "/" + "QZ_EXAMS"
+    // As TDatabaseSettings::CaFile; logins and transfers are always encrypted (explicit FTPS).
+    QString CaFile;
 };
 
 // A settings lookup that may throw (a missing key of the deployment's settings).
 using TDatabaseSettingsSource = std::function<TDatabaseSettings()>;
 using TCloudSettingsSource = std::function<TCloudSettings()>;
+
+// The vault key naming the deployment CA's certificate file (a String; relative to the program's
+// folder unless absolute). Without it the system's trusted CAs apply.
+inline const QString TlsCaFileKey = QStringLiteral("TLS_CA_File");
+
+// The driver's connect options for an encrypted connection verified against settings.CaFile (or
+// the system's CAs), with the given timeouts in seconds. Throws EDatabaseError for a CA file name
+// that the option text cannot carry.
+QString DatabaseConnectOptions(const TDatabaseSettings& settings, int connectSeconds,
+                               int readWriteSeconds);
+// A failed login's message: a refused or unverifiable certificate names the server and the CA
+// it was checked against; any other failure keeps the driver's message.
+QString DatabaseConnectFailure(const TDatabaseSettings& settings, const QString& driverMessage);
 
 // True for a name that may be written into a statement as a database or routine qualifier:
 // letters, digits and "_", 1 to 64 characters.

@@ -1,6 +1,25 @@
 #include "VaultSettings.h"
 #include "QVCryptorEngine.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+// The deployment CA's certificate named in the vault, as an absolute file name; a relative name
+// lies in the program's folder, beside the vault. Empty when the vault names none.
+QString CaFileFromVault(const TQVCryptorParams& params)
+{
+    if (!params.ContainsKey(TlsCaFileKey))
+        return {};
+    const QString name = params[TlsCaFileKey].StringParam();
+    if (name.isEmpty() || QDir::isAbsolutePath(name))
+        return name;
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(name);
+}
+
+} // namespace
+
 TDatabaseSettings DatabaseSettingsFromVault(const TQVCryptorEngine& vault)
 {
     const TQVCryptorParams& params = vault.Params();
@@ -11,6 +30,7 @@ TDatabaseSettings DatabaseSettingsFromVault(const TQVCryptorEngine& vault)
     settings.UserName = params[QStringLiteral("SQL_UserName")].StringParam();
     settings.Password = params[QStringLiteral("SQL_Password")].StringParam();
     settings.Database = params[QStringLiteral("SQL_Database")].StringParam();
+    settings.CaFile = CaFileFromVault(params);
     return settings;
 }
 
@@ -23,6 +43,7 @@ TCloudSettings CloudSettingsFromVault(const TQVCryptorEngine& vault)
     settings.UserName = params[QStringLiteral("FTP_Username")].StringParam();
     settings.Password = params[QStringLiteral("FTP_Password")].StringParam();
     settings.Path = params[QStringLiteral("Ftp_Path")].StringParam();
+    settings.CaFile = CaFileFromVault(params);
     return settings;
 }
 

@@ -35,7 +35,8 @@ void WriteVault(const QString& file, const QString& passphrase, const TDatabaseS
                                     entry("SQL_Port", "UInt16", int(settings.Port)),
                                     entry("SQL_UserName", "String", settings.UserName),
                                     entry("SQL_Password", "String", settings.Password),
-                                    entry("SQL_Database", "String", settings.Database)});
+                                    entry("SQL_Database", "String", settings.Database),
+                                    entry("TLS_CA_File", "String", settings.CaFile)});
     vault.SaveToFile(file);
 }
 
@@ -72,11 +73,20 @@ TLoadDeployment::TLoadDeployment(const TDatabaseSettings& admin, const TLoadOpti
 {
     if (!fFolder.isValid())
         throw EFileError(QStringLiteral("No temporary folder for the vaults"));
+    QFile passphrase(PassphraseFile());
+    if (!passphrase.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        passphrase.write(fPassphrase.toUtf8() + '\n') < 0 || !passphrase.flush())
+        throw EFileError(QStringLiteral("Cannot write \"%1\": %2")
+                             .arg(PassphraseFile(), passphrase.errorString()));
     const QString tag = Tag();
     fDatabase = QStringLiteral("pollaris_load_") + tag;
     TDeploymentAccounts accounts;
-    accounts.StationUser = fStationUser = QStringLiteral("load_st_") + tag;
-    accounts.StationPassword = QStringLiteral("st-") + Tag() + Tag();
+    // A flood test logs in as the stations' account too, so it may name it.
+    accounts.StationUser = fStationUser =
+        qEnvironmentVariable("POLLARIS_LOAD_STATION_USER", QStringLiteral("load_st_") + tag);
+    accounts.StationPassword = qEnvironmentVariable("POLLARIS_LOAD_STATION_PASSWORD",
+                                                    QStringLiteral("st-") + Tag() + Tag());
     accounts.OrganizerUser = fOrganizerUser = QStringLiteral("load_or_") + tag;
     accounts.OrganizerPassword = QStringLiteral("or-") + Tag() + Tag();
     accounts.StationConnections = options.StationConnections;
@@ -86,8 +96,12 @@ TLoadDeployment::TLoadDeployment(const TDatabaseSettings& admin, const TLoadOpti
     station.Database = fDatabase;
     station.UserName = accounts.StationUser;
     station.Password = accounts.StationPassword;
-    WriteVault(StationVault(), fPassphrase, station);
     TDatabaseSettings organizer = station;
+    // The stations come through the deployment's front where there is one; the organizer
+    // connects to the database server itself.
+    if (fOptions.StationPort != 0)
+        station.Port = fOptions.StationPort;
+    WriteVault(StationVault(), fPassphrase, station);
     organizer.UserName = accounts.OrganizerUser;
     organizer.Password = accounts.OrganizerPassword;
     WriteVault(OrganizerVault(), fPassphrase, organizer);
@@ -120,26 +134,24 @@ std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int exa
     // Eight characters, as the station's password box takes them.
     hall->ExKey = QStringLiteral("Ld%1").arg(index + 1, 6, 10, QLatin1Char('0'));
     const QStringList vault{QStringLiteral("--vault"), OrganizerVault(),
-                            QStringLiteral("--passphrase"), fPassphrase};
-    hall->Organizer = RunConsoleCommand(QStringLiteral("organizer add"),
-                                        vault + QStringList{hall->Login})
-                          .toLongLong();
-    hall->Exam = RunConsoleCommand(QStringLiteral("exam create"),
-                                   vault + QStringList{QStringLiteral("--organizer"),
-                                                       QString::number(hall->Organizer),
-                                                       QStringLiteral("--title"),
-                                                       QStringLiteral("Load exam %1").arg(index + 1),
-                                                       QStringLiteral("--minutes"),
-                                                       QString::number(examMinutes),
-                                                       QStringLiteral("--key"), hall->ExKey,
-                                                       QStringLiteral("--active")})
-                     .toLongLong();
-    hall->Tickets = RunConsoleCommand(QStringLiteral("tickets generate"),
-                                      vault + QStringList{QStringLiteral("--exam"),
-                                                          QString::number(hall->Exam),
-                                                          QStringLiteral("--count"),
-                                                          QString::number(stations)})
-                        .split(u'\n', Qt::SkipEmptyParts);
+                            QStringLiteral("--passphrase-file"), PassphraseFile()};
+    hall->Organizer =
+        RunConsoleCommand(QStringLiteral("organizer add"), vault + QStringList{hall->Login})
+            .toLongLong();
+    hall->Exam =
+        RunConsoleCommand(
+            QStringLiteral("exam create"),
+            vault + QStringList{QStringLiteral("--organizer"), QString::number(hall->Organizer),
+                                QStringLiteral("--title"),
+                                QStringLiteral("Load exam %1").arg(index + 1),
+                                QStringLiteral("--minutes"), QString::number(examMinutes),
+                                QStringLiteral("--key"), hall->ExKey, QStringLiteral("--active")})
+            .toLongLong();
+    hall->Tickets =
+        RunConsoleCommand(QStringLiteral("tickets generate"),
+                          vault + QStringList{QStringLiteral("--exam"), QString::number(hall->Exam),
+                                              QStringLiteral("--count"), QString::number(stations)})
+            .split(u'\n', Qt::SkipEmptyParts);
     if (hall->Organizer <= 0 || hall->Exam <= 0 || hall->Tickets.size() != stations)
         throw EPollarisError(QStringLiteral("The console did not set up hall %1").arg(index + 1));
     // What `exam publish` stores besides the upload; the file store is not part of the run.
@@ -152,8 +164,8 @@ std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int exa
 
 QMultiHash<QString, TLoadDeployment::TStored> TLoadDeployment::Stored(const THall& hall)
 {
-    QStringList args{QStringLiteral("--vault"), OrganizerVault(), QStringLiteral("--passphrase"),
-                     fPassphrase};
+    QStringList args{QStringLiteral("--vault"), OrganizerVault(),
+                     QStringLiteral("--passphrase-file"), PassphraseFile()};
     TAdminServers servers(args);
     QSqlQuery query = servers.Run(
         QStringLiteral("select s.Identity, e.ID, e.State, e.Annulled, e.Answers "

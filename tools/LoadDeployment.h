@@ -31,6 +31,8 @@ public:
     const QString& Passphrase() const { return fPassphrase; }
     QString StationVault() const { return fFolder.filePath(QStringLiteral("station.qvz")); }
     QString OrganizerVault() const { return fFolder.filePath(QStringLiteral("organizer.qvz")); }
+    // The vaults' passphrase as the console takes it (--passphrase-file), owner-only.
+    QString PassphraseFile() const { return fFolder.filePath(QStringLiteral("passphrase")); }
 
     // One organizer with an active exam of the given length, its project's fingerprint and
     // `stations` tickets.

@@ -13,8 +13,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QThread>
 #include <QTextStream>
+#include <QThread>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,9 +35,13 @@ const char* const Usage =
     "usage: pollaris-load [--stations N] [--compress F] [--exam-minutes M] [--apply-window S]\n"
     "                     [--hall-size H] [--accept-after S] [--withdraw-share P]\n"
     "                     [--resume-share P] [--questions Q] [--station-connections C]\n"
-    "                     [--seed S] [--keep]\n"
+    "                     [--station-port P] [--seed S] [--keep]\n"
     "The server is the one of POLLARIS_SQL_HOST, POLLARIS_SQL_PORT, POLLARIS_SQL_USER and\n"
-    "POLLARIS_SQL_PASSWORD (an account with every right), as scripts/services.sh prints them.\n";
+    "POLLARIS_SQL_PASSWORD (an account with every right), as scripts/services.sh prints them;\n"
+    "the servers' certificates are checked against POLLARIS_CA_FILE. The stations connect to\n"
+    "--station-port (the front, POLLARIS_SQL_FRONT_PORT) when given, else to the server.\n"
+    "POLLARIS_LOAD_STATION_USER and POLLARIS_LOAD_STATION_PASSWORD name the stations' account\n"
+    "(else a random one).\n";
 
 bool ParseOptions(const QStringList& arguments, TLoadOptions& o)
 {
@@ -71,6 +75,8 @@ bool ParseOptions(const QStringList& arguments, TLoadOptions& o)
             o.Questions = value.toInt(&ok), ok = ok && o.Questions > 0;
         else if (name == QStringLiteral("--station-connections"))
             o.StationConnections = value.toLongLong(&ok), ok = ok && o.StationConnections >= 0;
+        else if (name == QStringLiteral("--station-port"))
+            o.StationPort = quint16(value.toUInt(&ok)), ok = ok && o.StationPort != 0;
         else if (name == QStringLiteral("--seed"))
             o.Seed = value.toUInt(&ok);
         if (!ok)
@@ -163,6 +169,7 @@ int Run(const TLoadOptions& o)
     admin.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
     admin.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
     admin.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
+    admin.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
     if (admin.Server.isEmpty() || admin.UserName.isEmpty()) {
         std::fputs("pollaris-load: POLLARIS_SQL_* not set: start the servers with "
                    "'eval \"$(scripts/services.sh start)\"'\n",
@@ -252,7 +259,7 @@ int Run(const TLoadOptions& o)
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t h = 0; h < halls.size(); ++h) {
         threads.emplace_back(QThread::create([&, h] {
-            RunOrganizer(*halls[h], deployment.OrganizerVault(), deployment.Passphrase(),
+            RunOrganizer(*halls[h], deployment.OrganizerVault(), deployment.PassphraseFile(),
                          o.AcceptAfter, clock, organizerStats[h]);
         }));
     }

@@ -12,12 +12,12 @@ constexpr double RefreshSeconds = 3;
 
 } // namespace
 
-void RunOrganizer(THall& hall, const QString& vaultFile, const QString& passphrase,
+void RunOrganizer(THall& hall, const QString& vaultFile, const QString& passphraseFile,
                   double acceptAfter, const TLoadClock& clock, TLoadStats& stats)
 {
     {
-        QStringList args{QStringLiteral("--vault"), vaultFile, QStringLiteral("--passphrase"),
-                         passphrase};
+        QStringList args{QStringLiteral("--vault"), vaultFile, QStringLiteral("--passphrase-file"),
+                         passphraseFile};
         TAdminServers servers(args);
         while (hall.Done.load() < hall.Stations && clock.Sleep(RefreshSeconds)) {
             QList<TApplication> applications;

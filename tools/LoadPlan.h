@@ -23,6 +23,7 @@ struct TLoadOptions
     double AcceptAfter = 30;
     int Questions = 100;
     qint64 StationConnections = 0; // db init's --station-connections; 0: its default
+    quint16 StationPort = 0;       // where the stations connect (the front); 0: the server's port
     bool Keep = false;
     quint32 Seed = 1;
 };

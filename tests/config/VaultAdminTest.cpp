@@ -24,10 +24,13 @@ struct TRun
 class VaultAdminTest : public testing::Test
 {
 protected:
-    TRun Admin(const QStringList& args)
+    TRun Admin(const QStringList& args, const QString& passphraseVariable = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"POLLARIS_VAULT_PASSPHRASE"_s);
+        if (!passphraseVariable.isEmpty())
+            env.insert(u"POLLARIS_VAULT_PASSPHRASE"_s, passphraseVariable);
         env.insert(u"XDG_CONFIG_HOME"_s, fDir.filePath(u"config"_s));
         env.insert(u"HOME"_s, fDir.path());
         process.setProcessEnvironment(env);
@@ -78,7 +81,8 @@ const char* const EveryKindJson = R"([
 TEST_F(VaultAdminTest, BuildThenDumpGivesTheSameEntries)
 {
     WriteFile(u"in.json"_s, EveryKindJson);
-    const TRun build = Admin({u"vault"_s, u"build"_s, Path(u"in.json"_s), Path(u"v.qvz"_s)});
+    const TRun build =
+        Admin({u"vault"_s, u"build"_s, u"--station"_s, Path(u"in.json"_s), Path(u"v.qvz"_s)});
     ASSERT_EQ(build.status, 0) << build.err.toStdString();
     const TRun dump = Admin({u"vault"_s, u"dump"_s, Path(u"v.qvz"_s)});
     ASSERT_EQ(dump.status, 0) << dump.err.toStdString();
@@ -101,31 +105,40 @@ TEST_F(VaultAdminTest, DumpOfAnIndependentVaultRebuildsToTheSameDump)
     const TRun first = Admin({u"vault"_s, u"dump"_s, fixture});
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     WriteFile(u"dump.json"_s, first.out.toUtf8());
-    ASSERT_EQ(Admin({u"vault"_s, u"build"_s, Path(u"dump.json"_s), Path(u"again.qvz"_s)}).status,
-              0);
+    ASSERT_EQ(
+        Admin({u"vault"_s, u"build"_s, u"--station"_s, Path(u"dump.json"_s), Path(u"again.qvz"_s)})
+            .status,
+        0);
     const TRun second = Admin({u"vault"_s, u"dump"_s, Path(u"again.qvz"_s)});
     EXPECT_EQ(second.out, first.out);
 }
 
-TEST_F(VaultAdminTest, SetStoresOneValueWithTheGivenPassphrase)
+TEST_F(VaultAdminTest, OwnPassphraseFromAFileOrTheEnvironmentAndOwnerOnlyFiles)
 {
     WriteFile(u"in.json"_s, R"([{"key": "SQL_Port", "kind": "UInt16", "value": 3306}])");
+    WriteFile(u"pass"_s, "s3cret\n");
     const QString vault = Path(u"v.qvz"_s);
-    const QString pass = u"--passphrase"_s;
-    ASSERT_EQ(Admin({u"vault"_s, u"build"_s, pass, u"s3cret"_s, Path(u"in.json"_s), vault}).status,
-              0);
-    EXPECT_EQ(Admin({u"vault"_s, u"set"_s, pass, u"s3cret"_s, vault, u"SQL_Port"_s, u"UInt16"_s,
-                     u"3307"_s})
+    // A file others could read is replaced by an owner-only one.
+    WriteFile(u"v.qvz"_s, "old");
+    QFile::setPermissions(vault, QFile::permissions(vault) | QFileDevice::ReadOther);
+    const QStringList fromFile{u"--passphrase-file"_s, Path(u"pass"_s)};
+    const TRun build = Admin(QStringList{u"vault"_s, u"build"_s} + fromFile +
+                             QStringList{Path(u"in.json"_s), vault});
+    ASSERT_EQ(build.status, 0) << build.err.toStdString();
+    EXPECT_EQ(QFile::permissions(vault) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(Admin(QStringList{u"vault"_s, u"set"_s} + fromFile +
+                    QStringList{vault, u"SQL_Port"_s, u"UInt16"_s, u"3307"_s})
                   .status,
               0);
-    EXPECT_EQ(Admin({u"vault"_s, u"set"_s, pass, u"s3cret"_s, vault, u"SQL_Server"_s,
-                     u"cptString"_s, u"db.example"_s})
+    EXPECT_EQ(Admin({u"vault"_s, u"set"_s, vault, u"SQL_Server"_s, u"cptString"_s, u"db.example"_s},
+                    u"s3cret"_s)
                   .status,
               0);
     TQVCryptorEngine engine(u"s3cret"_s);
     engine.LoadFromFile(vault);
     EXPECT_EQ(engine.Params()["SQL_Port"].UInt16Param(), 3307);
     EXPECT_EQ(engine.Params()["SQL_Server"].StringParam(), u"db.example"_s);
+    EXPECT_EQ(QFile::permissions(vault) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 struct TAdminFailure
@@ -148,7 +161,11 @@ TEST_P(VaultAdminFailure, EndsWithItsStatusAndMessageAndWritesNothing)
                                  {"key": "A", "kind": "Int8", "value": 2}])");
     WriteFile(u"range.json"_s, R"([{"key": "P", "kind": "UInt16", "value": 65536}])");
     WriteFile(u"broken.json"_s, R"([{"key": "A")");
-    ASSERT_EQ(Admin({u"vault"_s, u"build"_s, Path(u"good.json"_s), Path(u"good.qvz"_s)}).status, 0);
+    WriteFile(u"other.pass"_s, "other\n");
+    ASSERT_EQ(
+        Admin({u"vault"_s, u"build"_s, u"--station"_s, Path(u"good.json"_s), Path(u"good.qvz"_s)})
+            .status,
+        0);
     QStringList args;
     for (const QString& arg : GetParam().args)
         args.append(arg.startsWith(u'@') ? Path(arg.mid(1)) : arg);
@@ -166,22 +183,39 @@ INSTANTIATE_TEST_SUITE_P(
                       {u"vault"_s, u"dump"_s, u"@garbage.qvz"_s},
                       1,
                       u"incorrect header check"_s},
-        TAdminFailure{"WrongPassphrase",
-                      {u"vault"_s, u"dump"_s, u"--passphrase"_s, u"other"_s, u"@good.qvz"_s},
+        TAdminFailure{
+            "WrongPassphrase",
+            {u"vault"_s, u"dump"_s, u"--passphrase-file"_s, u"@other.pass"_s, u"@good.qvz"_s},
+            1,
+            u"Invalid property value"_s},
+        TAdminFailure{"PassphraseOnTheCommandLine",
+                      {u"vault"_s, u"build"_s, u"--passphrase"_s, u"s3cret"_s, u"@good.json"_s,
+                       u"@out.qvz"_s},
                       1,
-                      u"Invalid property value"_s},
+                      u"--passphrase is not taken on the command line"_s},
+        TAdminFailure{"PublicPassphraseForAnOrganizerVault",
+                      {u"vault"_s, u"build"_s, u"@good.json"_s, u"@out.qvz"_s},
+                      1,
+                      u"Refused: this vault would be readable by anyone"_s},
+        TAdminFailure{
+            "MissingPassphraseFile",
+            {u"vault"_s, u"dump"_s, u"--passphrase-file"_s, u"@none.pass"_s, u"@good.qvz"_s},
+            1,
+            u"Cannot open file"_s},
         TAdminFailure{
             "MissingVault", {u"vault"_s, u"dump"_s, u"@none.qvz"_s}, 1, u"Cannot open file"_s},
         TAdminFailure{"DuplicateKey",
-                      {u"vault"_s, u"build"_s, u"@dup.json"_s, u"@out.qvz"_s},
+                      {u"vault"_s, u"build"_s, u"--station"_s, u"@dup.json"_s, u"@out.qvz"_s},
                       1,
                       u"Попытка добавления дублирующегося ключа: A"_s},
         TAdminFailure{"OutOfRange",
-                      {u"vault"_s, u"build"_s, u"@range.json"_s, u"@out.qvz"_s},
+                      {u"vault"_s, u"build"_s, u"--station"_s, u"@range.json"_s, u"@out.qvz"_s},
                       1,
                       u"Entry \"P\": Not a UInt16 value: \"65536\""_s},
-        TAdminFailure{
-            "BrokenJson", {u"vault"_s, u"build"_s, u"@broken.json"_s, u"@out.qvz"_s}, 1, u""_s},
+        TAdminFailure{"BrokenJson",
+                      {u"vault"_s, u"build"_s, u"--station"_s, u"@broken.json"_s, u"@out.qvz"_s},
+                      1,
+                      u""_s},
         TAdminFailure{"UnknownKind",
                       {u"vault"_s, u"set"_s, u"@good.qvz"_s, u"K"_s, u"Text"_s, u"x"_s},
                       1,

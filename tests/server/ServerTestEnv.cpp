@@ -39,6 +39,7 @@ TDatabaseSettings AdminSettings()
     settings.Port = quint16(Env("POLLARIS_SQL_PORT").toUInt());
     settings.UserName = Env("POLLARIS_SQL_USER");
     settings.Password = Env("POLLARIS_SQL_PASSWORD");
+    settings.CaFile = CaFile();
     return settings;
 }
 
@@ -58,6 +59,7 @@ TCloudSettings FtpSettings()
     settings.Port = quint16(Env("POLLARIS_FTP_PORT").toUInt());
     settings.UserName = Env("POLLARIS_FTP_USER");
     settings.Password = Env("POLLARIS_FTP_PASSWORD");
+    settings.CaFile = CaFile();
     return settings;
 }
 
@@ -67,6 +69,11 @@ TCloudSettings StationFtpSettings()
     settings.UserName = Env("POLLARIS_FTP_STATION_USER");
     settings.Password = Env("POLLARIS_FTP_STATION_PASSWORD");
     return settings;
+}
+
+QString CaFile()
+{
+    return Env("POLLARIS_CA_FILE");
 }
 
 QString FtpRoot()
@@ -134,6 +141,7 @@ QSqlDatabase TTestDeployment::Admin()
     admin.setUserName(settings.UserName);
     admin.setPassword(settings.Password);
     admin.setDatabaseName(fDatabase);
+    admin.setConnectOptions(DatabaseConnectOptions(settings, 10, 600));
     EXPECT_TRUE(admin.open()) << admin.lastError().text().toStdString();
     return admin;
 }
@@ -176,6 +184,7 @@ TRawConnection::TRawConnection(const TDatabaseSettings& settings)
     db.setUserName(settings.UserName);
     db.setPassword(settings.Password);
     db.setDatabaseName(settings.Database);
+    db.setConnectOptions(DatabaseConnectOptions(settings, 10, 600));
     fOpen = db.open();
     fError = db.lastError().text();
 }

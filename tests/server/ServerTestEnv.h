@@ -42,6 +42,8 @@ TCloudSettings FtpSettings();
 // The stations' read-only FTP account.
 TCloudSettings StationFtpSettings();
 QString FtpRoot();
+// The deployment CA's certificate that the servers' certificates are checked against.
+QString CaFile();
 
 // A deployment of its own for one test: a database with a unique name, its station and
 // organizer accounts, dropped again by the destructor.

@@ -41,6 +41,9 @@ protected:
     {
         REQUIRE_DATABASE_SERVER();
         REQUIRE_FTP_SERVER();
+        // The organizer's vaults have a passphrase of their own, for the console run here and
+        // the one run in-process alike.
+        qputenv("POLLARIS_VAULT_PASSPHRASE", "organizer-vault-passphrase");
         const QString tag = QString::number(QRandomGenerator::global()->generate64(), 36).left(10);
         fDatabase = "pollaris_a" + tag;
         fStationUser = "sa_" + tag;
@@ -54,8 +57,8 @@ protected:
                       .Status,
                   0);
         fVault = MakeVault("organizer.qvz", fOrganizerUser, "organizer-secret", "pub/" + tag);
-        fStation = {admin.Provider, admin.Server,     admin.Port,
-                    fStationUser,   "station-secret", fDatabase};
+        fStation = {admin.Provider,   admin.Server, admin.Port,  fStationUser,
+                    "station-secret", fDatabase,    admin.CaFile};
     }
     void TearDown() override
     {
@@ -111,13 +114,14 @@ protected:
  {"key": "FTP_Port", "kind": "UInt16", "value": %7},
  {"key": "FTP_Username", "kind": "String", "value": "%8"},
  {"key": "FTP_Password", "kind": "String", "value": "%9"},
- {"key": "Ftp_Path", "kind": "String", "value": "%10"}
+ {"key": "Ftp_Path", "kind": "String", "value": "%10"},
+ {"key": "TLS_CA_File", "kind": "String", "value": "%11"}
 ])")
                        .arg(admin.Server)
                        .arg(admin.Port)
                        .arg(user, password, fDatabase, ftp.Host)
                        .arg(ftp.Port)
-                       .arg(ftp.UserName, ftp.Password, ftpPath)
+                       .arg(ftp.UserName, ftp.Password, ftpPath, CaFile())
                        .toUtf8());
         file.close();
         const QString vault = fDir.filePath(name);

@@ -112,11 +112,10 @@ TEST_F(DataModuleTest, ConnectFailuresAllReadUnableToConnect)
     // A vault with every key but the port.
     TQVCryptorEngine vault("key");
     const TDatabaseSettings station = fDeployment->StationSettings();
-    const std::pair<const char*, QString> keys[] = {{"SQL_Provider", station.Provider},
-                                                    {"SQL_Server", station.Server},
-                                                    {"SQL_UserName", station.UserName},
-                                                    {"SQL_Password", station.Password},
-                                                    {"SQL_Database", station.Database}};
+    const std::pair<const char*, QString> keys[] = {
+        {"SQL_Provider", station.Provider}, {"SQL_Server", station.Server},
+        {"SQL_UserName", station.UserName}, {"SQL_Password", station.Password},
+        {"SQL_Database", station.Database}, {"TLS_CA_File", station.CaFile}};
     for (const auto& [key, value] : keys) {
         auto param = std::make_unique<TQVCryptorParam>(cptString);
         param->SetStringParam(value);

@@ -65,16 +65,22 @@ bool Answers(quint16 port)
     return up;
 }
 
-// An FTP server of one test's own, the same program services.sh starts, for the tests that
-// stop or freeze the server in the middle of a transfer.
+// An FTP server of one test's own, the same program services.sh starts (scripts/ftp-server.sh,
+// with the certificate of the running services), for the tests that stop or freeze the server in
+// the middle of a transfer. The server is a process group: a signal reaches every session.
 class TPrivateFtpServer
 {
 public:
     TPrivateFtpServer() : fPort(FreePort())
     {
-        fProcess.setProgram("/usr/bin/python3");
-        fProcess.setArguments({"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(fPort),
-                               "-w", "-d", fRoot.path(), "-u", "user", "-P", "secret"});
+        const QString tls = qEnvironmentVariable("POLLARIS_SERVICES_DIR") + "/tls/";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("POLLARIS_FTP_ORGANIZER_SECRET", "secret");
+        env.insert("POLLARIS_FTP_STATION_SECRET", "station-secret");
+        fProcess.setProcessEnvironment(env);
+        fProcess.setProgram(POLLARIS_FTP_SERVER_SCRIPT);
+        fProcess.setArguments({fDir.path(), QString::number(fPort), "user", "station",
+                               tls + "server.pem", tls + "server.key"});
         fProcess.setStandardOutputFile(QProcess::nullDevice());
         fProcess.setStandardErrorFile(QProcess::nullDevice());
         fProcess.start();
@@ -84,17 +90,26 @@ public:
     ~TPrivateFtpServer()
     {
         Continue();
-        fProcess.kill();
+        Signal(SIGKILL);
         fProcess.waitForFinished();
     }
-    TCloudSettings Settings() const { return {"127.0.0.1", fPort, "user", "secret", "base"}; }
-    QString Root() const { return fRoot.path(); }
-    void Kill() { ::kill(pid_t(fProcess.processId()), SIGKILL); }
-    void Freeze() { ::kill(pid_t(fProcess.processId()), SIGSTOP); }
-    void Continue() { ::kill(pid_t(fProcess.processId()), SIGCONT); }
+    TCloudSettings Settings() const
+    {
+        return {"127.0.0.1", fPort, "user", "secret", "base", CaFile()};
+    }
+    QString Root() const { return fDir.path() + "/ftp"; }
+    void Kill() { Signal(SIGKILL); }
+    void Freeze() { Signal(SIGSTOP); }
+    void Continue() { Signal(SIGCONT); }
 
 private:
-    QTemporaryDir fRoot;
+    void Signal(int signal)
+    {
+        if (fProcess.processId() > 0)
+            ::kill(-pid_t(fProcess.processId()), signal);
+    }
+
+    QTemporaryDir fDir;
     quint16 fPort;
     QProcess fProcess;
 };

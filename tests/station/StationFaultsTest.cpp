@@ -253,9 +253,10 @@ TEST_F(ExamRunTest, FileStoreStoppedMidDownloadLoadsNothing)
     env.insert("POLLARIS_FTP_ORGANIZER_SECRET", FtpSettings().Password);
     env.insert("POLLARIS_FTP_STATION_SECRET", StationFtpSettings().Password);
     server.setProcessEnvironment(env);
-    server.start("/usr/bin/python3", {POLLARIS_FTP_SERVER_SCRIPT, QString::number(port),
-                                      root.path(), FtpSettings().UserName,
-                                      StationFtpSettings().UserName});
+    const QString tls = qEnvironmentVariable("POLLARIS_SERVICES_DIR") + "/tls/";
+    server.start(POLLARIS_FTP_SERVER_SCRIPT,
+                 {root.path(), QString::number(port), FtpSettings().UserName,
+                  StationFtpSettings().UserName, tls + "server.pem", tls + "server.key"});
     ASSERT_TRUE(server.waitForStarted());
     bool greets = false;
     for (int i = 0; i < 100 && !greets && server.state() == QProcess::Running; ++i) {
@@ -271,7 +272,8 @@ TEST_F(ExamRunTest, FileStoreStoppedMidDownloadLoadsNothing)
     std::unique_ptr<TFormMain> form;
     {
         const TEnvironmentValue ftpPort("POLLARIS_FTP_PORT", QByteArray::number(port));
-        const TEnvironmentValue ftpRoot("POLLARIS_FTP_ROOT", QFile::encodeName(root.path()));
+        const TEnvironmentValue ftpRoot("POLLARIS_FTP_ROOT",
+                                        QFile::encodeName(root.path() + "/ftp"));
         // Some megabytes of media, more than the connection holds on the way.
         auto project = MakeProject();
         QByteArray media(24 << 20, '\0');
@@ -293,7 +295,8 @@ TEST_F(ExamRunTest, FileStoreStoppedMidDownloadLoadsNothing)
             auto* bar = window->findChild<QProgressBar*>("cxProgressBar");
             if (stoppedAt < 0 && bar && window->isVisible() && bar->value() > 0) {
                 stoppedAt = bar->value() * 100 / bar->maximum();
-                server.terminate();
+                // The server and every session it forked: its process group.
+                ::kill(-pid_t(server.processId()), SIGTERM);
                 server.waitForFinished(5000);
             }
         }

@@ -147,6 +147,7 @@ void StationFixture::WriteVault(bool reachable, bool ftpReachable)
     AddString(vault, "SQL_UserName", station.UserName);
     AddString(vault, "SQL_Password", station.Password);
     AddString(vault, "SQL_Database", station.Database);
+    AddString(vault, TlsCaFileKey, station.CaFile);
     auto port = std::make_unique<TQVCryptorParam>(cptUInt16);
     port->SetUInt16Param(reachable ? station.Port : ClosedPort());
     vault.Params().AddOrSetValue("SQL_Port", std::move(port));

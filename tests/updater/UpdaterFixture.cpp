@@ -87,6 +87,7 @@ void UpdaterFixture::SaveVault(const QString& file, const TDatabaseSettings& dat
     AddString(vault, "FTP_Username", ftp.UserName);
     AddString(vault, "FTP_Password", ftp.Password);
     AddString(vault, "Ftp_Path", fFtpPath);
+    AddString(vault, TlsCaFileKey, database.CaFile);
     vault.SaveToFile(file);
 }
 
