@@ -124,9 +124,8 @@ std::unique_ptr<TExamTreeBase> BuildImportedExam(const QString& examName,
         {qtChoice, qdModerate, atAlphabet, dfHorizontal, 5, 1, 1.0, 1.0, false, 4.0, true});
     QHash<QString, TExamContainer*> subjects;
     for (const TImportedQuestion& question : questions) {
-        const QString name = subjectPerCategory && !question.Category.isEmpty()
-                                 ? question.Category
-                                 : examName;
+        const QString name =
+            subjectPerCategory && !question.Category.isEmpty() ? question.Category : examName;
         TExamContainer*& subject = subjects[name];
         if (!subject) {
             subject = &exam->AddNew<TExamContainer>(false);

@@ -44,8 +44,8 @@ TImportResult ReadBank(const QString& fileName, const TImportLanguage& language)
     if (info.isDir() || suffix == u"zip")
         return ReadQtiBank(fileName);
     const QByteArray bytes = ReadInputFile(fileName);
-    const bool xml = suffix == u"xml" || bytes.trimmed().startsWith('<') ||
-                     bytes.startsWith("\xEF\xBB\xBF<");
+    const bool xml =
+        suffix == u"xml" || bytes.trimmed().startsWith('<') || bytes.startsWith("\xEF\xBB\xBF<");
     if (xml) {
         if (XmlRoot(fileName, bytes) == u"quiz")
             return ReadMoodleXmlBank(fileName, bytes, language);
@@ -75,10 +75,9 @@ int ProjectImport(const QStringList& arguments, QTextStream& out)
         err << ConsoleField(line) << '\n';
     err.flush();
     if (result.Questions.isEmpty())
-        throw EAdminInputError(
-            QStringLiteral("%1: no question could be imported (%2 refused)")
-                .arg(bank)
-                .arg(result.Refusals.size()));
+        throw EAdminInputError(QStringLiteral("%1: no question could be imported (%2 refused)")
+                                   .arg(bank)
+                                   .arg(result.Refusals.size()));
     const QString examName =
         result.Title.isEmpty() ? QFileInfo(bank).completeBaseName() : result.Title;
     const std::unique_ptr<TExamTreeBase> exam =

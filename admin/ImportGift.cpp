@@ -42,8 +42,8 @@ QString CategoryName(const QString& path)
     QString text = path.trimmed();
     text.replace(QStringLiteral("//"), QStringLiteral("\x01"));
     QStringList parts = text.split(u'/', Qt::SkipEmptyParts);
-    while (!parts.isEmpty() &&
-           (parts.first().startsWith(u'$') || parts.first().compare(u"top", Qt::CaseInsensitive) == 0))
+    while (!parts.isEmpty() && (parts.first().startsWith(u'$') ||
+                                parts.first().compare(u"top", Qt::CaseInsensitive) == 0))
         parts.removeFirst();
     for (QString& part : parts)
         part = part.replace(u'\x01', u'/').trimmed();
@@ -61,8 +61,7 @@ struct TAnswerText
 class TGiftReader
 {
 public:
-    TGiftReader(const QString& fileName, const TImportLanguage& language,
-                const TImportFiles& files)
+    TGiftReader(const QString& fileName, const TImportLanguage& language, const TImportFiles& files)
         : fFile(fileName), fLanguage(language), fFiles(files)
     {
     }
@@ -153,8 +152,9 @@ void TGiftReader::Block(const QString& block, int firstLine)
     const QString where = QStringLiteral("%1:%2").arg(fFile).arg(firstLine);
     const QString shownName = title.isEmpty() ? Shown(rest.left(40), html).Text : title;
     if (open < 0) {
-        fResult.Refuse(where, shownName, QStringLiteral("a description without answers is no "
-                                                        "question"));
+        fResult.Refuse(where, shownName,
+                       QStringLiteral("a description without answers is no "
+                                      "question"));
         return;
     }
     const qsizetype close = FindUnescaped(rest, QStringLiteral("}"), open + 1);

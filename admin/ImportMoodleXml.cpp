@@ -34,8 +34,7 @@ struct TFormattedText
 class TMoodleReader
 {
 public:
-    TMoodleReader(const QString& fileName, const QByteArray& bytes,
-                  const TImportLanguage& language)
+    TMoodleReader(const QString& fileName, const QByteArray& bytes, const TImportLanguage& language)
         : fFile(fileName), fXml(fileName, bytes), fLanguage(language)
     {
     }
@@ -101,8 +100,8 @@ private:
 
     void Question();
     void Category();
-    QString Choice(TImportedQuestion& question, const QList<TWeightedAnswer>& answers,
-                   bool single, bool trueFalse);
+    QString Choice(TImportedQuestion& question, const QList<TWeightedAnswer>& answers, bool single,
+                   bool trueFalse);
 
     QString fFile;
     TImportXml fXml;
@@ -205,8 +204,9 @@ void TMoodleReader::Question()
     const TImportText text = Shown(questionText);
     question.Text = text.Text;
     if (question.Points <= 0) {
-        fResult.Warn(question, QStringLiteral("a question worth %1 points is held as worth 1")
-                                   .arg(question.Points));
+        fResult.Warn(
+            question,
+            QStringLiteral("a question worth %1 points is held as worth 1").arg(question.Points));
         question.Points = 1;
     }
     const auto files = [&](const QString& path) { return questionText.Files.value(path); };

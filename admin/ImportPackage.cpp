@@ -24,15 +24,13 @@ public:
             throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
                                  .arg(file.fileName(), file.errorString()));
         if (file.size() > MaxFileBytes)
-            throw EImportFormatError(
-                QStringLiteral("%1: the file is larger than %2 bytes").arg(Display(path)).arg(MaxFileBytes));
+            throw EImportFormatError(QStringLiteral("%1: the file is larger than %2 bytes")
+                                         .arg(Display(path))
+                                         .arg(MaxFileBytes));
         return file.readAll();
     }
 
-    QString Display(const QString& path) const override
-    {
-        return QDir(fFolder).filePath(path);
-    }
+    QString Display(const QString& path) const override { return QDir(fFolder).filePath(path); }
 
 private:
     QString fFolder;
@@ -44,8 +42,8 @@ public:
     explicit TZipPackage(const QString& fileName) : fName(fileName)
     {
         int error = 0;
-        fZip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS,
-                        &error);
+        fZip =
+            zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
         if (!fZip) {
             zip_error_t detail;
             zip_error_init_with_code(&detail, error);
@@ -104,8 +102,8 @@ std::unique_ptr<TImportPackage> TImportPackage::Open(const QString& path)
     if (info.isDir())
         return std::make_unique<TFolderPackage>(path);
     if (!info.isFile())
-        throw EFileError(
-            QStringLiteral("Cannot open file \"%1\". No such file").arg(QDir::toNativeSeparators(path)));
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". No such file")
+                             .arg(QDir::toNativeSeparators(path)));
     return std::make_unique<TZipPackage>(path);
 }
 

@@ -292,20 +292,19 @@ void TQtiReader::Item(const QString& path, const QByteArray& bytes, const QStrin
     if (!unsupported.isEmpty())
         refusal = RefusalOfInteraction(unsupported.first());
     else if (interactions.size() != 1)
-        refusal = QStringLiteral("%1 interactions; a question holds one answer")
-                      .arg(interactions.size());
+        refusal =
+            QStringLiteral("%1 interactions; a question holds one answer").arg(interactions.size());
     if (refusal.isEmpty()) {
         const TInteraction& interaction = interactions.first();
         const TImportText text = HtmlToImportText(body);
         const TImportText prompt = HtmlToImportText(interaction.Prompt);
         question.Text = TidyImportText(text.Text + u'\n' + prompt.Text);
         const QString folder = FolderOf(path);
-        refusal = AddImportedImages(question, text.ImageSources + prompt.ImageSources,
-                                    [&](const QString& reference) {
-                                        const QString file =
-                                            TImportPackage::Resolve(folder, reference);
-                                        return file.isEmpty() ? QByteArray() : fPackage->Read(file);
-                                    });
+        refusal = AddImportedImages(
+            question, text.ImageSources + prompt.ImageSources, [&](const QString& reference) {
+                const QString file = TImportPackage::Resolve(folder, reference);
+                return file.isEmpty() ? QByteArray() : fPackage->Read(file);
+            });
         if (refusal.isEmpty()) {
             const auto it = responses.constFind(interaction.Response);
             if (it == responses.cend() || it->Values.isEmpty())

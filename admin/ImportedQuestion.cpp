@@ -1,9 +1,9 @@
 #include "ImportedQuestion.h"
 
 #include <QImage>
-#include <cmath>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 QString TImportLanguage::Code() const
 {
@@ -32,8 +32,8 @@ QString Percent(double fraction)
 
 } // namespace
 
-QString FillChoice(TImportedQuestion& question, const QList<TWeightedAnswer>& answers,
-                   bool single, TImportResult& result)
+QString FillChoice(TImportedQuestion& question, const QList<TWeightedAnswer>& answers, bool single,
+                   TImportResult& result)
 {
     if (answers.size() < 2)
         return QStringLiteral("a choice needs at least two variants");

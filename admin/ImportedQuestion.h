@@ -88,8 +88,8 @@ struct TWeightedAnswer
 };
 // Fills Variants, Key, Kind (ikChoice or ikMultiple) and Penalty from the answers; returns the
 // reason when the answers cannot make a question (none right, too many variants).
-QString FillChoice(TImportedQuestion& question, const QList<TWeightedAnswer>& answers,
-                   bool single, TImportResult& result);
+QString FillChoice(TImportedQuestion& question, const QList<TWeightedAnswer>& answers, bool single,
+                   TImportResult& result);
 
 // A row of a matching question and the column that answers it; a pair without a row only adds
 // a column to choose from.
