@@ -9,9 +9,10 @@
 # Runs in the foreground as its own process group (ProFTPD forks one process per connection;
 # signal the group to reach them all). The passwords come from the environment
 # (POLLARIS_FTP_ORGANIZER_SECRET, POLLARIS_FTP_STATION_SECRET), so they never show in a process
-# list; DIR/ftpd.passwd keeps only their SHA-512 crypt hashes. One client address holds at most
-# POLLARIS_FTP_MAX_PER_ADDRESS connections (120 when unset), the server at most
-# POLLARIS_FTP_MAX_CLIENTS (500). The configuration is DIR/proftpd.conf, the log DIR/ftp.log.
+# list; DIR/ftpd.passwd keeps only their SHA-512 crypt hashes. The server holds at most
+# POLLARIS_FTP_MAX_CLIENTS sessions (500 when unset); the cap per client address is the front's
+# (scripts/services.sh), since behind it every session comes from the front's address. The
+# configuration is DIR/proftpd.conf, the log DIR/ftp.log.
 set -euo pipefail
 
 [ $# -eq 6 ] || {
@@ -21,8 +22,7 @@ set -euo pipefail
 dir=$1 port=$2 organizer=$3 station=$4 certificate=$5 key=$6
 : "${POLLARIS_FTP_ORGANIZER_SECRET:?}" "${POLLARIS_FTP_STATION_SECRET:?}"
 max_clients=${POLLARIS_FTP_MAX_CLIENTS:-500}
-per_address=${POLLARIS_FTP_MAX_PER_ADDRESS:-120}
-for number in "$port" "$max_clients" "$per_address"; do
+for number in "$port" "$max_clients"; do
     [[ $number =~ ^[1-9][0-9]{0,4}$ ]] || {
         echo "ftp-server.sh: '$number' is not a port or a number of connections" >&2
         exit 2
@@ -69,13 +69,14 @@ RequireValidShell off
 RootLogin on
 DefaultRoot ~
 
-# Limits: one address cannot take the server; silent connections end. A long queue of
-# connections not yet taken up: a flood that fills a short one drops everyone else's.
+# Limits: silent connections end; a long queue of connections not yet taken up.
 TCPBackLog 255
 MaxInstances $((max_clients + 50))
 MaxClients $max_clients
-MaxConnectionsPerHost $per_address
-MaxClientsPerHost $per_address
+# A station's data connection comes from its own address, its control connection through the
+# front: the data connection is bound to its session by TLS instead (mod_tls requires the data
+# connection to resume the control connection's TLS session).
+AllowForeignAddress on
 MaxLoginAttempts 3
 TimeoutLogin 20
 TimeoutIdle 60
@@ -87,7 +88,9 @@ ModulePath /usr/lib/proftpd
 LoadModule mod_tls.c
 TLSEngine on
 TLSRequired on
-TLSProtocol TLSv1.2 TLSv1.3
+# TLS 1.2: a TLS 1.3 client resumes a data connection with a ticket of an earlier data
+# connection, which mod_tls does not take for the control connection's session.
+TLSProtocol TLSv1.2
 TLSRSACertificateFile $certificate
 TLSRSACertificateKeyFile $key
 TLSVerifyClient off

@@ -25,10 +25,12 @@
 # POLLARIS_SQL_MAX_CONNECTIONS sets the database server's max_connections (500 when unset);
 # the load driver (docs/scale.md) needs more than its number of stations.
 #
-# The front (HAProxy, TCP mode) is where stations connect: it caps the connections one client
-# address may hold and open per 10 seconds (POLLARIS_FRONT_CONNECTIONS, 200 when unset;
-# POLLARIS_FRONT_RATE, 400 when unset), so one address cannot take the stations' account. The
-# organizer and the tests' all-rights account connect to the database server itself.
+# The front (HAProxy, TCP mode) is where stations connect: to the database it caps the
+# connections one client address may hold and open per 10 seconds (POLLARIS_FRONT_CONNECTIONS,
+# 200 when unset; POLLARIS_FRONT_RATE, 400 when unset), so one address cannot take the stations'
+# account; to the FTP server's control port it caps them at POLLARIS_FTP_MAX_PER_ADDRESS (120)
+# and the same rate, so one address cannot keep the FTP server forking and refusing. The
+# organizer and the tests connect to the servers themselves.
 #
 # Exported: POLLARIS_SERVICES_DIR, POLLARIS_SQL_HOST, POLLARIS_SQL_PORT, POLLARIS_SQL_USER,
 # POLLARIS_SQL_PASSWORD (an account with every right, for `pollaris-admin db init` and the
@@ -38,7 +40,8 @@
 # A cluster adds POLLARIS_SQL_CLUSTER_SIZE (3) and POLLARIS_SQL_PORT_1 .. POLLARIS_SQL_PORT_3, the
 # SQL ports of its nodes (POLLARIS_SQL_PORT is POLLARIS_SQL_PORT_1).
 # Also: POLLARIS_CA_FILE (the deployment CA's certificate, which clients verify the servers
-# against) and POLLARIS_SQL_FRONT_PORT (the front's port; it balances over a cluster's nodes).
+# against), POLLARIS_SQL_FRONT_PORT (the front's database port; it balances over a cluster's
+# nodes) and POLLARIS_FTP_FRONT_PORT (the front's FTP control port).
 #
 # A start that fails ends with status 1 and prints nothing on standard output, so
 # `env=$(scripts/services.sh start)` fails too.
@@ -157,8 +160,8 @@ start() {
 
     local ftp_port ftp_user ftp_password ftp_station_user ftp_station_password
     start_ftp "$dir"
-    local front_port
-    start_front "$dir" "$sql_port"
+    local front_port ftp_front_port
+    start_front "$dir" "$ftp_port" "$sql_port"
 
     write_env "$dir" "$sql_port" "$sql_user" "$sql_password"
     trap - EXIT
@@ -177,19 +180,21 @@ CREATE USER 'pollaris_check'@'127.0.0.1' WITH MAX_USER_CONNECTIONS 10;
 EOF
 }
 
-# The front: HAProxy in TCP mode on a free port before the database servers given as ports
-# (one, or a cluster's nodes), each health-checked with a login; per client address it caps the
-# connections held and opened per 10 seconds. Sets front_port of the caller. The configuration is
-# DIR/haproxy.cfg.
+# The front: HAProxy in TCP mode on free ports before the database servers given as ports (one,
+# or a cluster's nodes), each health-checked with a login, and before the FTP server's control
+# port; per client address it caps the connections held and opened per 10 seconds. Sets
+# front_port and ftp_front_port of the caller. The configuration is DIR/haproxy.cfg.
 start_front() {
-    local dir=$1
-    shift
+    local dir=$1 ftp=$2
+    shift 2
+    local ftp_connections=${POLLARIS_FTP_MAX_PER_ADDRESS:-120}
     local connections=${POLLARIS_FRONT_CONNECTIONS:-200} rate=${POLLARIS_FRONT_RATE:-400}
     [[ $connections =~ ^[1-9][0-9]{0,5}$ ]] ||
         die "POLLARIS_FRONT_CONNECTIONS must be a number of connections, not '$connections'"
     [[ $rate =~ ^[1-9][0-9]{0,5}$ ]] ||
         die "POLLARIS_FRONT_RATE must be a number of connections, not '$rate'"
     front_port=$(free_port)
+    ftp_front_port=$(free_port)
     {
         cat <<EOF
 global
@@ -227,6 +232,24 @@ EOF
             node=$((node + 1))
             echo "    server sql$node 127.0.0.1:$port check"
         done
+        cat <<EOF
+
+# The FTP server's control connections, capped the same way: a refused connection costs the
+# front nothing, where the FTP server would fork a session to refuse it. The data connections go
+# to the FTP server directly. A control connection is silent while a large file moves.
+frontend ftp_stations
+    bind 127.0.0.1:$ftp_front_port
+    timeout client 30m
+    stick-table type ip size 200k expire 2m store conn_cur,conn_rate(10s)
+    tcp-request connection track-sc0 src
+    tcp-request connection reject if { sc0_conn_cur gt $ftp_connections }
+    tcp-request connection reject if { sc0_conn_rate gt $rate }
+    default_backend ftp_server
+
+backend ftp_server
+    timeout server 30m
+    server ftp1 127.0.0.1:$ftp
+EOF
     } >"$dir/haproxy.cfg"
     haproxy -c -q -f "$dir/haproxy.cfg" >"$dir/haproxy.log" 2>&1 ||
         die "the front's configuration is not valid, see $dir/haproxy.log"
@@ -287,6 +310,7 @@ export POLLARIS_FTP_STATION_PASSWORD='$ftp_station_password'
 export POLLARIS_FTP_ROOT='$dir/ftp'
 export POLLARIS_CA_FILE='$dir/tls/ca.pem'
 export POLLARIS_SQL_FRONT_PORT='$front_port'
+export POLLARIS_FTP_FRONT_PORT='$ftp_front_port'
 EOF
     chmod 600 "$dir/env"
 }
@@ -463,8 +487,8 @@ start_cluster() {
 
     local ftp_port ftp_user ftp_password ftp_station_user ftp_station_password
     start_ftp "$dir"
-    local front_port
-    start_front "$dir" "${sql_ports[@]}"
+    local front_port ftp_front_port
+    start_front "$dir" "$ftp_port" "${sql_ports[@]}"
 
     write_env "$dir" "${sql_ports[1]}" "$sql_user" "$sql_password"
     {
