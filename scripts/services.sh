@@ -93,7 +93,8 @@ wait_for_mariadb() {
 
 # The deployment CA and one server certificate for 127.0.0.1 and localhost, used by every server
 # of the folder: DIR/tls/ca.pem (what clients trust), server.pem and server.key. The CA's key is
-# kept (ca.key) so a certificate can be renewed (docs/deployment.md).
+# kept (ca.key) so a certificate can be renewed (docs/deployment.md). A cluster node also shows
+# the certificate as a client, to the node it copies its data to.
 make_certificates() {
     local dir=$1/tls owner=$2
     mkdir -p "$dir"
@@ -105,7 +106,8 @@ make_certificates() {
         openssl req -newkey rsa:2048 -nodes -sha256 -keyout "$dir/server.key" \
             -out "$dir/server.csr" -subj "/CN=127.0.0.1"
         printf '%s\n' "subjectAltName = IP:127.0.0.1, DNS:localhost" \
-            "extendedKeyUsage = serverAuth" "basicConstraints = critical, CA:FALSE" >"$dir/server.ext"
+            "extendedKeyUsage = serverAuth, clientAuth" "basicConstraints = critical, CA:FALSE" \
+            >"$dir/server.ext"
         openssl x509 -req -sha256 -days 825 -in "$dir/server.csr" -CA "$dir/ca.pem" \
             -CAkey "$dir/ca.key" -CAcreateserial -extfile "$dir/server.ext" -out "$dir/server.pem"
     ) >"$dir/openssl.log" 2>&1 || die "the certificates could not be made, see $dir/openssl.log"
