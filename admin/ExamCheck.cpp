@@ -166,14 +166,13 @@ private:
                     .arg(variants * blocks));
             return;
         }
-        const QString symbols = question.AnswerType() == atDigit
-                                    ? QStringLiteral("0123456789.")
-                                    : QStringLiteral("ABCDEFGHIJK");
+        const QString symbols = question.AnswerType() == atDigit ? QStringLiteral("0123456789.")
+                                                                 : QStringLiteral("ABCDEFGHIJK");
         for (int block = 0; block < blocks; ++block) {
             const QString part = key.mid(block * variants, variants);
-            const QString blockName =
-                blocks > 1 ? QStringLiteral("block %1 of the key").arg(block + 1)
-                           : QStringLiteral("the key");
+            const QString blockName = blocks > 1
+                                          ? QStringLiteral("block %1 of the key").arg(block + 1)
+                                          : QStringLiteral("the key");
             QStringList marks;
             for (int variant = 0; variant < variants; ++variant) {
                 const QChar mark = part.at(variant);
@@ -216,9 +215,8 @@ private:
                                "their first digit only")
                     .arg(body.PageCount()));
         for (int i = 0; i < body.PageCount(); ++i) {
-            const QString page = body.PageCount() > 1
-                                     ? QStringLiteral("%1, page %2").arg(where).arg(i + 1)
-                                     : where;
+            const QString page =
+                body.PageCount() > 1 ? QStringLiteral("%1, page %2").arg(where).arg(i + 1) : where;
             const TPage& content = body.Page(i);
             if (content.ItemCount() == 0) {
                 Add(true, page, QStringLiteral("is empty: the examinee sees a blank page"));

@@ -5,19 +5,19 @@
 #include "ExamNodes.h"
 #include "ExamTree.h"
 #include "ItemPainters.h"
-#include "PageContent.h"
-#include "PageViews.h"
 #include "MediaButtonPainter.h"
+#include "PageContent.h"
 #include "PageSelectorPainter.h"
+#include "PageViews.h"
 #include "PollarisError.h"
 #include "ResultSheet.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtMath>
-#include <QPaintEvent>
 
 TFMXForm::TFMXForm(QWidget* parent)
     : QWidget(parent), fVertScroll(new QScrollBar(Qt::Vertical, this)),

@@ -108,12 +108,12 @@ TTextLayout LayOutText(const QPaintDevice* device, const TTextItem& item, const 
         layout.Wrapped = true;
     }
     const qreal width = qMax<qreal>(1, view.width() - 2 * WrappedTextMargin);
-    layout.Height = metrics
-                        .boundingRect(QRectF(0, 0, width, 1e9),
-                                      int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap),
-                                      item.Text())
-                        .height() +
-                    2 * WrappedTextMargin;
+    layout.Height =
+        metrics
+            .boundingRect(QRectF(0, 0, width, 1e9),
+                          int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), item.Text())
+            .height() +
+        2 * WrappedTextMargin;
     return layout;
 }
 

@@ -111,8 +111,9 @@ TEST_F(ExamCheck, EachFaultIsNamedWithItsSubjectAndQuestion)
         QString Line;
     } cases[] = {
         {"several marks in a choice key", WithKey("A C E"),
-         "error: " + where + ": the key marks A, C, E, but a choice question takes one mark per "
-                             "block, so no answer can be correct"},
+         "error: " + where +
+             ": the key marks A, C, E, but a choice question takes one mark per "
+             "block, so no answer can be correct"},
         {"no key", WithKey("     "), "error: " + where + ": has no key"},
         {"a mark out of its place", WithKey("C    "),
          "error: " + where + ": the key holds \"C\" in the place of variant 1"},
@@ -120,8 +121,7 @@ TEST_F(ExamCheck, EachFaultIsNamedWithItsSubjectAndQuestion)
          "error: " + where + ": has a key of 3 characters, but 5 variants in 1 blocks take 5"},
         {"a mark of no variant", WithKey("  X  "),
          "error: " + where + ": the key holds \"X\", which no variant"},
-        {"no answer grid",
-         WithQuestion([](QJsonObject& q) { q["DescriptionForm"] = "dfNone"; }),
+        {"no answer grid", WithQuestion([](QJsonObject& q) { q["DescriptionForm"] = "dfNone"; }),
          "error: " + where + ": has no question type, answer type or grid layout"},
         {"no page", WithPages({}), "error: " + where + ": has no page"},
         {"an empty page", WithPages({TextPage("one"), QJsonObject{}}),
@@ -131,8 +131,8 @@ TEST_F(ExamCheck, EachFaultIsNamedWithItsSubjectAndQuestion)
          "error: " + where + ": shows a picture that is not a readable image"},
         {"items after the first",
          WithPages({QJsonObject{
-             {"Items", QJsonArray{QJsonObject{{"ItemType", "itText"}, {"Text", "shown"}},
-                                  image}}}}),
+             {"Items",
+              QJsonArray{QJsonObject{{"ItemType", "itText"}, {"Text", "shown"}}, image}}}}),
          "warning: " + where + ": has 2 items, but only its first (a text) is shown"},
     };
     for (const auto& c : cases) {
@@ -161,8 +161,9 @@ TEST_F(ExamCheck, TheExamsOwnPartsAreChecked)
     for (const QString& line :
          {QString("error: Advert page 1: is empty"),
           "warning: " + subject + ": has a name longer than the question list shows",
-          "error: " + subject + ", question 1 (project show --question 2): has the GUID "
-                                "7a110001-0000-4000-8000-000000000001 of another question",
+          "error: " + subject +
+              ", question 1 (project show --question 2): has the GUID "
+              "7a110001-0000-4000-8000-000000000001 of another question",
           QString("2 errors, 1 warnings")})
         EXPECT_TRUE(check.Out.contains(line)) << line.toStdString() << "\n"
                                               << check.Out.toStdString();

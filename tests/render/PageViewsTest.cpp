@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
