@@ -750,3 +750,28 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
 }
 
 } // namespace
+
+TEST_F(AdminConsoleTest, AProjectTheStationWouldShowWrongIsPublishedOnlyWhenForced)
+{
+    const QString organizer = Ok({"organizer", "add", "--vault", fVault, "checked"});
+    const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
+                             "--title", "T", "--minutes", "5", "--key", "12345678"});
+    // A choice question whose key marks A, C and E.
+    const QString project = fDir.filePath("content.pqz");
+    Ok({"project", "build",
+        qEnvironmentVariable("POLLARIS_TEST_DATA") + "/content/three-subjects.json", project});
+    const QString published = FtpRoot() + "/pub/" + fTag + "/QZ_EXAMS/" + organizer + "_" + exam;
+
+    const TRun refused = Admin({"exam", "publish", "--vault", fVault, "--exam", exam, project});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_TRUE(refused.Err.contains("error: Subject \"Riyaziyyat\", question 1 (project show "
+                                     "--question 3): the key marks A, C, E"))
+        << refused.Err.toStdString();
+    EXPECT_TRUE(refused.Err.contains("1 errors in the project (above); the published exam is "
+                                     "unchanged"))
+        << refused.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(published));
+
+    Ok({"exam", "publish", "--vault", fVault, "--exam", exam, "--force", project});
+    EXPECT_TRUE(QFile::exists(published));
+}
