@@ -12,6 +12,9 @@ mkdir -p "$out"
 : "${POLLARIS_SQL_HOST:?start the servers first: eval \"\$(scripts/services.sh start)\"}"
 tag=road$RANDOM
 export POLLARIS_STATION_PASSWORD=station-$tag POLLARIS_ORGANIZER_PASSWORD=organizer-$tag
+# The organizer's vaults have a passphrase of their own (kept in $out/vault.pass).
+POLLARIS_VAULT_PASSPHRASE=$(python3 -c 'import secrets; print(secrets.token_hex(12))')
+export POLLARIS_VAULT_PASSPHRASE
 
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; else bold='' plain=''; fi
 step() { printf '\n%s$ %s%s\n' "$bold" "$*" "$plain"; }
@@ -28,11 +31,13 @@ vault() { # NAME USER PASSWORD
  {"key": "FTP_Port", "kind": "UInt16", "value": $POLLARIS_FTP_PORT},
  {"key": "FTP_Username", "kind": "String", "value": "$POLLARIS_FTP_USER"},
  {"key": "FTP_Password", "kind": "String", "value": "$POLLARIS_FTP_PASSWORD"},
- {"key": "Ftp_Path", "kind": "String", "value": "pub/$tag"}]
+ {"key": "Ftp_Path", "kind": "String", "value": "pub/$tag"},
+ {"key": "TLS_CA_File", "kind": "String", "value": "$POLLARIS_CA_FILE"}]
 JSON
     "$admin" vault build "$out/$1.json" "$out/$1.qvz" >/dev/null
     rm "$out/$1.json"
 }
+(umask 077 && echo "$POLLARIS_VAULT_PASSPHRASE" >"$out/vault.pass")
 vault root "$POLLARIS_SQL_USER" "$POLLARIS_SQL_PASSWORD"
 "$admin" db init --vault "$out/root.qvz" --station-user "s_$tag" --organizer-user "o_$tag" >/dev/null
 vault organizer "o_$tag" "$POLLARIS_ORGANIZER_PASSWORD"
@@ -101,4 +106,4 @@ step pollaris-admin stats --exam "$exam" --csv stats.csv --json stats.json --htm
 "$admin" stats "${v[@]}" --exam "$exam" --csv "$out/stats.csv" --json "$out/stats.json" \
     --html "$out/stats.html"
 echo
-echo "The desk with its Statistics view: $admin desk --vault $out/organizer.qvz --exam $exam"
+echo "The desk with its Statistics view: $admin desk --vault $out/organizer.qvz --passphrase-file $out/vault.pass --exam $exam"
