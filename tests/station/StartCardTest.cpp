@@ -10,6 +10,7 @@
 #include "VeltranoUtils.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -223,10 +226,15 @@ TEST_F(StartCardTest, LanguageSwitchRelabelsAndPersists)
         // Chosen as a person does: the box opened by a click, the language clicked in its list.
         QTest::mouseClick(languages, Qt::LeftButton);
         QAbstractItemView* list = languages->view();
-        QTRY_VERIFY(list->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+        // The list takes no click in its first moments (that release ends the opening click).
         const QRect item = list->visualRect(list->model()->index(LanguageRussian, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-        QTRY_VERIFY(!list->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [list, item] {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+                return !list->isVisible();
+            },
+            5000));
         EXPECT_EQ(languages->currentIndex(), LanguageRussian);
         EXPECT_EQ(Text(*form, "LabelOrganizerLogin"), "Введите логин организатора экзамена");
         // The tips and screen-reader names of the exam card follow, as do Qt's own dialogs.
@@ -236,12 +244,12 @@ TEST_F(StartCardTest, LanguageSwitchRelabelsAndPersists)
               std::pair{"VST_TreeExam", "Вопросы"}}) {
             const auto* widget = form->findChild<QWidget*>(name);
             ASSERT_NE(widget, nullptr) << name;
-            EXPECT_EQ(widget->toolTip(), QString::fromUtf8(text)) << name;
-            EXPECT_EQ(widget->accessibleName(), QString::fromUtf8(text)) << name;
+            EXPECT_EQ(widget->toolTip().toStdString(), text) << name;
+            EXPECT_EQ(widget->accessibleName().toStdString(), text) << name;
         }
         QMessageBox box(QMessageBox::Question, QString(), QString(),
                         QMessageBox::Save | QMessageBox::Cancel);
-        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "Отмена");
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text().toStdString(), "Отмена");
         // The red result of the last search follows the language too.
         EXPECT_EQ(Text(*form, "LabelSerachResult"), "Экзамен не найден!");
         EXPECT_EQ(Text(*form, "LabelActiveExamPassword"), TranslateText(1, LanguageRussian));
@@ -293,9 +301,6 @@ TEST_F(StartCardTest, CaptionAndVersionCheck)
         TPollarisRegistry().SetRefusedVersion(c.Refused);
         auto form = CreateForm();
         EXPECT_EQ(form->windowTitle(), "Pollaris 1.5");
-        // Asked once the window is on the screen.
-        EXPECT_TRUE(TakeMessages().empty());
-        QCoreApplication::processEvents();
         const auto messages = TakeMessages();
         ASSERT_EQ(messages.size(), c.Offered ? 1u : 0u) << c.Published;
         if (c.Offered) {
@@ -309,6 +314,25 @@ TEST_F(StartCardTest, CaptionAndVersionCheck)
     }
 }
 
+// The question stands over the drawn window, not over a black screen where the window is still
+// to come.
+TEST_F(StartCardTest, TheUpdateQuestionComesOnceTheWindowIsShown)
+{
+    WriteExecutable(1, 5);
+    fDeployment->Exec("insert into QZ_Pollaris_versions (version) values (65542)");
+    std::vector<bool> windowShown;
+    TMessageService::SetAnswerer([&windowShown](const TShownMessage&) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        windowShown.push_back(std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+            return qobject_cast<TFormMain*>(window) && window->windowHandle() &&
+                   window->windowHandle()->isVisible();
+        }));
+        return false;
+    });
+    auto form = CreateForm();
+    EXPECT_EQ(windowShown, std::vector<bool>{true});
+}
+
 TEST_F(StartCardTest, AcceptedUpdateStartsTheUpdaterAndCloses)
 {
     WriteExecutable(1, 5);
@@ -317,7 +341,6 @@ TEST_F(StartCardTest, AcceptedUpdateStartsTheUpdaterAndCloses)
     fConfirmAnswers = {true};
     {
         auto form = CreateForm();
-        QCoreApplication::processEvents();
         const auto messages = TakeMessages();
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[1].Kind, mkError);
@@ -331,10 +354,9 @@ TEST_F(StartCardTest, AcceptedUpdateStartsTheUpdaterAndCloses)
     updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     fConfirmAnswers = {true};
     auto form = CreateForm();
-    QCoreApplication::processEvents();
     EXPECT_TRUE(form->Ended());
-    QTRY_VERIFY(!form->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&started] { return QFile::exists(started); }, 5000));
 }
 
 } // namespace
