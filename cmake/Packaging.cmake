@@ -74,11 +74,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "exam station with its updater and the organizer's console")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Pollaris is the station an examinee takes an exam on: the exam organizer's login and the
-exam password find the exam, the organizer admits the examinee, and the station runs the exam
-against the clock and may show the scored result. PollarisUpdater installs newer station
-versions signed by the organizer. pollaris-admin is the organizer's console: it sets up the
-database, publishes exams, admits applicants and scores the results.")
+    "Pollaris is the station an examinee takes an exam on: the organizer's login
+and the exam password find the exam, the organizer admits the examinee, and
+the station runs the exam against the clock and may show the scored result.
+PollarisUpdater installs newer station versions signed by the organizer.
+pollaris-admin is the organizer's console: it sets up the database,
+publishes exams, admits applicants and scores the results.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
