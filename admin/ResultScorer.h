@@ -1,10 +1,9 @@
 #pragma once
 
-#include "AdminFiles.h"
+#include "CompactAnswers.h"
 #include "ExamTree.h"
 
 #include <QHash>
-#include <QSet>
 #include <vector>
 
 // Scores answer records against one exam, one after another, as the station scores its own at
@@ -16,7 +15,8 @@ class TResultScorer
 public:
     explicit TResultScorer(const QByteArray& packedProject);
 
-    // Installs the record. A record that cannot be read, whose list ends early, or that holds
+    // Installs the record, with the questions arranged and numbered as the examinee's station
+    // showed them. A record that cannot be read, whose list ends early, or that holds
     // fewer entries than the exam's questions plus the parameters entry raises an error and
     // leaves the tree with blank answers.
     TAnswerRecord Install(const QByteArray& packedAnswers);
@@ -35,10 +35,5 @@ private:
     std::vector<TExamDocument*> fDocuments;
     std::vector<std::vector<TExamDocument*>> fGroups;
     QHash<TGUID, int> fGroupOf;
-    QSet<TGUID> fExamGUIDs;
     double fMaxScore = 0;
 };
-
-// Raises EAdminInputError when the record holds fewer entries than the exam's questions plus
-// the exam-parameters entry.
-void CheckEntryCount(int questions, const TExamCompactAnswers& answers);

@@ -35,6 +35,14 @@ QString Translate(TStationOwnText text)
          u"Girişinizin bir sonraki kontrolüne kalan saniye"},
         {u"Yes", u"Bəli", u"Да", u"Evet"},
         {u"No", u"Xeyr", u"Нет", u"Hayır"},
+        {u"This ticket is already in use under other initials! To go on with your exam, enter "
+         u"the initials you gave when you first applied with this ticket.",
+         u"Bu bilet artıq başqa inisiallarla istifadə olunur! İmtahanınızı davam etdirmək üçün bu "
+         u"biletlə ilk dəfə müraciət edərkən yazdığınız inisialları daxil edin.",
+         u"Этот билет уже используется с другими инициалами! Чтобы продолжить экзамен, введите "
+         u"инициалы, которые вы указали, когда впервые подали заявку с этим билетом.",
+         u"Bu bilet zaten başka kimlik bilgileriyle kullanılıyor! Sınavınıza devam etmek için bu "
+         u"biletle ilk başvurduğunuzda girdiğiniz kimlik bilgilerini girin."},
     };
     return QString::fromUtf16(texts[text][InterfaceLanguage()]);
 }

@@ -82,6 +82,8 @@ enum TStationOwnText
     // The buttons of a confirmation.
     otYes,
     otNo,
+    // A ticket whose application was made under other initials.
+    otTicketHasOtherInitials,
 };
 
 QString Translate(TStationOwnText text);
