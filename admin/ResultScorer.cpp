@@ -8,6 +8,7 @@ TResultScorer::TResultScorer(const QByteArray& packedProject) : fTree(false)
     fTree.MakeAnswerable();
     fTree.ForEachDocument([this](TExamDocument& doc) {
         fDocuments.push_back(&doc);
+        fProjectNames << doc.Name();
         const auto it = fGroupOf.constFind(doc.GUID());
         if (it != fGroupOf.cend()) {
             fGroups[size_t(*it)].push_back(&doc);

@@ -21,9 +21,14 @@ public:
     // leaves the tree with blank answers.
     TAnswerRecord Install(const QByteArray& packedAnswers);
     TExamTreeBase& Tree() { return fTree; }
+    const TExamTreeBase& Tree() const { return fTree; }
 
     // What does not change from one record to the next.
     int QuestionCount() const { return int(fDocuments.size()); }
+    // The questions in the project's order, with the project's names: what compares examinees
+    // question by question goes by these, since the tree shows each examinee's own order.
+    const std::vector<TExamDocument*>& ProjectQuestions() const { return fDocuments; }
+    const QString& ProjectName(size_t question) const { return fProjectNames[question]; }
     double MaxScore() const { return fMaxScore; }
 
 private:
@@ -33,6 +38,7 @@ private:
     // The questions in tree order, and the questions of each GUID (a well-formed exam has one
     // per GUID), built once for all records.
     std::vector<TExamDocument*> fDocuments;
+    QStringList fProjectNames;
     std::vector<std::vector<TExamDocument*>> fGroups;
     QHash<TGUID, int> fGroupOf;
     double fMaxScore = 0;

@@ -26,7 +26,7 @@ int RunStats(const QStringList& arguments, QTextStream& out)
     TStatsSource source{exam, results.Title()};
     results.ForEach([&](const TResultRow& row) {
         if (row.Outcome == TResultRow::roScored) {
-            analysis.Add(results.Scorer().Tree());
+            analysis.Add(results.Scorer());
             source.Late += row.Late;
         } else if (row.Outcome == TResultRow::roFailed) {
             ++source.Failed;
