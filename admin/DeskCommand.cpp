@@ -1,10 +1,12 @@
 // pollaris-admin desk: the organizer's window on one exam's applications.
 
 #include "AdminCommand.h"
+#include "ExamResults.h"
 #include "OrganizerDesk.h"
 #include "ResultScorer.h"
 #include "ResultWindow.h"
 #include "ServerAccess.h"
+#include "StatisticsView.h"
 
 #include <QApplication>
 
@@ -29,6 +31,18 @@ int RunDesk(const QStringList& arguments, QTextStream&)
             Applications::ScoredResult(servers, project, application.ID), language, &desk);
         window->setWindowFlag(Qt::Window);
         window->show();
+    };
+    desk.OpenStatistics = [&] {
+        auto* view = new TStatisticsView(
+            [&servers, exam](TStatsSource& source) {
+                TExamResults results(servers, exam, {}, false);
+                source.Exam = exam;
+                return AnalyseResults(results, source);
+            },
+            &desk);
+        view->setWindowFlag(Qt::Window);
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->show();
     };
     desk.show();
     return QApplication::exec();

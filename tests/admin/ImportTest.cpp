@@ -76,6 +76,11 @@ TEST_P(ImportMapping, BuildsTheExamAPersonExpects)
         run.Out.startsWith(QStringLiteral("imported %1 of %1 questions").arg(m.Keys.size())))
         << run.Out.toStdString();
 
+    // The station would show nothing wrong of it.
+    const TRun check = Admin({"exam", "check", out});
+    EXPECT_EQ(check.Status, 0) << check.Out.toStdString() << check.Err.toStdString();
+    EXPECT_TRUE(check.Out.contains("0 errors, 0 warnings")) << check.Out.toStdString();
+
     TExamTreeBase exam(false);
     exam.LoadFromFile(out);
     EXPECT_EQ(exam.Name(), m.ExamName);
