@@ -1,7 +1,5 @@
 #include "ItemAnalysis.h"
 
-#include "ExamResults.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -185,19 +183,4 @@ TExamStats TItemAnalysis::Result() const
         stats.Items << s;
     }
     return stats;
-}
-
-TExamStats AnalyseResults(TExamResults& results, TStatsSource& source)
-{
-    TItemAnalysis analysis;
-    source.Title = results.Title();
-    results.ForEach([&](const TResultRow& row) {
-        if (row.Outcome == TResultRow::roScored) {
-            analysis.Add(results.Scorer());
-            source.Late += row.Late;
-        } else if (row.Outcome == TResultRow::roFailed) {
-            ++source.Failed;
-        }
-    });
-    return analysis.Result();
 }

@@ -73,8 +73,6 @@ private:
     double fMaxScore = 0;
 };
 
-class TExamResults;
-
 // Where an analysis came from, for its reports.
 struct TStatsSource
 {
@@ -83,9 +81,6 @@ struct TStatsSource
     int Late = 0;   // scored examinees who finished late
     int Failed = 0; // records that could not be scored
 };
-
-// The analysis of every record the results score; fills source.
-TExamStats AnalyseResults(TExamResults& results, TStatsSource& source);
 
 // "0.85", or "-" for a figure that could not be computed.
 QString StatsNumber(double value, int decimals = 2);
