@@ -75,17 +75,18 @@ eval "$("$top/scripts/services.sh" start)"
 # passphrase of their own; the station's: the front, the read-only account and the public
 # passphrase. Both check the servers' certificates against the deployment CA.
 write_vault() { # FILE SQL_PORT USER PASSWORD FTP_USER FTP_PASSWORD [--station]
-    python3 - "$2" "$3" "$4" "$5" "$6" >"$work/vault.json" <<'PY'
+    python3 - "$2" "$3" "$4" "$5" "$6" "${7:-}" >"$work/vault.json" <<'PY'
 import json, os, sys
 e = os.environ
 def s(key, value): return {"key": key, "kind": "String", "value": value}
 def port(key, value): return {"key": key, "kind": "UInt16", "value": int(value)}
+ftp_port = e["POLLARIS_FTP_FRONT_PORT" if sys.argv[6] == "--station" else "POLLARIS_FTP_PORT"]
 print(json.dumps([
     s("SQL_Provider", "MySQL"), s("SQL_Server", e["POLLARIS_SQL_HOST"]),
     port("SQL_Port", sys.argv[1]),
     s("SQL_UserName", sys.argv[2]), s("SQL_Password", sys.argv[3]),
     s("SQL_Database", "pollaris_demo"), s("FTP_Host", e["POLLARIS_FTP_HOST"]),
-    port("FTP_Port", e["POLLARIS_FTP_PORT"]),
+    port("FTP_Port", ftp_port),
     s("FTP_Username", sys.argv[4]), s("FTP_Password", sys.argv[5]),
     s("Ftp_Path", "/pollaris/"), s("TLS_CA_File", e["POLLARIS_CA_FILE"]),
 ]))

@@ -76,17 +76,18 @@ secret() { python3 -c 'import secrets; print(secrets.token_hex(12))'; }
 # can read the station's vault. The station connects through the front, the organizer to the
 # database server; all check the servers' certificates against the deployment CA.
 write_vault() { # FILE SQL_PORT SQL_USER SQL_PASSWORD FTP_USER FTP_PASSWORD [--station]
-    python3 - "$2" "$3" "$4" "$5" "$6" >"$work/vault.json" <<'PY'
+    python3 - "$2" "$3" "$4" "$5" "$6" "${7:-}" >"$work/vault.json" <<'PY'
 import json, os, sys
 e = os.environ
 def s(key, value): return {"key": key, "kind": "String", "value": value}
+ftp_port = e["POLLARIS_FTP_FRONT_PORT" if sys.argv[6] == "--station" else "POLLARIS_FTP_PORT"]
 print(json.dumps([
     s("SQL_Provider", "MySQL"), s("SQL_Server", e["POLLARIS_SQL_HOST"]),
     {"key": "SQL_Port", "kind": "UInt16", "value": int(sys.argv.pop(1))},
     s("SQL_UserName", sys.argv[1]), s("SQL_Password", sys.argv[2]),
     s("SQL_Database", "pollaris_demo"),
     s("FTP_Host", e["POLLARIS_FTP_HOST"]),
-    {"key": "FTP_Port", "kind": "UInt16", "value": int(e["POLLARIS_FTP_PORT"])},
+    {"key": "FTP_Port", "kind": "UInt16", "value": int(ftp_port)},
     s("FTP_Username", sys.argv[3]), s("FTP_Password", sys.argv[4]),
     s("Ftp_Path", "/pollaris"),
     s("TLS_CA_File", e["POLLARIS_CA_FILE"]),
