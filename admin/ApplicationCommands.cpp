@@ -131,7 +131,8 @@ int RunResults(const QStringList& arguments, QTextStream& out)
     // By default only the results: finished, accepted and not annulled.
     QString statement = "select e.ID, s.Initials, s.Identity, e.State, e.Accepted, e.Annulled, "
                         "e.StartDateTime, e.FinishDateTime, e.Answers, "
-                        "timestampdiff(second, e.ServerStartDateTime, e.ServerFinishDateTime) "
+                        "timestampdiff(second, e.ServerStartDateTime, e.ServerFinishDateTime), "
+                        "e.Signals "
                         "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?";
     if (!all)
         statement += " and e.State = 'f' and e.Accepted = 1 and e.Annulled = 0";
@@ -179,6 +180,9 @@ int RunResults(const QStringList& arguments, QTextStream& out)
         }
         if (all && !accepted)
             notes << QStringLiteral("not accepted");
+        const QStringList signalLines = Applications::SignalsFromColumn(records.value(10)).Describe();
+        if (!signalLines.isEmpty())
+            notes << QStringLiteral("signals: ") + signalLines.join(QStringLiteral(", "));
         out << id << '\t' << ConsoleField(initials) << '\t'
             << ConsoleField(records.value(2).toString()) << '\t' << ConsoleField(state) << '\t'
             << TimeText(records.value(6).toDateTime()) << '\t'

@@ -11,13 +11,24 @@ foreach(program Pollaris PollarisUpdater pollaris-admin)
     endif()
 endforeach()
 
+# The kiosk session: a display-manager session that runs only the station (docs/deployment.md).
+# Display managers read sessions from /usr/share/xsessions only; the session's script is
+# installed beside the station, in the package's folder.
+set(POLLARIS_PACKAGE_PREFIX /opt/pollaris)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/resources/kiosk/pollaris-kiosk-session
+    DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(POLLARIS_KIOSK_SESSION ${POLLARIS_PACKAGE_PREFIX}/${CMAKE_INSTALL_BINDIR}/pollaris-kiosk-session)
+configure_file(${PROJECT_SOURCE_DIR}/resources/kiosk/pollaris-kiosk.desktop.in
+    ${PROJECT_BINARY_DIR}/pollaris-kiosk.desktop @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/pollaris-kiosk.desktop DESTINATION /usr/share/xsessions)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pollaris)
 set(CPACK_PACKAGE_VENDOR Quorvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Exam station Pollaris, its updater PollarisUpdater and the console pollaris-admin")
-set(CPACK_PACKAGING_INSTALL_PREFIX /opt/pollaris)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${POLLARIS_PACKAGE_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorvane Pollaris team <pollaris@quorvane.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

@@ -18,6 +18,12 @@ folder=$root/opt/pollaris/bin
 for program in Pollaris PollarisUpdater pollaris-admin; do
     [ -x "$folder/$program" ] || fail "$program is not in /opt/pollaris/bin"
 done
+# The kiosk session: its file where display managers look, naming the script in the package.
+session=$root/usr/share/xsessions/pollaris-kiosk.desktop
+[ -f "$session" ] || fail "the kiosk session is not in /usr/share/xsessions"
+[ -x "$folder/pollaris-kiosk-session" ] || fail "pollaris-kiosk-session is not in /opt/pollaris/bin"
+grep -qx "Exec=/opt/pollaris/bin/pollaris-kiosk-session" "$session" \
+    || fail "the kiosk session does not start /opt/pollaris/bin/pollaris-kiosk-session"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6sql6-mysql libcurl4 libsodium23 zlib1g fonts-liberation; do
     grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"

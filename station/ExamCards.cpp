@@ -314,6 +314,12 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     }
     left->addWidget(VST_TreeExam, 1);
     left->addWidget(PanelAnswer);
+    LabelSignalsNotice =
+        NamedWidget<QLabel>(QStringLiteral("LabelSignalsNotice"), PanelLeftQuestions);
+    LabelSignalsNotice->setFont(PixelFont(13));
+    LabelSignalsNotice->setWordWrap(true);
+    LabelSignalsNotice->setStyleSheet(QStringLiteral("color: #555555;"));
+    left->addWidget(LabelSignalsNotice);
 
     PanelQuestion = NamedWidget<QWidget>(QStringLiteral("PanelQuestion"), this);
     PanelHeader = WhitePanel(QStringLiteral("PanelHeader"), PanelQuestion);
@@ -396,6 +402,11 @@ bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TCardExamProcess::SetSignalsNotice(const QString& text)
+{
+    LabelSignalsNotice->setText(text);
 }
 
 void TCardExamProcess::SetExamTaker(const QString& text)

@@ -82,6 +82,10 @@ enum TStationOwnText
     // The buttons of a confirmation.
     otYes,
     otNo,
+    // On the exam card: what the station records and reports to the organizer.
+    otSignalsRecorded,
+    // A second Pollaris started while one runs.
+    otAlreadyRunning,
 };
 
 QString Translate(TStationOwnText text);

@@ -65,6 +65,8 @@ protected:
     QString fProgramFolder;
     // The workflow clock's tick in milliseconds when not the station's own.
     int fTickInterval = 0;
+    // The deployment turns the exam mode off in the station's vault (a practice exam).
+    bool fExamModeOff = false;
     // The station's folder of resume files and answer journals (fDataDir unless a test points
     // it elsewhere before creating the form).
     QTemporaryDir fDataDir;
