@@ -889,9 +889,10 @@ TEST_F(ExamRunTest, KeyboardOnlyFromTheStartCardToTheResult)
         auto* dialog = qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (!QApplication::focusWidget()) {
-            // On a busy machine the dialog can show before it is made active: it is asked
-            // again, and after ten seconds the test fails instead of waiting for ever.
+        if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != dialog) {
+            // On a busy machine the dialog can show before it is made active (the focus still
+            // in the main window, or nowhere): it is asked again, and after ten seconds the
+            // test fails instead of waiting for ever.
             if (++waited % 100 == 0)
                 dialog->activateWindow();
             if (waited < 2000)
