@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
-#include <QVariant>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 class TAdminServers;

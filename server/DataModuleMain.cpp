@@ -402,8 +402,7 @@ bool TDataModuleMain::AnnulateExaminerResult(qint64 StudentID, qint64 ExaminerID
 void TDataModuleMain::StoreExaminerSignals(qint64 ExaminerID, const QByteArray& Signals)
 {
     ConnectFirst();
-    QSqlQuery call =
-        Prepare(QStringLiteral("CALL StoreExaminerSignals(:ExaminerID, :Signals)"));
+    QSqlQuery call = Prepare(QStringLiteral("CALL StoreExaminerSignals(:ExaminerID, :Signals)"));
     call.bindValue(QStringLiteral(":ExaminerID"), ExaminerID);
     call.bindValue(QStringLiteral(":Signals"), QString::fromUtf8(Signals));
     Execute(call);

@@ -42,7 +42,8 @@ public:
     // its flags of those questions into flags and its signals into signals_ when given. False,
     // and exam, flags and signals untouched, when there is no journal or it is damaged (Error()
     // tells).
-    bool Apply(TExamContainer& exam, TFlags* flags = nullptr, TIntegritySignals* signals_ = nullptr);
+    bool Apply(TExamContainer& exam, TFlags* flags = nullptr,
+               TIntegritySignals* signals_ = nullptr);
     bool Exists() const;
     void Remove();
 

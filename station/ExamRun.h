@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -181,6 +182,8 @@ private:
 
     TExamRunContext c;
     TAnswerJournal fJournal;
+    // The question's page while the answer grid shows beside it; owned by the page's panel.
+    QPointer<TFMXForm> fPageBeside;
     int fAdvertIndex = 0;
     bool fAnswerMode = false;
     qint32 fRemaindedTime = 0;

@@ -24,9 +24,18 @@ QString VirtualMachineName(const QString& dmiFolder)
     const QString board = ReadDmi(dmiFolder, "board_vendor");
     const QString bios = ReadDmi(dmiFolder, "bios_vendor");
     // The names the common hypervisors put into the firmware they emulate.
-    static const char* const marks[] = {"QEMU",      "KVM",       "VirtualBox", "innotek",
-                                        "VMware",    "Xen",       "Bochs",      "Parallels",
-                                        "BHYVE",     "Virtual Machine", "OpenStack", "Amazon EC2",
+    static const char* const marks[] = {"QEMU",
+                                        "KVM",
+                                        "VirtualBox",
+                                        "innotek",
+                                        "VMware",
+                                        "Xen",
+                                        "Bochs",
+                                        "Parallels",
+                                        "BHYVE",
+                                        "Virtual Machine",
+                                        "OpenStack",
+                                        "Amazon EC2",
                                         "Google Compute Engine"};
     for (const QString& text : {vendor, product, board, bios})
         for (const char* mark : marks)

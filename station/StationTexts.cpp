@@ -47,10 +47,8 @@ QString Translate(TStationOwnText text)
          u"Kaydedilir ve organizatöre bildirilir: bu pencereden çıkmak, ekran eklenmesi veya "
          u"çıkarılması, istasyonun yeniden başlatılması, bilgisayar saatinin değiştirilmesi, "
          u"sanal makine ve ikinci bir Pollaris."},
-        {u"Pollaris is already running on this computer.",
-         u"Pollaris bu kompüterdə artıq işləyir.",
-         u"Pollaris уже запущен на этом компьютере.",
-         u"Pollaris bu bilgisayarda zaten çalışıyor."},
+        {u"Pollaris is already running on this computer.", u"Pollaris bu kompüterdə artıq işləyir.",
+         u"Pollaris уже запущен на этом компьютере.", u"Pollaris bu bilgisayarda zaten çalışıyor."},
     };
     return QString::fromUtf16(texts[text][InterfaceLanguage()]);
 }

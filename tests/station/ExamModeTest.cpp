@@ -1,7 +1,8 @@
 // The exam mode on a real X display under a real window manager (run-with-window-manager.sh
 // starts both): the locked window stays on top and keeps the focus, the window manager's
 // switching keys do not leave it, a focus loss is counted once and reaches the server, and the
-// signals survive a SIGKILL of the station.
+// signals survive a SIGKILL of the station. With POLLARIS_SCREENSHOT_DIR set, the display in
+// exam mode is kept there as exam-mode-exam.png.
 #include "ExamMode.h"
 #include "ExamRunFixture.h"
 
@@ -59,6 +60,7 @@ class ExamModeTest : public ExamRunTest
 protected:
     void SetUp() override
     {
+        fExamModeLocked = true;
         ExamRunTest::SetUp();
         if (QGuiApplication::platformName() != QLatin1StringView("xcb"))
             GTEST_SKIP() << "needs an X display: run by run-with-window-manager.sh";
@@ -113,6 +115,11 @@ TEST_F(ExamModeTest, LockedWindowKeepsTheFocusAndReportsAFocusLossOnce)
     EXPECT_EQ(form->ExamRun()->Signals().FocusLost, lost + 1);
     EXPECT_GE(form->ExamRun()->Signals().FocusLostSeconds, 1);
 
+    // With POLLARIS_SCREENSHOT_DIR set, the whole display as the examinee sees it.
+    if (qEnvironmentVariableIsSet("POLLARIS_SCREENSHOT_DIR"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR") + "/exam-mode-exam.png");
+
     // The finish: the signals reach the server, the window is an ordinary one again.
     const qint64 examiner = form->Session().SEID;
     const TIntegritySignals atFinish = form->ExamRun()->Signals();
@@ -128,7 +135,7 @@ TEST_F(ExamModeTest, LockedWindowKeepsTheFocusAndReportsAFocusLossOnce)
 
 TEST_F(ExamModeTest, PracticeExamIsNotLockedButStillReported)
 {
-    fExamModeOff = true;
+    fExamModeLocked = false;
     auto form = ToExam();
     ASSERT_EQ(Card(*form), ciExamProcess);
     EXPECT_FALSE(form->isFullScreen());
@@ -161,6 +168,7 @@ protected:
         if (fFolder.isEmpty())
             GTEST_SKIP() << "a life of SignalsSurviveAKillAndTheResume, started by it";
         SetUpStation();
+        fExamModeLocked = true;
         fProgramFolder = fFolder + "/program";
         fDataFolder = fFolder + "/data";
         fTickInterval = 3600 * 1000;
@@ -219,9 +227,9 @@ TEST_F(ExamModeTest, SignalsSurviveAKillAndTheResume)
     env.insert("POLLARIS_EXAMMODE_NOW", fNow.toString(Qt::ISODate));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=KilledExamModeStation.DISABLED_Life",
-                 "--gtest_also_run_disabled_tests"});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=KilledExamModeStation.DISABLED_Life", "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForStarted());
     const auto waitFor = [&](const char* word) {
         for (int i = 0; i < 600 && !QFile::exists(life.filePath(word)); ++i) {

@@ -36,15 +36,13 @@ TEST_P(VirtualMachineTest, IsKnownByItsDmiStrings)
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, VirtualMachineTest,
-    testing::Values(TMachine{"QEMU", "Standard PC (Q35 + ICH9, 2009)",
-                             "QEMU Standard PC (Q35 + ICH9, 2009)"},
-                    TMachine{"innotek GmbH", "VirtualBox", "innotek GmbH VirtualBox"},
-                    TMachine{"VMware, Inc.", "VMware Virtual Platform",
-                             "VMware, Inc. VMware Virtual Platform"},
-                    TMachine{"Microsoft Corporation", "Virtual Machine",
-                             "Microsoft Corporation Virtual Machine"},
-                    TMachine{"Dell Inc.", "OptiPlex 7090", ""},
-                    TMachine{"LENOVO", "20XW0055GE", ""}));
+    testing::Values(
+        TMachine{"QEMU", "Standard PC (Q35 + ICH9, 2009)", "QEMU Standard PC (Q35 + ICH9, 2009)"},
+        TMachine{"innotek GmbH", "VirtualBox", "innotek GmbH VirtualBox"},
+        TMachine{"VMware, Inc.", "VMware Virtual Platform", "VMware, Inc. VMware Virtual Platform"},
+        TMachine{"Microsoft Corporation", "Virtual Machine",
+                 "Microsoft Corporation Virtual Machine"},
+        TMachine{"Dell Inc.", "OptiPlex 7090", ""}, TMachine{"LENOVO", "20XW0055GE", ""}));
 
 TEST(VirtualMachine, NoDmiReadsAsRealHardware)
 {
@@ -92,9 +90,8 @@ TEST(IntegritySignalsJson, RoundTripsAndReadsStrangeInputSafely)
     written.OtherStarts = 1;
     written.VirtualMachine = QStringLiteral("QEMU");
     EXPECT_EQ(TIntegritySignals::FromJson(written.ToJson()), written);
-    EXPECT_EQ(written.Describe(),
-              (QStringList{"focus lost 3x, 40 s", "another Pollaris started 1x",
-                           "virtual machine (QEMU)"}));
+    EXPECT_EQ(written.Describe(), (QStringList{"focus lost 3x, 40 s", "another Pollaris started 1x",
+                                               "virtual machine (QEMU)"}));
     EXPECT_TRUE(TIntegritySignals().Describe().isEmpty());
 
     // What a station sends is its own word: wrong types, negative counts and control
