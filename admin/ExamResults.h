@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IntegritySignals.h"
+#include "ItemAnalysis.h"
 #include "ResultScorer.h"
 
 #include <QDateTime>
@@ -66,3 +67,6 @@ private:
 
 // "1:05:09" for a count of seconds.
 QString ResultDurationText(qint64 seconds);
+
+// The item analysis of every record the results score; fills source.
+TExamStats AnalyseResults(TExamResults& results, TStatsSource& source);
