@@ -316,7 +316,7 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     left->addWidget(PanelAnswer);
     LabelSignalsNotice =
         NamedWidget<QLabel>(QStringLiteral("LabelSignalsNotice"), PanelLeftQuestions);
-    LabelSignalsNotice->setFont(PixelFont(13));
+    LabelSignalsNotice->setFont(PixelFont(14));
     LabelSignalsNotice->setWordWrap(true);
     LabelSignalsNotice->setStyleSheet(QStringLiteral("color: #555555;"));
     left->addWidget(LabelSignalsNotice);
