@@ -65,9 +65,8 @@ END $$
 
 -- Application with a ticket. States: 'a' new application; the stored state of the same
 -- examinee's earlier application ('a', 'w', 'p', 'f'); 'n' unknown or malformed ticket, or an
--- exam that is not the organizer's active one; 'd' the ticket is
--- held by someone with other initials, or these initials are already enrolled with another
--- ticket; 'x' failure.
+-- exam that is not the organizer's active one; 't' the ticket is held by an application under
+-- other initials; 'd' these initials are already enrolled with another ticket; 'x' failure.
 DROP PROCEDURE IF EXISTS InsertStudentAndExaminer $$
 CREATE PROCEDURE InsertStudentAndExaminer(
     IN _Initials VARCHAR(64), IN _Tel VARCHAR(32), IN _Identity VARCHAR(64),
@@ -118,7 +117,7 @@ body: BEGIN
         IF vInitials = _Initials THEN
             SET _LastStudentID = vStudent, _LastExaminerID = vExaminer, _State = vState;
         ELSE
-            SET _State = 'd';
+            SET _State = 't';
         END IF;
         LEAVE body;
     END IF;

@@ -45,7 +45,6 @@ public:
     bool Apply(TExamContainer& exam, TFlags* flags = nullptr,
                TIntegritySignals* signals_ = nullptr);
     bool Exists() const;
-    void Remove();
 
     const QString& Error() const { return fError; }
 
