@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -749,6 +750,14 @@ TCardFinish::TCardFinish(QWidget* parent) : QWidget(parent)
     }
     ScrollBoxResult = NamedWidget<QScrollArea>(QStringLiteral("ScrollBoxResult"), this);
     ScrollBoxResult->setWidgetResizable(true);
+    // A pale handle in a pale groove looks as if the sheet never scrolled: the handle stands
+    // out from its groove.
+    ScrollBoxResult->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #e4eaf2; width: 16px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #5f82b0; min-height: 32px; margin: 2px;"
+        " border-radius: 4px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     PanelResult = WhitePanel(QStringLiteral("PanelResult"), ScrollBoxResult);
     ScrollBoxResult->setWidget(PanelResult);
     PanelResult->installEventFilter(this);
