@@ -123,7 +123,20 @@ TEST_F(ExamModeTest, LockedWindowKeepsTheFocusAndReportsAFocusLossOnce)
     // The finish: the signals reach the server, the window is an ordinary one again.
     const qint64 examiner = form->Session().SEID;
     const TIntegritySignals atFinish = form->ExamRun()->Signals();
-    Finish(*form, {1, 0});
+    // The station's own dialog shows above the locked window, with the focus: the examinee can
+    // answer it.
+    fConfirmAnswers.push_back(true);
+    Click(*form, "ButtonFinishExam");
+    WId dialog = 0, active = 0, top = 0;
+    AnswerParametersDialog({1, 0}, true, 800, [&] {
+        dialog = QApplication::activeModalWidget()->winId();
+        active = ActiveWindow();
+        top = TopWindow();
+    });
+    Tick(*form, 2);
+    EXPECT_NE(dialog, WId(0));
+    EXPECT_EQ(active, dialog);
+    EXPECT_EQ(top, dialog);
     ASSERT_EQ(Card(*form), ciFinish);
     const TIntegritySignals stored = StoredSignals(*fDeployment, examiner);
     EXPECT_EQ(stored.FocusLost, lost + 1);
