@@ -65,9 +65,8 @@ END $$
 
 -- Application with a ticket. States: 'a' new application; the stored state of the same
 -- examinee's earlier application ('a', 'w', 'p', 'f'); 'n' unknown or malformed ticket, or an
--- exam that is not the organizer's active one; 'd' the ticket is
--- held by someone with other initials, or these initials are already enrolled with another
--- ticket; 'x' failure.
+-- exam that is not the organizer's active one; 't' the ticket is held by an application under
+-- other initials; 'd' these initials are already enrolled with another ticket; 'x' failure.
 DROP PROCEDURE IF EXISTS InsertStudentAndExaminer $$
 CREATE PROCEDURE InsertStudentAndExaminer(
     IN _Initials VARCHAR(64), IN _Tel VARCHAR(32), IN _Identity VARCHAR(64),
@@ -118,7 +117,7 @@ body: BEGIN
         IF vInitials = _Initials THEN
             SET _LastStudentID = vStudent, _LastExaminerID = vExaminer, _State = vState;
         ELSE
-            SET _State = 'd';
+            SET _State = 't';
         END IF;
         LEAVE body;
     END IF;
@@ -210,6 +209,20 @@ BEGIN
     UPDATE QZ_Examiners SET Annulled = 1, State = 'f', Answers = NULL
      WHERE ID = ExaminerID AND SID = StudentID AND State = 'p' AND Annulled = 0;
     SET _State = IF(ROW_COUNT() > 0, '+', '-');
+END $$
+
+-- A running exam's integrity signals from its station, a small JSON object. A finished or
+-- annulled record keeps the signals it had.
+DROP PROCEDURE IF EXISTS StoreExaminerSignals $$
+CREATE PROCEDURE StoreExaminerSignals(IN ExaminerID BIGINT, IN pSignals VARCHAR(2000))
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    IF pSignals IS NULL OR NOT JSON_VALID(pSignals) OR JSON_TYPE(pSignals) <> 'OBJECT' THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The signals are not a JSON object';
+    END IF;
+    UPDATE QZ_Examiners SET Signals = pSignals
+     WHERE ID = ExaminerID AND State = 'p' AND Annulled = 0;
 END $$
 
 -- The workflow of an application, held against the stations' account (the organizer's console

@@ -86,6 +86,12 @@ enum TStationOwnText
     // names no database.
     otVaultMissing,
     otVaultWithoutDatabase,
+    // A ticket whose application was made under other initials.
+    otTicketHasOtherInitials,
+    // On the exam card: what the station records and reports to the organizer.
+    otSignalsRecorded,
+    // A second Pollaris started while one runs.
+    otAlreadyRunning,
 };
 
 QString Translate(TStationOwnText text);

@@ -231,10 +231,10 @@ TEST_F(DataModuleTest, TicketApplicationStates)
               u'a');
     EXPECT_EQ(sid2, sid);
     EXPECT_EQ(seid2, seid);
-    // Someone else with the same ticket is refused; so is an unknown ticket.
+    // Other initials with the same ticket are refused as such; so is an unknown ticket.
     EXPECT_EQ(fModule->InsertStudentAndExaminer("Someone Else", "", fSeed.Ticket, fSeed.Client,
                                                 fSeed.Exam, now, now, sid2, seid2),
-              u'd');
+              u't');
     EXPECT_EQ(fModule->InsertStudentAndExaminer("X", "", "NOTICKET", fSeed.Client, fSeed.Exam, now,
                                                 now, sid2, seid2),
               u'n');

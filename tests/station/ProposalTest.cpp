@@ -43,11 +43,12 @@ protected:
     }
 
     // An earlier application of the first ticket, in the given state.
-    void StoreApplication(const QString& state, const QString& initials = Initials)
+    void StoreApplication(const QString& state, const QString& initials = Initials,
+                          const QString& ticket = QString())
     {
         const qint64 student = fDeployment->Insert(
             "insert into QZ_Students (GID, Identity, Initials) values (0, ?, ?)",
-            {fTicket, initials});
+            {ticket.isEmpty() ? fTicket : ticket, initials});
         fDeployment->Insert(
             "insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, Accepted) "
             "values (?, ?, ?, ?, '2024-05-01 10:00:00', 1)",
@@ -145,21 +146,27 @@ TEST_F(ProposalTest, StateCodesLeadWhereTheyShould)
     struct TCase
     {
         const char* Name;
-        // An earlier application of the same ticket: its state and initials, if any.
+        // An earlier application of the same ticket (or of the second ticket): its state and
+        // initials, if any.
         const char* StoredState;
         const char* StoredInitials;
+        bool SecondTicket;
         int Card;
         const char* Message; // nullptr: none
         bool Waits;
         bool CorrectStart;
     };
     const TCase cases[] = {
-        {"a", nullptr, nullptr, ciWaitAccept, nullptr, true, true},
-        {"f", "f", Initials, ciSendProposal, "The exam you chose has already ended for you!", false,
-         false},
-        {"w", "w", Initials, ciWaitAccept, nullptr, true, false},
-        {"p", "p", Initials, ciWaitAccept, nullptr, true, false},
-        {"other", "a", "Someone Else", ciSendProposal,
+        {"a", nullptr, nullptr, false, ciWaitAccept, nullptr, true, true},
+        {"f", "f", Initials, false, ciSendProposal, "The exam you chose has already ended for you!",
+         false, false},
+        {"w", "w", Initials, false, ciWaitAccept, nullptr, true, false},
+        {"p", "p", Initials, false, ciWaitAccept, nullptr, true, false},
+        {"ticket held under other initials", "p", "Someone Else", false, ciSendProposal,
+         "This ticket is already in use under other initials! To go on with your exam, enter the "
+         "initials you gave when you first applied with this ticket.",
+         false, false},
+        {"initials enrolled with another ticket", "a", Initials, true, ciSendProposal,
          "There is someone with these initials enrolled in the current exam!", false, false},
     };
     for (const TCase& c : cases) {
@@ -167,7 +174,8 @@ TEST_F(ProposalTest, StateCodesLeadWhereTheyShould)
         fDeployment->Exec("delete from QZ_Examiners");
         fDeployment->Exec("delete from QZ_Students where GID = 0");
         if (c.StoredState)
-            StoreApplication(c.StoredState, c.StoredInitials);
+            StoreApplication(c.StoredState, c.StoredInitials,
+                             c.SecondTicket ? fSecondTicket : QString());
         auto form = CreateForm();
         OpenProposal(*form, false);
         Propose(*form, fTicket);
