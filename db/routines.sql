@@ -211,6 +211,20 @@ BEGIN
     SET _State = IF(ROW_COUNT() > 0, '+', '-');
 END $$
 
+-- A running exam's integrity signals from its station, a small JSON object. A finished or
+-- annulled record keeps the signals it had.
+DROP PROCEDURE IF EXISTS StoreExaminerSignals $$
+CREATE PROCEDURE StoreExaminerSignals(IN ExaminerID BIGINT, IN pSignals VARCHAR(2000))
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    IF pSignals IS NULL OR NOT JSON_VALID(pSignals) OR JSON_TYPE(pSignals) <> 'OBJECT' THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The signals are not a JSON object';
+    END IF;
+    UPDATE QZ_Examiners SET Signals = pSignals
+     WHERE ID = ExaminerID AND State = 'p' AND Annulled = 0;
+END $$
+
 -- The workflow of an application, held against the stations' account (the organizer's console
 -- and the all-rights account are trusted). The transitions a station may make:
 --   a -> a   nothing changes (a poll before the organizer's acceptance is refused by the rule below)

@@ -51,6 +51,8 @@ CREATE TABLE IF NOT EXISTS QZ_Students (
 -- triggers in routines.sql). StartDateTime and FinishDateTime are the station's clock;
 -- ServerStartDateTime and ServerFinishDateTime are the server's own, stamped by the trigger when
 -- the row enters 'p' and 'f'. StartFixed is 1 once the station has set the start time of the run.
+-- Signals is what the station reported about the run (focus lost, displays, restarts, ...), in
+-- its own words: StoreExaminerSignals takes it while the exam runs.
 CREATE TABLE IF NOT EXISTS QZ_Examiners (
     ID BIGINT NOT NULL AUTO_INCREMENT,
     SID BIGINT NOT NULL,
@@ -65,6 +67,7 @@ CREATE TABLE IF NOT EXISTS QZ_Examiners (
     ServerStartDateTime DATETIME(3) NULL,
     ServerFinishDateTime DATETIME(3) NULL,
     StartFixed TINYINT(1) NOT NULL DEFAULT 0,
+    Signals VARCHAR(2000) NULL,                    -- the station's integrity signals (JSON)
     PRIMARY KEY (ID),
     KEY IX_Examiners_Application (SID, CID, EID),
     KEY IX_Examiners_Exam (EID, State),

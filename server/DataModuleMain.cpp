@@ -402,6 +402,15 @@ bool TDataModuleMain::AnnulateExaminerResult(qint64 StudentID, qint64 ExaminerID
     return out.next() && FirstCharacter(out.value(0)) == u'+';
 }
 
+void TDataModuleMain::StoreExaminerSignals(qint64 ExaminerID, const QByteArray& Signals)
+{
+    ConnectFirst();
+    QSqlQuery call = Prepare(QStringLiteral("CALL StoreExaminerSignals(:ExaminerID, :Signals)"));
+    call.bindValue(QStringLiteral(":ExaminerID"), ExaminerID);
+    call.bindValue(QStringLiteral(":Signals"), QString::fromUtf8(Signals));
+    Execute(call);
+}
+
 bool TDataModuleMain::DeleteExaminer(qint64 ID)
 {
     return RunCommand(QStringLiteral("delete from QZ_Examiners where ID=:ID;"),

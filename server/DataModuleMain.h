@@ -69,6 +69,9 @@ public:
     bool UpdateExaminerParams(qint64 ID, QChar State, const QDateTime& StartDateTime,
                               const QDateTime& FinishDateTime, QIODevice* Answers);
     bool AnnulateExaminerResult(qint64 StudentID, qint64 ExaminerID);
+    // The running application's integrity signals (compact JSON) for the organizer; raises
+    // when the server refuses them.
+    void StoreExaminerSignals(qint64 ExaminerID, const QByteArray& Signals);
 
     // Further operations, not used by the station's workflow.
     bool DeleteExaminer(qint64 ID);
