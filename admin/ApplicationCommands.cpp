@@ -4,10 +4,10 @@
 #include "AdminCommand.h"
 #include "AdminFiles.h"
 #include "Applications.h"
-#include "DateTimeText.h"
+#include "CsvTable.h"
+#include "ExamResults.h"
 #include "ExamTree.h"
 #include "PollarisError.h"
-#include "ProjectHash.h"
 #include "ResultJson.h"
 #include "ResultScorer.h"
 #include "ServerAccess.h"
@@ -15,8 +15,6 @@
 #include <QSqlError>
 
 namespace {
-
-const QString ExamFolder = QStringLiteral("QZ_EXAMS");
 
 QString TimeText(const QDateTime& time)
 {
@@ -72,151 +70,70 @@ int RunDecline(const QStringList& arguments, QTextStream& out)
     return 0;
 }
 
-// A finish later than start + duration by more than this is marked: the station's clock and
-// the upload take a moment.
-constexpr qint64 OverrunGraceSeconds = 60;
-
-QString DurationText(qint64 seconds)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600)
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-// One examinee's row of the report, or the reason it could not be scored.
-struct TResultRow
-{
-    QString Columns;
-    QString Note;
-    bool Failed = false;
-};
-
 int RunResults(const QStringList& arguments, QTextStream& out)
 {
     QStringList args = arguments;
     TAdminServers servers(args);
     const QString projectFile = TakeOption(args, "--project");
     const QString jsonFile = TakeOption(args, "--json");
+    const QString csvFile = TakeOption(args, "--csv");
     const bool all = TakeFlag(args, "--all");
     if (args.size() != 1)
         throw EUsageError();
     const qint64 exam = ParseId(args.first());
-    QSqlQuery owner = servers.Run("select x.CID, x.Duration, c.Login from QZ_Exams x "
-                                  "join QZ_Clients c on c.ID = x.CID where x.ID = ?",
-                                  {exam});
-    if (!owner.next())
-        throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
-    const qint64 organizer = owner.value(0).toLongLong();
-    const qint64 duration = owner.value(1).toLongLong();
-    const QString organizerLogin = owner.value(2).toString();
-    owner = QSqlQuery();
-
-    // The exam's project as the stations got it, unless a file is named.
-    QByteArray project;
-    if (!projectFile.isEmpty()) {
-        project = ReadInputFile(projectFile);
-    } else {
-        const QString file = QStringLiteral("%1_%2").arg(organizer).arg(exam);
-        project = servers.Cloud().DownloadStream(ExamFolder, file)->data();
-        if (project.isEmpty())
-            throw EPollarisError(QStringLiteral("Cannot download %1/%2: %3")
-                                     .arg(ExamFolder, file, servers.Cloud().LastError()));
-    }
-    // Scores count only against the project the stations were given.
-    CheckProjectHash(project, servers.Data().GetExamProjectHash(exam));
-    TResultScorer scorer(project);
+    TExamResults results(servers, exam, projectFile, all);
+    TResultScorer& scorer = results.Scorer();
     TExamTreeBase& tree = scorer.Tree();
-
-    // By default only the results: finished, accepted and not annulled.
-    QString statement = "select e.ID, s.Initials, s.Identity, e.State, e.Accepted, e.Annulled, "
-                        "e.StartDateTime, e.FinishDateTime, e.Answers, "
-                        "timestampdiff(second, e.ServerStartDateTime, e.ServerFinishDateTime) "
-                        "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?";
-    if (!all)
-        statement += " and e.State = 'f' and e.Accepted = 1 and e.Annulled = 0";
-    QSqlQuery records = servers.Run(statement + " order by e.ID", {exam});
 
     out << "ID\tInitials\tNumber\tState\tStart\tFinish\tDuration\tScore\tMaxScore\tCorrect\t"
            "Questions\tNote\n";
     QStringList jsonRecords;
+    TCsvTable csv;
+    for (const char* title : {"ID", "Initials", "Number", "State", "Start", "Finish", "Duration",
+                              "Score", "MaxScore", "Correct", "Questions", "Note"})
+        csv.Text(QString::fromLatin1(title));
+    csv.EndRow();
     int failed = 0;
     int rows = 0;
-    // An empty note is "-", so every row has all its columns.
-    const auto noteText = [](const QStringList& notes) {
-        return notes.isEmpty() ? QStringLiteral("-")
-                               : ConsoleField(notes.join(QStringLiteral("; ")));
-    };
-    while (records.next()) {
-        const qint64 id = records.value(0).toLongLong();
-        const QString initials = records.value(1).toString();
-        const QString state = records.value(3).toString();
-        const bool accepted = records.value(4).toBool();
-        const bool annulled = records.value(5).toBool();
-        const QDateTime start = records.value(6).toDateTime();
-        const QDateTime finish = records.value(7).toDateTime();
-        const QByteArray answers = records.value(8).toByteArray();
+    results.ForEach([&](const TResultRow& row) {
         ++rows;
-
-        QStringList notes;
-        QString taken = QStringLiteral("-");
-        bool overran = false;
-        if (!records.value(6).isNull() && !records.value(7).isNull()) {
-            const qint64 seconds = start.secsTo(finish);
-            taken = DurationText(qMax<qint64>(seconds, 0));
-            overran = seconds > duration + OverrunGraceSeconds;
-            if (overran)
-                notes << QStringLiteral("OVERRUN: finished %1 after the exam's %2")
-                             .arg(DurationText(seconds), DurationText(duration));
-        }
-        // The station's times are its own word; the server stamped the start and the finish
-        // itself, and a run it saw last longer overran whatever the station says.
-        if (!overran && !records.value(9).isNull()) {
-            const qint64 served = records.value(9).toLongLong();
-            if (served > duration + OverrunGraceSeconds)
-                notes << QStringLiteral("OVERRUN: the server saw %1 for the exam's %2")
-                             .arg(DurationText(served), DurationText(duration));
-        }
-        if (all && !accepted)
-            notes << QStringLiteral("not accepted");
-        out << id << '\t' << ConsoleField(initials) << '\t'
-            << ConsoleField(records.value(2).toString()) << '\t' << ConsoleField(state) << '\t'
-            << TimeText(records.value(6).toDateTime()) << '\t'
-            << TimeText(records.value(7).toDateTime()) << '\t' << taken << '\t';
-
-        if (annulled || answers.isEmpty()) {
-            notes.prepend(annulled ? QStringLiteral("annulled") : QStringLiteral("no answers"));
-            out << "-\t-\t-\t-\t" << noteText(notes) << '\n';
-            continue;
-        }
-        try {
-            const TAnswerRecord record = scorer.Install(answers);
-            if (record.ResumedEntries > 0)
-                notes << QStringLiteral("read on past %1 GUID(s) beginning with 00")
-                             .arg(record.ResumedEntries);
+        csv.Number(double(row.ID))
+            .Text(row.Initials)
+            .Text(row.Number)
+            .Text(row.State)
+            .Text(row.Start.isValid() ? TimeText(row.Start) : QString())
+            .Text(row.Finish.isValid() ? TimeText(row.Finish) : QString())
+            .Text(row.Taken == u"-" ? QString() : row.Taken);
+        if (row.Outcome == TResultRow::roScored)
+            csv.Number(tree.Score())
+                .Number(scorer.MaxScore())
+                .Number(tree.CorrectCount())
+                .Number(scorer.QuestionCount());
+        else
+            csv.Empty().Empty().Empty().Empty();
+        csv.Text(row.Notes.join(QStringLiteral("; ")));
+        csv.EndRow();
+        out << row.ID << '\t' << ConsoleField(row.Initials) << '\t' << ConsoleField(row.Number)
+            << '\t' << ConsoleField(row.State) << '\t' << TimeText(row.Start) << '\t'
+            << TimeText(row.Finish) << '\t' << row.Taken << '\t';
+        if (row.Outcome == TResultRow::roScored) {
             out << tree.Score() << '\t' << scorer.MaxScore() << '\t' << tree.CorrectCount() << '\t'
-                << scorer.QuestionCount() << '\t' << noteText(notes) << '\n';
-            if (!jsonFile.isEmpty()) {
-                TResultHeader& header = tree.ResultHeader();
-                header.Organizer = organizerLogin;
-                header.Examiner = initials;
-                header.StartDateTime = records.value(6).isNull() ? 0 : DateTimeToValue(start);
-                header.FinishDateTime = records.value(7).isNull() ? 0 : DateTimeToValue(finish);
+                << scorer.QuestionCount() << '\t';
+            if (!jsonFile.isEmpty())
                 jsonRecords << ResultRecordJson(tree, int(jsonRecords.size()) + 1);
-            }
-        } catch (const EPollarisError& e) {
-            // One bad record is reported on its own row; the others are still scored.
-            ++failed;
-            notes.prepend(QStringLiteral("FAILED: ") + e.message());
-            out << "-\t-\t-\t-\t" << noteText(notes) << '\n';
-        } catch (const std::bad_alloc&) {
-            ++failed;
-            notes.prepend(QStringLiteral("FAILED: out of memory"));
-            out << "-\t-\t-\t-\t" << noteText(notes) << '\n';
+        } else {
+            out << "-\t-\t-\t-\t";
         }
-    }
+        failed += row.Outcome == TResultRow::roFailed;
+        // An empty note is "-", so every row has all its columns.
+        out << (row.Notes.isEmpty() ? QStringLiteral("-")
+                                    : ConsoleField(row.Notes.join(QStringLiteral("; "))))
+            << '\n';
+    });
     if (!jsonFile.isEmpty())
         WriteResultJSONRecords(jsonFile, jsonRecords);
+    if (!csvFile.isEmpty())
+        WriteFileAtomically(csvFile, csv.Bytes());
     if (failed > 0) {
         QTextStream(stderr) << failed << " of " << rows
                             << " answer records could not be scored: see the rows marked FAILED\n";
@@ -238,10 +155,11 @@ const TAdminCommandRegistration decline{
      "ends (a running exam is ended)",
      &RunDecline}};
 const TAdminCommandRegistration results{
-    {"results", "--vault V [--project FILE] [--all] [--json F] EXAM_ID",
+    {"results", "--vault V [--project FILE] [--all] [--json F] [--csv F] EXAM_ID",
      "score the finished, accepted answer records of an exam against its project (downloaded "
      "from the file store unless FILE is given); --all shows every application with its state; "
-     "--json writes every result as one record of the station's JSON result file; a record "
+     "--json writes every result as one record of the station's JSON result file; --csv writes the "
+     "rows as a spreadsheet (RFC 4180, UTF-8 with a byte order mark); a record "
      "that cannot be scored is reported on its row and the command ends with status 1",
      &RunResults}};
 

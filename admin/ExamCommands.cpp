@@ -3,6 +3,7 @@
 
 #include "AdminCommand.h"
 #include "AdminFiles.h"
+#include "ExamCheck.h"
 #include "ExamTree.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
@@ -15,6 +16,36 @@
 namespace {
 
 const QString ExamFolder = QStringLiteral("QZ_EXAMS");
+
+// The findings of the check on a stream, one a line, and how many were errors.
+int WriteFindings(const QList<TExamFinding>& findings, QTextStream& stream)
+{
+    int errors = 0;
+    for (const TExamFinding& finding : findings) {
+        stream << ConsoleText(FindingLine(finding)) << '\n';
+        errors += finding.Error ? 1 : 0;
+    }
+    return errors;
+}
+
+TExamTreeBase& LoadProject(const QString& file, TExamTreeBase& tree)
+{
+    ReadFileAs(ExamProjectFile, file, [&tree](const QByteArray& bytes) {
+        tree.LoadFromStreamZip(bytes);
+    });
+    return tree;
+}
+
+int RunExamCheck(const QStringList& arguments, QTextStream& out)
+{
+    if (arguments.size() != 1)
+        throw EUsageError();
+    TExamTreeBase tree(false);
+    const QList<TExamFinding> findings = CheckExam(LoadProject(arguments.first(), tree));
+    const int errors = WriteFindings(findings, out);
+    out << errors << " errors, " << findings.size() - errors << " warnings\n";
+    return errors > 0 ? 1 : 0;
+}
 
 int RunExamCreate(const QStringList& arguments, QTextStream& out)
 {
@@ -59,8 +90,20 @@ int RunExamPublish(const QStringList& arguments, QTextStream& out)
     TAdminServers servers(args);
     const qint64 exam = TakeId(args, "--exam");
     const bool activate = TakeFlag(args, "--activate");
+    const bool force = TakeFlag(args, "--force");
     if (args.size() != 1)
         throw EUsageError();
+    {
+        // What the station would show wrong stops the publishing, unless forced.
+        TExamTreeBase tree(false);
+        QTextStream err(stderr);
+        const int errors = WriteFindings(CheckExam(LoadProject(args.first(), tree)), err);
+        if (errors > 0 && !force)
+            throw EPollarisError(QStringLiteral("%1 errors in the project (above); the published "
+                                                "exam is unchanged. Mend them, or publish "
+                                                "anyway with --force")
+                                     .arg(errors));
+    }
     // Only a project the station can read goes out.
     QByteArray packed = ReadFileAs(ExamProjectFile, args.first(), [](const QByteArray& bytes) {
         TExamTreeBase check(false);
@@ -168,11 +211,18 @@ const TAdminCommandRegistration examCreate{
      "--vault V --organizer ID --title TITLE --minutes N --key PASSWORD8 [--active] "
      "[--auto-result]",
      "add an exam of an organizer; prints its ID", &RunExamCreate}};
+const TAdminCommandRegistration examCheck{
+    {"exam check", "PROJECT",
+     "list what the station would show wrong of a packed exam project: keys no answer can match, "
+     "questions without a key, empty pages, names the question list cuts off; status 1 when "
+     "there are errors",
+     &RunExamCheck, true}};
 const TAdminCommandRegistration examPublish{
-    {"exam publish", "--vault V --exam ID [--activate] PROJECT",
-     "upload a packed exam project as QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path and "
-     "store its SHA-256 with the exam; the published exam stays usable if any step fails",
-     &RunExamPublish}};
+    {"exam publish", "--vault V --exam ID [--activate] [--force] PROJECT",
+     "check a packed exam project (refused on errors unless --force), upload it as "
+     "QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path and store its SHA-256 with the exam; the "
+     "published exam stays usable if any step fails",
+     &RunExamPublish, true}};
 const TAdminCommandRegistration ticketsGenerate{
     {"tickets generate", "--vault V --exam ID [--count N]",
      "issue new ticket numbers for an exam; prints one per line", &RunTicketsGenerate}};

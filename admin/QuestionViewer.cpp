@@ -3,7 +3,6 @@
 #include "CursorService.h"
 #include "ExamNodes.h"
 #include "FMXEmbedding.h"
-#include "PageViews.h"
 #include "RenderViewState.h"
 
 #include <QKeyEvent>
@@ -12,13 +11,6 @@
 namespace {
 
 constexpr int ColonHeight = 64;
-
-// The viewer shows a text page through its first item, where the station's media view would
-// have nothing to show.
-TFMXFormPaintType ViewerPaintType(const TPageItem* item)
-{
-    return item && item->ItemType() == itText ? fptTextItem : PaintTypeForPageItem(item);
-}
 
 void ShowColon(TFMXForm& renderer, QWidget& panel, TColon& colon)
 {
@@ -66,17 +58,8 @@ TQuestionViewer::TQuestionViewer(TExamDocument& document, bool answerMode, int c
 
 void TQuestionViewer::ShowPage(TExamDocument& document, int choosePage)
 {
-    TBody& body = document.Body();
-    if (body.PageCount() > 1 && choosePage == 0) {
-        fPageRenderer->SetPaintObject(&document);
-        fPageRenderer->SetFormPaintType(fptSelectPage);
-        return;
-    }
-    if (body.PageCount() == 0)
-        return;
-    body.SetCurrentPageIndex(qMax(choosePage, 1) - 1);
-    RenderViewState().PageJustChosen = choosePage > 0;
-    TPageItem* item = FirstPageItem(body.CurrentPage());
-    fPageRenderer->SetPaintObject(item);
-    fPageRenderer->SetFormPaintType(ViewerPaintType(item));
+    if (choosePage > 0 && choosePage <= document.Body().PageCount())
+        fPageRenderer->ShowChosenPage(document, choosePage);
+    else
+        fPageRenderer->ShowQuestionPages(document);
 }

@@ -10,6 +10,8 @@ class TExamDocument;
 class TExamNode;
 class TExamTreeBase;
 class TPageItem;
+class TTextItem;
+class QScrollBar;
 
 // The drawing surface of every exam view: question pages, headers and footers, the answer
 // panel, adverts. What it shows is chosen by FormPaintType and PaintObject; the object shown is
@@ -34,6 +36,24 @@ public:
     TExamNode* PaintNode() const { return fPaintNode; }
     void SetPaintObject(TPageItem* item);
     void SetPaintObject(TExamNode* node);
+
+    // The one way a question's pages are shown, on the exam card, in the question view and in
+    // the organizer's preview: a single page through the view of its first item, several pages
+    // through the page selector, no page as the blank view.
+    void ShowQuestionPages(TExamDocument& document);
+    // Page (from 1) of document as a press on its button in the page selector shows it; the
+    // next click on it goes back to the selector.
+    void ShowChosenPage(TExamDocument& document, int page);
+    // The page (from 1) of document the form shows as chosen in its page selector; 0 when it
+    // shows the selector or anything else.
+    int ChosenPage(const TExamDocument& document) const;
+
+    // The examinee's enlargement of text and images, 1 to 2; a page larger than the form gets
+    // scroll bars. The answer panel and the result sheet always fit the form.
+    qreal Zoom() const { return fZoom; }
+    void SetZoom(qreal zoom);
+    // How far the page is scrolled; 0, 0 when it fits.
+    QPointF ScrollOffset() const;
 
     qreal DrawScaleCoefX() const { return fDrawScale.X; }
     qreal DrawScaleCoefY() const { return fDrawScale.Y; }
@@ -75,6 +95,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -82,8 +104,12 @@ private:
     static const TInputHandlers& HandlersFor(TFMXFormPaintType type);
 
     TExamDocument* PaintDocument() const;
-    // Views of a question's pages: the view that shows the page's first item.
-    void ShowPageItem(TPageItem* item);
+    // The text item a text view shows, null in other views.
+    const TTextItem* ShownText() const;
+    // The scroll bars follow the size of what is shown against the form's size.
+    void UpdateScrollBars();
+    // The part of the form the page is drawn in: without the scroll bars that show.
+    QRectF PageRect() const;
 
     void ImageViewRelease(const QPointF& point);
     void AdvertRelease(const QPointF& point);
@@ -102,6 +128,11 @@ private:
 
     TFMXFormPaintType fFormPaintType = fptNone;
     TPageItem* fPaintItem = nullptr;
+    // The question whose page the form shows, null when it shows anything else.
+    TExamDocument* fPageOwner = nullptr;
+    qreal fZoom = 1;
+    QScrollBar* fVertScroll;
+    QScrollBar* fHorzScroll;
     TExamNode* fPaintNode = nullptr;
     TDrawScale fDrawScale;
     bool fOrganizerMode = false;

@@ -24,8 +24,8 @@ const TFMXForm::TInputHandlers& TFMXForm::HandlersFor(TFMXFormPaintType type)
     static const std::array<TInputHandlers, FMXFormPaintTypeCount> Table{{
         // fptNone: the blank view a page choice may lead to goes back to the selector.
         {nullptr, nullptr, &F::ImageViewRelease},
-        // fptTextItem
-        {},
+        // fptTextItem: a text page goes back to the selector like any other page.
+        {nullptr, nullptr, &F::ImageViewRelease},
         // fptSingleImage
         {nullptr, nullptr, &F::ImageViewRelease},
         // fptDocumentAnswerViewMode: looks like the edit mode, takes no input.
@@ -67,20 +67,13 @@ void TFMXForm::mouseReleaseEvent(QMouseEvent* event)
         (this->*handler)(event->position());
 }
 
-void TFMXForm::ShowPageItem(TPageItem* item)
-{
-    SetPaintObject(item);
-    SetFormPaintType(PaintTypeForPageItem(item));
-}
-
 void TFMXForm::ImageViewRelease(const QPointF&)
 {
     TRenderViewState& state = RenderViewState();
     TExamDocument* document = state.CurrentDocument;
-    if (document && document->Body().PageCount() > 1 && !state.PageJustChosen) {
-        SetPaintObject(document);
-        SetFormPaintType(fptSelectPage);
-    }
+    if (document && document == fPageOwner && document->Body().PageCount() > 1 &&
+        !state.PageJustChosen)
+        ShowQuestionPages(*document);
     state.PageJustChosen = false;
 }
 
@@ -128,10 +121,7 @@ void TFMXForm::PageChoice(const QPointF& point)
     const int page = HitRect(state.PageButtonRects, point);
     if (!document || page == 0 || page > document->Body().PageCount())
         return;
-    state.PressedPage = page;
-    state.PageJustChosen = true;
-    document->Body().SetCurrentPageIndex(page - 1);
-    ShowPageItem(FirstPageItem(document->Body().CurrentPage()));
+    ShowChosenPage(*document, page);
 }
 
 void TFMXForm::PageHover(const QPointF& point)

@@ -3,8 +3,10 @@
 #include "PageItems.h"
 #include "PollarisError.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QImageReader>
 #include <array>
 
 namespace {
@@ -70,11 +72,11 @@ void PaintBlank(QPainter& painter, const QRectF& rect, const TDrawScale& scale)
         frame.ClearToWhite();
 }
 
-QFont TextItemFont(const QPainter& painter, const TTextItem& item)
+QFont TextItemFont(const QPaintDevice* device, const TTextItem& item, qreal zoom)
 {
     const TFontSettings& settings = item.Font();
     QFont font(settings.Family());
-    font.setPointSizeF(FontPointSize(painter, settings.Size()));
+    font.setPointSizeF(FontPointSize(device, settings.Size() * zoom));
     font.setWeight(QFont::Weight(QtWeight(settings.Style().Weight)));
     font.setStretch(QtStretch(settings.Style().Stretch));
     if (settings.Style().Slant == TFontSlant::Italic)
@@ -86,8 +88,37 @@ QFont TextItemFont(const QPainter& painter, const TTextItem& item)
     return font;
 }
 
+TTextLayout LayOutText(const QPaintDevice* device, const TTextItem& item, const QSizeF& view,
+                       qreal zoom)
+{
+    TTextLayout layout;
+    layout.Font = TextItemFont(device, item, zoom);
+    const QFontMetricsF metrics(layout.Font, device);
+    layout.Wrapped = item.WordWrap();
+    if (!layout.Wrapped) {
+        const QSizeF extent = metrics.size(0, item.Text());
+        if (view.width() >= extent.width() && view.height() >= extent.height())
+            return layout;
+        const qreal s = qMin(view.width() / extent.width(), view.height() / extent.height());
+        if (s * item.Font().Size() * zoom >= MinReadableTextSize) {
+            layout.Scale = s;
+            return layout;
+        }
+        // Shrunk to one line it could not be read: it wraps instead.
+        layout.Wrapped = true;
+    }
+    const qreal width = qMax<qreal>(1, view.width() - 2 * WrappedTextMargin);
+    layout.Height =
+        metrics
+            .boundingRect(QRectF(0, 0, width, 1e9),
+                          int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), item.Text())
+            .height() +
+        2 * WrappedTextMargin;
+    return layout;
+}
+
 void PaintTextItem(QPainter& painter, const QRectF& rect, const TDrawScale& scale,
-                   const TTextItem& item)
+                   const TTextItem& item, const TViewport& viewport)
 {
     TPaintFrame frame(painter, rect, scale);
     if (!frame.Active())
@@ -95,25 +126,54 @@ void PaintTextItem(QPainter& painter, const QRectF& rect, const TDrawScale& scal
     frame.ClearToWhite();
     if (item.ItemType() != itText)
         return;
-    const QFont font = TextItemFont(painter, item);
-    painter.setFont(font);
     frame.SetMatrix(ToQTransform(item.Matrix()));
     painter.setPen(ToQColor(item.FontColor()));
     painter.setOpacity(item.Opacity());
     if (item.ItemMode() == imComplex) {
+        painter.setFont(TextItemFont(painter.device(), item, viewport.Zoom));
         painter.drawText(ToQRectF(item.Bounds()), TextFlags(item), item.Text());
         return;
     }
-    const QSizeF extent = QFontMetricsF(font, painter.device()).size(0, item.Text());
+    const TTextLayout layout = LayOutText(painter.device(), item, rect.size(), viewport.Zoom);
+    painter.setFont(layout.Font);
+    if (layout.Wrapped) {
+        // Wrapped inside the view at the text's own size; a text taller than the view starts
+        // at the top and is scrolled by the viewport's offset.
+        frame.SetMatrix(QTransform());
+        const int align = int(QtAlign(item.HorzAlign(), item.VertAlign()));
+        const bool fits = layout.Height <= rect.height();
+        QRectF box = rect.adjusted(WrappedTextMargin, WrappedTextMargin, -WrappedTextMargin,
+                                   -WrappedTextMargin);
+        if (!fits)
+            box = QRectF(box.left(), rect.top() + WrappedTextMargin - viewport.Offset.y(),
+                         box.width(), layout.Height - 2 * WrappedTextMargin);
+        painter.setClipRect(rect);
+        painter.drawText(box, align | int(Qt::TextWordWrap), item.Text());
+        return;
+    }
     QRectF textRect = rect;
-    if (rect.width() < extent.width() || rect.height() < extent.height()) {
+    if (layout.Scale != 1) {
         // The scaling replaces the item's own matrix.
-        const qreal s = qMin(rect.width() / extent.width(), rect.height() / extent.height());
+        const qreal s = layout.Scale;
         frame.SetMatrix(QTransform::fromScale(s, s) *
                         QTransform::fromTranslate(rect.left(), rect.top()));
         textRect = QRectF(0, 0, rect.width() / s, rect.height() / s);
     }
     painter.drawText(textRect, TextFlags(item), item.Text());
+}
+
+QSizeF ImageItemSize(const TPageItem& item, const QSizeF& view, qreal zoom)
+{
+    const auto* media = dynamic_cast<const TMediaItem*>(&item);
+    if (!media || item.ItemType() != itImage)
+        return {};
+    QByteArray bytes = media->Content();
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QSizeF size = reader.size();
+    if (size.isEmpty())
+        return {};
+    return size * FitScale(size, view) * zoom;
 }
 
 qreal FitScale(const QSizeF& image, const QSizeF& view)
@@ -126,7 +186,7 @@ qreal FitScale(const QSizeF& image, const QSizeF& view)
 }
 
 void PaintSingleImage(QPainter& painter, const QRectF& rect, const TDrawScale& scale,
-                      const TPageItem& item)
+                      const TPageItem& item, const TViewport& viewport)
 {
     TPaintFrame frame(painter, rect, scale);
     if (!frame.Active())
@@ -139,11 +199,15 @@ void PaintSingleImage(QPainter& painter, const QRectF& rect, const TDrawScale& s
     if (image.isNull())
         throw EPollarisError(QStringLiteral("Unsupported image format"));
     frame.SetMatrix(ToQTransform(item.Matrix()));
-    const qreal s = FitScale(image.size(), rect.size());
+    const qreal s = FitScale(image.size(), rect.size()) * viewport.Zoom;
     const QSizeF drawn(image.width() * s, image.height() * s);
-    const QRectF target(rect.left() + (rect.width() - drawn.width()) / 2,
-                        rect.top() + (rect.height() - drawn.height()) / 2, drawn.width(),
-                        drawn.height());
+    // Centred where it fits; an enlarged image larger than the view is scrolled.
+    const auto start = [](qreal from, qreal view, qreal length, qreal offset) {
+        return length <= view ? from + (view - length) / 2 : from - offset;
+    };
+    const QRectF target(start(rect.left(), rect.width(), drawn.width(), viewport.Offset.x()),
+                        start(rect.top(), rect.height(), drawn.height(), viewport.Offset.y()),
+                        drawn.width(), drawn.height());
     if (item.ItemMode() != imSingle)
         return;
     painter.setOpacity(item.Opacity());

@@ -12,6 +12,8 @@ TFMXFormPaintType PaintTypeForPageItem(const TPageItem* item)
     if (!item)
         return fptNone;
     switch (item->ItemType()) {
+    case itText:
+        return fptTextItem;
     case itImage:
         return fptSingleImage;
     case itAudio:

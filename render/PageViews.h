@@ -9,6 +9,6 @@ class TPageItem;
 // view.
 TPageItem* FirstPageItem(const TPage& page);
 
-// The view that shows a page's first item: an image in the image view, audio, video and files
-// behind the media button, anything else (text, no item) as the blank view.
+// The view that shows a page's first item: a text as text, an image in the image view, audio,
+// video and files behind the media button, anything else (no item) as the blank view.
 TFMXFormPaintType PaintTypeForPageItem(const TPageItem* item);

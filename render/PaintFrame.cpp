@@ -33,10 +33,15 @@ QTransform ToQTransform(const TMatrix& m)
     return QTransform(m.m11, m.m12, m.m13, m.m21, m.m22, m.m23, m.m31, m.m32, m.m33);
 }
 
+qreal FontPointSize(const QPaintDevice* device, qreal size)
+{
+    const int dpi = device ? device->logicalDpiY() : 96;
+    return qMax<qreal>(size, 0.01) * 72.0 / (dpi > 0 ? dpi : 96);
+}
+
 qreal FontPointSize(const QPainter& painter, qreal size)
 {
-    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-    return qMax<qreal>(size, 0.01) * 72.0 / (dpi > 0 ? dpi : 96);
+    return FontPointSize(painter.device(), size);
 }
 
 void SetFontSize(QPainter& painter, qreal size)

@@ -56,6 +56,7 @@ QTransform ToQTransform(const TMatrix& matrix);
 
 // Font sizes are given in the drawing's own units (device-independent pixels), fractions kept;
 // Qt's point size for such a size on the painter's device.
+qreal FontPointSize(const QPaintDevice* device, qreal size);
 qreal FontPointSize(const QPainter& painter, qreal size);
 void SetFontSize(QPainter& painter, qreal size);
 

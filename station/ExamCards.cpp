@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int LeftColumnWidth = 310;
+// The width of the question area from which the answer grid shows beside the question.
+constexpr int AnswerBesideMinWidth = 900;
 constexpr int TreeNodeHeight = 27;
 constexpr int HeaderFooterHeight = 120;
 constexpr int AdvertButtonWidth = 50;
@@ -317,14 +319,7 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
 
     PanelQuestion = NamedWidget<QWidget>(QStringLiteral("PanelQuestion"), this);
     PanelHeader = WhitePanel(QStringLiteral("PanelHeader"), PanelQuestion);
-    // The page sits in a scroll box of its own: zoomed, it grows beyond its place and scrolls.
-    ScrollBoxPage = NamedWidget<QScrollArea>(QStringLiteral("ScrollBoxPage"), PanelQuestion);
-    ScrollBoxPage->setFrameShape(QFrame::NoFrame);
-    ScrollBoxPage->setWidgetResizable(true);
-    ScrollBoxPage->setFocusPolicy(Qt::NoFocus);
-    PanelPage = WhitePanel(QStringLiteral("PanelPage"), ScrollBoxPage);
-    ScrollBoxPage->setWidget(PanelPage);
-    ScrollBoxPage->installEventFilter(this);
+    PanelPage = WhitePanel(QStringLiteral("PanelPage"), PanelQuestion);
     PanelFooter = WhitePanel(QStringLiteral("PanelFooter"), PanelQuestion);
     PanelHeader->setFixedHeight(HeaderFooterHeight);
     PanelFooter->setFixedHeight(HeaderFooterHeight);
@@ -332,13 +327,18 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     question->setContentsMargins(0, 0, 0, 0);
     question->setSpacing(1);
     question->addWidget(PanelHeader);
-    question->addWidget(ScrollBoxPage, 1);
+    question->addWidget(PanelPage, 1);
     question->addWidget(PanelFooter);
+
+    // The answer grid beside the question, on a card wide enough.
+    PanelAnswerBeside = WhitePanel(QStringLiteral("PanelAnswerBeside"), this);
+    PanelAnswerBeside->hide();
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->addWidget(PanelLeftQuestions);
-    body->addWidget(PanelQuestion, 1);
+    body->addWidget(PanelQuestion, 3);
+    body->addWidget(PanelAnswerBeside, 2);
     auto* card = new QVBoxLayout(this);
     card->setContentsMargins(0, 0, 0, 0);
     card->setSpacing(0);
@@ -376,11 +376,6 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
 
 bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ScrollBoxPage) {
-        if (event->type() == QEvent::Resize)
-            LayOutPage();
-        return QWidget::eventFilter(watched, event);
-    }
     if (event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = press->key();
@@ -571,15 +566,31 @@ void TCardExamProcess::SetFlagChecked(bool checked)
 
 void TCardExamProcess::SetZoom(int percent)
 {
-    fZoom = qBound(100, percent, 200);
-    LayOutPage();
+    const int zoom = qBound(100, percent, 200);
+    if (zoom == fZoom)
+        return;
+    fZoom = zoom;
+    emit ZoomChanged(fZoom);
 }
 
-void TCardExamProcess::LayOutPage()
+void TCardExamProcess::SetAnswerOpen(bool open)
 {
-    // At 100 percent the page fills its place as before; zoomed, it is that much larger.
-    const QSize place = ScrollBoxPage->size();
-    PanelPage->setMinimumSize(fZoom == 100 ? QSize(0, 0) : place * (qreal(fZoom) / 100.0));
+    fAnswerOpen = open;
+    PanelAnswerBeside->setVisible(AnswerBeside());
+}
+
+bool TCardExamProcess::AnswerBeside() const
+{
+    return fAnswerOpen && width() - LeftColumnWidth >= AnswerBesideMinWidth;
+}
+
+void TCardExamProcess::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (AnswerBeside() != !PanelAnswerBeside->isHidden()) {
+        PanelAnswerBeside->setVisible(AnswerBeside());
+        emit AnswerLayoutChanged();
+    }
 }
 
 bool TCardExamProcess::ViewKey(int key, Qt::KeyboardModifiers modifiers)

@@ -77,6 +77,12 @@ public:
     QWidget& HeaderPanel() const { return *PanelHeader; }
     QWidget& PagePanel() const { return *PanelPage; }
     QWidget& FooterPanel() const { return *PanelFooter; }
+    // While the answer grid is open, a card wide enough keeps the page in its place and shows
+    // the grid beside the question, in AnswerBesidePanel; a narrower card shows the grid in the
+    // page's place.
+    void SetAnswerOpen(bool open);
+    bool AnswerBeside() const;
+    QWidget& AnswerBesidePanel() const { return *PanelAnswerBeside; }
     void SetHeaderVisible(bool visible);
     void SetFooterVisible(bool visible);
 
@@ -101,8 +107,8 @@ public:
     // The flag button shows the focused question's flag.
     void SetFlagChecked(bool checked);
 
-    // The question page and its answer grid drawn larger, from 100 to 200 percent; a page
-    // larger than its place scrolls. Ctrl + and Ctrl - step by 25, Ctrl 0 goes back to 100.
+    // The question's header, page and footer drawn larger, from 100 to 200 percent (the answer
+    // grid always fits its place). Ctrl + and Ctrl - step by 25, Ctrl 0 goes back to 100.
     void SetZoom(int percent);
     int Zoom() const { return fZoom; }
     // A zoom or contrast key with its modifiers; true when it was one.
@@ -120,9 +126,13 @@ signals:
     void PrevClicked();
     // The focused tree row changed to node (null for none).
     void NodeFocused(TExamNode* node);
+    void ZoomChanged(int percent);
+    // The open answer grid moved beside the question or back into the page's place.
+    void AnswerLayoutChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTreeWidgetItem* ItemOf(TExamNode* node) const;
@@ -130,7 +140,6 @@ private:
     void AddNode(TExamNode& node, QTreeWidgetItem* parent);
     void RefreshMarks(QTreeWidgetItem* item);
     void RefreshMark(QTreeWidgetItem* item);
-    void LayOutPage();
 
     QFrame* PanelExamProccessTitle;
     QLabel* LabelExamTaker;
@@ -154,11 +163,12 @@ private:
     QToolButton* ButtonNext;
     QWidget* PanelQuestion;
     QWidget* PanelHeader;
-    QScrollArea* ScrollBoxPage;
     QWidget* PanelPage;
     QWidget* PanelFooter;
+    QWidget* PanelAnswerBeside;
     TKeyHandler fKeyHandler;
     int fZoom = 100;
+    bool fAnswerOpen = false;
     bool fHighContrast = false;
     TFlagQuery fFlagQuery;
     int fTimeWarning = 0;

@@ -16,7 +16,6 @@
 #include "FormMain.h"
 #include "FormWait.h"
 #include "MessageService.h"
-#include "PageViews.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
 #include "RenderViewState.h"
@@ -68,9 +67,13 @@ TDateTime ToDateTime(const QDateTime& time)
 
 } // namespace
 
-TExamRun::TExamRun(TExamRunContext context) : c(std::move(context)), fJournal(QString())
+TExamRun::TExamRun(TExamRunContext context)
+    : c(std::move(context)), fJournal(QString()),
+      fPageBeside(new TFMXForm(&c.CardExamProcess.PagePanel()))
 {
     InstallExamAccessibility();
+    fPageBeside->setObjectName(QStringLiteral("PageBesideRenderer"));
+    fPageBeside->hide();
 }
 
 TExamRun::~TExamRun() = default;
@@ -106,13 +109,14 @@ void TExamRun::BindTaskHooks()
     // The renderers call back into the run.
     c.PageRenderer.SetOnCallBackAnswerEvent(
         Guarded<TFMXForm*>([this](TFMXForm*) { AnswerCallBack(); }));
-    c.PageRenderer.SetOnCallBackKeyEvent(
-        [this](TFMXForm*, int& key, QChar&, Qt::KeyboardModifiers shift) {
-            // The zoom and contrast keys work on the answer grid as well.
-            if (c.Tasks.TaskKind() == tkExamProcess && c.CardExamProcess.ViewKey(key, shift))
-                return;
-            Guarded([this, key] { KeyCallBack(key); })();
-        });
+    const auto keys = [this](TFMXForm*, int& key, QChar&, Qt::KeyboardModifiers shift) {
+        // The zoom and contrast keys work on the answer grid and the page as well.
+        if (c.Tasks.TaskKind() == tkExamProcess && c.CardExamProcess.ViewKey(key, shift))
+            return;
+        Guarded([this, key] { KeyCallBack(key); })();
+    };
+    c.PageRenderer.SetOnCallBackKeyEvent(keys);
+    fPageBeside->SetOnCallBackKeyEvent(keys);
     c.PageRenderer.SetOnNextAdvert(Guarded<TFMXForm*>([this](TFMXForm*) { NextAdvert(); }));
     c.PageRenderer.SetOnShowDocument(
         Guarded<TExamDocument*>([this](TExamDocument* doc) { ShowDocument(doc); }));
@@ -134,6 +138,16 @@ void TExamRun::BindTaskHooks()
     connect(&exam, &TCardExamProcess::PrevClicked, this, Guarded([this] { PrevQuestion(); }));
     connect(&exam, &TCardExamProcess::FlagClicked, this, Guarded([this] { ToggleFlag(); }));
     exam.SetFlagQuery([this](const TExamNode* node) { return IsFlagged(node); });
+    connect(&exam, &TCardExamProcess::ZoomChanged, this, [this](int percent) {
+        for (TFMXForm* renderer :
+             {&c.PageRenderer, &c.HeaderRenderer, &c.FooterRenderer, fPageBeside.get()})
+            renderer->SetZoom(percent / 100.0);
+    });
+    connect(&exam, &TCardExamProcess::AnswerLayoutChanged, this, Guarded([this] {
+        auto* doc = dynamic_cast<TExamDocument*>(c.CardExamProcess.FocusedNode());
+        if (fAnswerMode && doc)
+            ShowAnswerPanel(*doc);
+    }));
     connect(&exam, &TCardExamProcess::NodeFocused, this,
             Guarded<TExamNode*>([this](TExamNode* node) { ShowQuestion(node); }));
     exam.SetKeyHandler([this](int key) {
@@ -479,6 +493,8 @@ void TExamRun::ShowQuestion(TExamNode* node)
     DrawColon(c.FooterRenderer, doc->Footer().TextItem(), card.FooterPanel(), visible);
     card.SetFooterVisible(visible);
     RenderViewState().CurrentDocument = doc;
+    card.SetAnswerOpen(false);
+    fPageBeside->hide();
     DrawBody(*doc, card.PagePanel());
     card.SetFlagChecked(IsFlagged(doc));
     card.FocusTree();
@@ -497,19 +513,8 @@ void TExamRun::DrawColon(TFMXForm& renderer, TTextItem& item, QWidget& panel, bo
 
 void TExamRun::DrawBody(TExamDocument& doc, QWidget& panel)
 {
-    TBody& body = doc.Body();
-    if (body.PageCount() == 1) {
-        TPageItem* item = FirstPageItem(body.CurrentPage());
-        c.PageRenderer.SetPaintObject(item);
-        // A text page is drawn as text: as a media page it would show the examinee nothing.
-        c.PageRenderer.SetFormPaintType(
-            item && item->ItemType() == itText ? fptTextItem : PaintTypeForPageItem(item));
-        Embed(c.PageRenderer, panel);
-    } else if (body.PageCount() > 1) {
-        c.PageRenderer.SetPaintObject(&doc);
-        c.PageRenderer.SetFormPaintType(fptSelectPage);
-        Embed(c.PageRenderer, panel);
-    }
+    c.PageRenderer.ShowQuestionPages(doc);
+    Embed(c.PageRenderer, panel);
 }
 
 void TExamRun::ButtonAnswerClick()
@@ -528,10 +533,30 @@ void TExamRun::ButtonAnswerClick()
 void TExamRun::ShowAnswerPanel(TExamDocument& doc)
 {
     doc.SetEditMode(true);
+    TCardExamProcess& card = c.CardExamProcess;
+    card.SetAnswerOpen(true);
+    QWidget* grid = &card.PagePanel();
+    if (card.AnswerBeside()) {
+        // The page stays in view, drawn by a renderer of its own; a page chosen in the
+        // selector stays chosen.
+        const int chosen = c.PageRenderer.ChosenPage(doc) ? c.PageRenderer.ChosenPage(doc)
+                           : fPageBeside->isHidden()      ? 0
+                                                          : fPageBeside->ChosenPage(doc);
+        if (chosen) {
+            fPageBeside->ShowChosenPage(doc, chosen);
+            RenderViewState().PageJustChosen = false; // no click of it to wait for
+        } else {
+            fPageBeside->ShowQuestionPages(doc);
+        }
+        Embed(*fPageBeside, card.PagePanel());
+        grid = &card.AnswerBesidePanel();
+    } else {
+        fPageBeside->hide();
+    }
     c.PageRenderer.SetPaintObject(&doc);
     c.PageRenderer.SetFormPaintType(doc.Ready() ? fptDocumentAnswerEditMode
                                                 : fptDocumentAnswerViewMode);
-    Embed(c.PageRenderer, c.CardExamProcess.PagePanel());
+    Embed(c.PageRenderer, *grid);
     fAnswerMode = true;
 }
 

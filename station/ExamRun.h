@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QWidget;
@@ -161,6 +162,8 @@ private:
 
     TExamRunContext c;
     TAnswerJournal fJournal;
+    // The question's page while the answer grid shows beside it; owned by the page's panel.
+    QPointer<TFMXForm> fPageBeside;
     int fAdvertIndex = 0;
     bool fAnswerMode = false;
     qint32 fRemaindedTime = 0;

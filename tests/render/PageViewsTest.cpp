@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,7 +88,7 @@ TEST_F(PageViewsTest, ChoosingAPageSelectsItsView)
     {
         int Page;
         TFMXFormPaintType Type;
-    } cases[] = {{1, fptSingleImage}, {2, fptSingleFile}, {3, fptNone}, {4, fptNone}};
+    } cases[] = {{1, fptSingleImage}, {2, fptSingleFile}, {3, fptNone}, {4, fptTextItem}};
     for (const auto& c : cases) {
         ShowSelector(document);
         Click(fForm, PageButton(c.Page));
@@ -97,6 +99,66 @@ TEST_F(PageViewsTest, ChoosingAPageSelectsItsView)
         Click(fForm, QPointF(5, 5));
         EXPECT_EQ(fForm.FormPaintType(), fptSelectPage) << "page " << c.Page;
     }
+}
+
+TEST_F(PageViewsTest, TextPageChosenInTheSelectorShowsItsText)
+{
+    TExamDocument& document = MultiPageQuestion();
+    auto& text = static_cast<TTextItem&>(document.Body().Page(3).Item(0));
+    text.SetText(QStringLiteral("Page four"));
+    text.SetFontColor(0xFF0000FF);
+    ShowSelector(document);
+    Click(fForm, PageButton(4));
+    EXPECT_EQ(fForm.PaintItem(), &text);
+    EXPECT_FALSE(ColorBounds(Rendered(fForm), Qt::blue, 100).isEmpty());
+}
+
+TEST_F(PageViewsTest, HeaderFormIgnoresClicksWhileAQuestionOfSeveralPagesIsCurrent)
+{
+    TExamDocument& document = MultiPageQuestion();
+    RenderViewState().CurrentDocument = &document;
+    fForm.SetPaintObject(&document.Header().TextItem());
+    fForm.SetFormPaintType(fptTextItem);
+    Click(fForm, QPointF(5, 5));
+    EXPECT_EQ(fForm.FormPaintType(), fptTextItem);
+}
+
+TEST_F(PageViewsTest, LongTextAndZoomedImagesGetScrollBars)
+{
+    TTextItem text;
+    text.SetWordWrap(true);
+    text.SetText(QString(QStringLiteral("many words of a long question ")).repeated(120));
+    fForm.SetPaintObject(&text);
+    fForm.SetFormPaintType(fptTextItem);
+    auto* vertical = fForm.findChildren<QScrollBar*>().value(0);
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_EQ(vertical->orientation(), Qt::Vertical);
+    EXPECT_FALSE(vertical->isHidden());
+    EXPECT_GT(vertical->maximum(), 0);
+    const QImage top = Rendered(fForm);
+    QWheelEvent wheel(QPointF(100, 100), fForm.mapToGlobal(QPointF(100, 100)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&fForm, &wheel);
+    EXPECT_GT(fForm.ScrollOffset().y(), 0);
+    EXPECT_NE(Rendered(fForm), top);
+
+    // A short text needs no bar; neither does an image at 100 percent, but zoomed past the view
+    // it gets both, and its pixels are enlarged.
+    text.SetText(QStringLiteral("short"));
+    fForm.SetPaintObject(&text);
+    EXPECT_TRUE(vertical->isHidden());
+    TImageItem image;
+    image.SetContent(PngContent(600, 450, Qt::red));
+    fForm.SetPaintObject(&image);
+    fForm.SetFormPaintType(fptSingleImage);
+    EXPECT_EQ(fForm.findChildren<QScrollBar*>().value(1)->isHidden(), true);
+    EXPECT_EQ(ColorBounds(Rendered(fForm), Qt::red).size(), QSize(600, 450));
+    fForm.SetZoom(1.5);
+    EXPECT_FALSE(vertical->isHidden());
+    EXPECT_FALSE(fForm.findChildren<QScrollBar*>().value(1)->isHidden());
+    const QRect zoomed = ColorBounds(Rendered(fForm), Qt::red);
+    EXPECT_EQ(zoomed.topLeft(), QPoint(0, 0));
+    EXPECT_GE(zoomed.width(), 600);
 }
 
 TEST_F(PageViewsTest, SelectorHoverAndPressStyles)
@@ -145,6 +207,16 @@ TEST_F(PageViewsTest, AdvertReleaseMovesOnWithAnyButton)
                         Qt::RightButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&fForm, &release);
     EXPECT_EQ(next, 2);
+}
+
+TEST_F(PageViewsTest, AdvertOfTextShowsItsText)
+{
+    TTextItem advert;
+    advert.SetText(QStringLiteral("Welcome"));
+    advert.SetFontColor(0xFF0000FF);
+    fForm.SetPaintObject(&advert);
+    fForm.SetFormPaintType(fptViewAdvert);
+    EXPECT_FALSE(ColorBounds(Rendered(fForm), Qt::blue, 100).isEmpty());
 }
 
 TEST_F(PageViewsTest, AdvertWithoutItemsShowsTheBlankView)

@@ -85,6 +85,78 @@ TEST_F(PaintersTest, HeaderThatFitsKeepsItsSizeAndMatrix)
     EXPECT_EQ(moved.translated(-30, 0), small);
 }
 
+// A long text of the given wrap, 24 units high as the project gives it.
+std::unique_ptr<TTextItem> LongText(bool wordWrap, int words)
+{
+    auto item = std::make_unique<TTextItem>();
+    QStringList text;
+    for (int i = 0; i < words; ++i)
+        text << QStringLiteral("word%1").arg(i);
+    item->SetText(text.join(' '));
+    item->Font().SetSize(24);
+    item->SetWordWrap(wordWrap);
+    item->SetFontColor(0xFF0000FF);
+    return item;
+}
+
+// The rows of an image that hold ink of a colour, as runs of [first, last] rows: one per line.
+QList<QPair<int, int>> InkLines(const QImage& image, QColor color)
+{
+    QList<QPair<int, int>> lines;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = qAbs(QColor(image.pixel(x, y)).blue() - color.blue()) < 60 &&
+                  QColor(image.pixel(x, y)).red() < 120;
+        if (!ink)
+            continue;
+        if (!lines.isEmpty() && lines.last().second == y - 1)
+            lines.last().second = y;
+        else
+            lines.append({y, y});
+    }
+    return lines;
+}
+
+TEST_F(PaintersTest, LongTextWrapsInsideItsViewAtItsOwnSize)
+{
+    // Wrapped by the project, or one line that could only fit at an unreadable size.
+    for (const bool wordWrap : {true, false}) {
+        const auto item = LongText(wordWrap, 60);
+        const QImage image = PaintText(*item, 600, 400);
+        const QRect ink = ColorBounds(image, Qt::blue, 100);
+        ASSERT_FALSE(ink.isEmpty()) << wordWrap;
+        EXPECT_GE(ink.left(), int(WrappedTextMargin) - 1) << wordWrap;
+        EXPECT_LE(ink.right(), 600 - int(WrappedTextMargin)) << wordWrap;
+        const auto lines = InkLines(image, Qt::blue);
+        EXPECT_GE(lines.size(), 4) << wordWrap;
+        for (const auto& line : lines) // every line as tall as 24-unit letters, not shrunk
+            EXPECT_GE(line.second - line.first + 1, 14) << wordWrap;
+    }
+}
+
+TEST_F(PaintersTest, WrappedTextTallerThanItsViewScrolls)
+{
+    const auto item = LongText(true, 400);
+    const TTextLayout layout = LayOutText(nullptr, *item, QSizeF(600, 200), 1);
+    ASSERT_TRUE(layout.Wrapped);
+    ASSERT_GT(layout.Height, 400);
+    const auto paint = [&item](qreal offset) {
+        QImage image(600, 200, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        PaintTextItem(painter, QRectF(0, 0, 600, 200), {}, *item, {1, QPointF(0, offset)});
+        return image;
+    };
+    const QImage top = paint(0);
+    const QImage scrolled = paint(100);
+    EXPECT_GE(InkLines(top, Qt::blue).size(), 4);
+    EXPECT_NE(top, scrolled);
+    // Scrolled by 100 units, the view shows what lay 100 units lower.
+    EXPECT_EQ(top.copy(0, 100, 600, 60), scrolled.copy(0, 0, 600, 60));
+    // The zoom enlarges the text: more height at the same width.
+    EXPECT_GT(LayOutText(nullptr, *item, QSizeF(600, 200), 1.5).Height, layout.Height * 1.3);
+}
+
 struct TFitCase
 {
     QSizeF Image;

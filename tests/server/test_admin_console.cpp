@@ -25,6 +25,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cmath>
 
 namespace {
 
@@ -560,4 +561,175 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
                  EPollarisError);
 }
 
+// A CSV file as Python's csv module reads it: the rows, each a list of fields.
+QList<QStringList> ReadCsv(const QString& fileName)
+{
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import csv, json, sys\n"
+                             "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                             "    print(json.dumps(list(csv.reader(f, strict=True))))",
+                             fileName});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    QList<QStringList> rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue& field : row.toArray())
+            fields << field.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+// From a teacher's GIFT bank to the item analysis: the bank is imported and published, four
+// examinees finish (one late), one record is damaged and one annulled; `stats` analyses what
+// `results` scores, and the CSV files read back whole in a real CSV reader.
+TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
+{
+    const QString organizer = Ok({"organizer", "add", "--vault", fVault, "quorvane"});
+    const QString exam =
+        Ok({"exam", "create", "--vault", fVault, "--organizer", organizer, "--title",
+            "Geography, year 9", "--minutes", "45", "--key", "Stats001"});
+    const QString project = fDir.filePath("bank.qz");
+    Ok({"project", "import",
+        qEnvironmentVariable("POLLARIS_TEST_DATA") + "/import/gift/categories.gift", project,
+        "--subject-per-category"});
+    Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
+
+    // Three questions, keyed A (3 variants), A (3 variants), A (true/false).
+    TExamTreeBase tree(false);
+    tree.LoadFromFile(project);
+    QList<TGUID> guids;
+    tree.ForEachDocument([&](TExamDocument& doc) { guids << doc.GUID(); });
+    ASSERT_EQ(guids.size(), 3);
+    const auto record = [&](const QStringList& answers) {
+        TExamCompactAnswers compact;
+        compact.Answers.append({TGUID::NewGUID(), "#"});
+        for (int i = 0; i < 3; ++i)
+            compact.Answers.append({guids[i], answers[i]});
+        return compact.SaveToStreamZip();
+    };
+
+    TDatabaseSettings rootSettings = AdminSettings();
+    rootSettings.Database = fDatabase;
+    TDataModuleMain root([rootSettings] { return rootSettings; }, fDatabase + "_root");
+    ASSERT_TRUE(root.Connect());
+    const QDateTime start(QDate(2026, 5, 4), QTime(9, 0));
+    const auto add = [&](const QString& initials, int minutes, const QByteArray& answers,
+                         bool annulled = false) {
+        QSqlQuery query(root.Connection());
+        ASSERT_TRUE(query.prepare("insert into QZ_Students (Identity, Initials) values ('X', ?)"));
+        query.addBindValue(initials);
+        ASSERT_TRUE(query.exec());
+        const qint64 sid = query.lastInsertId().toLongLong();
+        ASSERT_TRUE(query.prepare("insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, "
+                                  "FinishDateTime, Answers, Accepted, Annulled) "
+                                  "values (?, ?, ?, 'f', ?, ?, ?, 1, ?)"));
+        for (const QVariant& value :
+             QVariantList{sid, organizer.toLongLong(), exam.toLongLong(), start,
+                          start.addSecs(60 * minutes), answers, annulled ? 1 : 0})
+            query.addBindValue(value);
+        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    };
+    // Scores 3, 2, 1 and 0; the last leaves the second question unanswered.
+    add("Əliyev Ə.", 30, record({"A  ", "A  ", "A "}));
+    add("Иванов И., \"Ваня\"", 30, record({"A  ", "A  ", " B"}));
+    add("Çelik Ş.", 50, record({"A  ", " B ", " B"}));
+    add("=HYPERLINK(\"x\")", 30, record({" B ", "   ", " B"}));
+    add("Damaged", 30, QByteArray("not a zlib stream"));
+    add("Annulled", 30, record({"A  ", "A  ", "A "}), true);
+
+    const QString json = fDir.filePath("stats.json"), csv = fDir.filePath("stats.csv"),
+                  html = fDir.filePath("stats.html");
+    const TRun run = Admin(
+        {"stats", "--vault", fVault, "--exam", exam, "--json", json, "--csv", csv, "--html", html});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.contains("1 answer records could not be scored")) << run.Err.toStdString();
+    QFile jsonFile(json);
+    ASSERT_TRUE(jsonFile.open(QIODevice::ReadOnly));
+    const QJsonObject stats = QJsonDocument::fromJson(jsonFile.readAll()).object();
+    EXPECT_EQ(stats["Title"].toString(), "Geography, year 9");
+    EXPECT_EQ(stats["Examinees"].toInt(), 4);
+    EXPECT_EQ(stats["Late"].toInt(), 1);
+    EXPECT_EQ(stats["NotScored"].toInt(), 1);
+    EXPECT_DOUBLE_EQ(stats["Mean"].toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(stats["Median"].toDouble(), 1.5);
+    EXPECT_NEAR(stats["StandardDeviation"].toDouble(), std::sqrt(5.0 / 3), 1e-9);
+    EXPECT_NEAR(stats["Alpha"].toDouble(), 0.75, 1e-9);
+    QList<int> histogram;
+    for (const QJsonValue& bin : stats["Histogram"].toArray())
+        histogram << bin["Count"].toInt();
+    EXPECT_EQ(histogram, (QList<int>{1, 1, 1, 1}));
+    const QJsonArray questions = stats["Questions"].toArray();
+    ASSERT_EQ(questions.size(), 3);
+    EXPECT_EQ(questions[0]["Subject"].toString(), "Mathematics");
+    EXPECT_DOUBLE_EQ(questions[0]["Facility"].toDouble(), 0.75);
+    EXPECT_NEAR(questions[0]["Discrimination"].toDouble(), 0.75 / std::sqrt(0.75 * 2.75), 1e-9);
+    EXPECT_EQ(questions[0]["Chosen"][0].toArray(), (QJsonArray{3, 1, 0}));
+    EXPECT_DOUBLE_EQ(questions[1]["UnansweredShare"].toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(questions[2]["Facility"].toDouble(), 0.25);
+    EXPECT_TRUE(questions[1]["Flags"].toArray().isEmpty());
+
+    const QList<QStringList> statsRows = ReadCsv(csv);
+    ASSERT_EQ(statsRows.size(), 4);
+    EXPECT_EQ(statsRows[0][0], "Number");
+    EXPECT_EQ(statsRows[2][1], "Geography / Rivers");
+    EXPECT_EQ(statsRows[1][6], "0.750");
+
+    QFile page(html);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    EXPECT_EQ(text.count("<svg"), 2);
+    EXPECT_FALSE(text.contains("<script"));
+    EXPECT_TRUE(text.contains("Geography, year 9"));
+
+    // results --csv: the same rows as the console shows, names intact in any script, quotes and
+    // commas kept, and an initials text that a spreadsheet would run as a formula made inert.
+    const QString resultsCsv = fDir.filePath("results.csv");
+    EXPECT_EQ(Admin({"results", "--vault", fVault, "--csv", resultsCsv, exam}).Status, 1);
+    QFile raw(resultsCsv);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"
+                                 "ID,Initials,"));
+    EXPECT_TRUE(bytes.contains("\r\n"));
+    const QList<QStringList> rows = ReadCsv(resultsCsv);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[1][1], "Əliyev Ə.");
+    EXPECT_EQ(rows[1][7], "3");
+    EXPECT_EQ(rows[2][1], "Иванов И., \"Ваня\"");
+    EXPECT_EQ(rows[3][1], "Çelik Ş.");
+    EXPECT_TRUE(rows[3][11].startsWith("OVERRUN")) << rows[3][11].toStdString();
+    EXPECT_EQ(rows[4][1], "'=HYPERLINK(\"x\")");
+    EXPECT_EQ(rows[4][7], "0");
+    EXPECT_EQ(rows[5][7], "");
+    EXPECT_TRUE(rows[5][11].startsWith("FAILED: ")) << rows[5][11].toStdString();
+}
+
 } // namespace
+
+TEST_F(AdminConsoleTest, AProjectTheStationWouldShowWrongIsPublishedOnlyWhenForced)
+{
+    const QString organizer = Ok({"organizer", "add", "--vault", fVault, "checked"});
+    const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
+                             "--title", "T", "--minutes", "5", "--key", "12345678"});
+    // A choice question whose key marks A, C and E.
+    const QString project = fDir.filePath("content.pqz");
+    Ok({"project", "build",
+        qEnvironmentVariable("POLLARIS_TEST_DATA") + "/content/three-subjects.json", project});
+    const QString published = FtpRoot() + "/pub/" + fTag + "/QZ_EXAMS/" + organizer + "_" + exam;
+
+    const TRun refused = Admin({"exam", "publish", "--vault", fVault, "--exam", exam, project});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_TRUE(refused.Err.contains("error: Subject \"Riyaziyyat\", question 1 (project show "
+                                     "--question 3): the key marks A, C, E"))
+        << refused.Err.toStdString();
+    EXPECT_TRUE(refused.Err.contains("1 errors in the project (above); the published exam is "
+                                     "unchanged"))
+        << refused.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(published));
+
+    Ok({"exam", "publish", "--vault", fVault, "--exam", exam, "--force", project});
+    EXPECT_TRUE(QFile::exists(published));
+}

@@ -48,6 +48,22 @@ void AddImagePage(TBody& body, QColor colour)
 
 } // namespace
 
+void SendControlKey(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::processEvents();
+}
+
+void KeepScreenshot(const QImage& image, const QString& name)
+{
+    EXPECT_FALSE(image.isNull());
+    const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(image.save(QDir(folder).filePath(name + ".png")));
+    }
+}
+
 std::unique_ptr<TExamTreeBase> MakeProject(int firstSubject, int secondSubject, int adverts)
 {
     auto tree = std::make_unique<TExamTreeBase>(true);

@@ -10,6 +10,7 @@
 #include "StationFixture.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +26,10 @@
 std::unique_ptr<TExamTreeBase> MakeProject(int firstSubject = 3, int secondSubject = 2,
                                            int adverts = 2);
 void SendKey(QWidget* widget, int key);
+// A key with Ctrl held, and the events it leads to processed.
+void SendControlKey(QWidget* widget, int key);
+// With POLLARIS_SCREENSHOT_DIR set, the image is kept there as a PNG file.
+void KeepScreenshot(const QImage& image, const QString& name);
 void SendClick(QWidget& widget, QPointF point);
 // Answers the next exam-parameters dialog with the given indexes (-1: nothing chosen), or
 // cancels it; delay milliseconds after it shows, beforeClose called just before.

@@ -555,23 +555,6 @@ TCardExamProcess& ExamCard(TFormMain& form)
     return *form.findChild<TCardExamProcess*>("CardExamProcess");
 }
 
-void SendControlKey(QWidget* widget, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::processEvents();
-}
-
-// With POLLARIS_SCREENSHOT_DIR set, the image is kept there as a PNG file.
-void KeepScreenshot(const QImage& image, const QString& name)
-{
-    EXPECT_FALSE(image.isNull());
-    const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(image.save(QDir(folder).filePath(name + ".png")));
-    }
-}
-
 } // namespace
 
 TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
@@ -709,7 +692,7 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
     EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
 }
 
-TEST_F(ExamRunTest, ZoomGrowsTheAnswerGridAndHighContrastSwitches)
+TEST_F(ExamRunTest, ZoomEnlargesThePageButTheAnswerGridFitsAndHighContrastSwitches)
 {
     auto form = CreateForm();
     form->resize(1280, 760);
@@ -726,22 +709,22 @@ TEST_F(ExamRunTest, ZoomGrowsTheAnswerGridAndHighContrastSwitches)
     };
     const qreal normal = cellSide();
     ASSERT_GT(normal, 0);
-    // key, the zoom after it, and the cell side against 100 percent
+    // key and the zoom after it; the page's renderers follow, the grid keeps filling its place
     struct TStep
     {
         int Key;
         int Zoom;
-        qreal Ratio;
     };
     const TStep steps[] = {
-        {Qt::Key_Plus, 125, 1.25},  {Qt::Key_Equal, 150, 1.5}, {Qt::Key_Plus, 175, 1.75},
-        {Qt::Key_Plus, 200, 2.0},   {Qt::Key_Plus, 200, 2.0}, // no further
-        {Qt::Key_Minus, 175, 1.75}, {Qt::Key_0, 100, 1.0},     {Qt::Key_Minus, 100, 1.0},
+        {Qt::Key_Plus, 125},  {Qt::Key_Equal, 150}, {Qt::Key_Plus, 175}, {Qt::Key_Plus, 200},
+        {Qt::Key_Plus, 200}, // no further
+        {Qt::Key_Minus, 175}, {Qt::Key_0, 100},     {Qt::Key_Minus, 100},
     };
     for (const TStep& step : steps) {
         SendControlKey(tree, step.Key);
         EXPECT_EQ(card.Zoom(), step.Zoom) << step.Key;
-        EXPECT_NEAR(cellSide() / normal, step.Ratio, 0.03) << step.Key;
+        EXPECT_EQ(form->findChild<TFMXForm*>("HeaderRenderer")->Zoom(), step.Zoom / 100.0);
+        EXPECT_NEAR(cellSide(), normal, 0.5) << step.Key;
     }
     // The same keys on the answer grid itself; the grid stays open.
     SendControlKey(&Renderer(*form), Qt::Key_Plus);

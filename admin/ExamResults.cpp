@@ -1,0 +1,129 @@
+#include "ExamResults.h"
+
+#include "AdminFiles.h"
+#include "Applications.h"
+#include "DateTimeText.h"
+#include "PollarisError.h"
+#include "ProjectHash.h"
+#include "ServerAccess.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// A finish later than start + duration by more than this is marked: the station's clock and
+// the upload take a moment.
+constexpr qint64 OverrunGraceSeconds = 60;
+
+} // namespace
+
+QString ResultDurationText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+TExamResults::TExamResults(TAdminServers& servers, qint64 exam, const QString& projectFile,
+                           bool all)
+    : fServers(servers), fExam(exam), fAll(all)
+{
+    QSqlQuery owner = servers.Run("select x.Duration, c.Login, x.Exam from QZ_Exams x "
+                                  "join QZ_Clients c on c.ID = x.CID where x.ID = ?",
+                                  {exam});
+    if (!owner.next())
+        throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
+    fDuration = owner.value(0).toLongLong();
+    fOrganizerLogin = owner.value(1).toString();
+    fTitle = owner.value(2).toString();
+    owner = QSqlQuery();
+
+    // The exam's project as the stations got it, unless a file is named; scores count only
+    // against the project the stations were given.
+    QByteArray project;
+    if (!projectFile.isEmpty()) {
+        project = ReadInputFile(projectFile);
+        CheckProjectHash(project, servers.Data().GetExamProjectHash(exam));
+    } else {
+        project = Applications::PublishedProject(servers, exam);
+    }
+    fScorer = std::make_unique<TResultScorer>(project);
+}
+
+TExamResults::~TExamResults() = default;
+
+void TExamResults::ForEach(const std::function<void(const TResultRow& row)>& visit)
+{
+    QString statement = "select e.ID, s.Initials, s.Identity, e.State, e.Accepted, e.Annulled, "
+                        "e.StartDateTime, e.FinishDateTime, e.Answers, "
+                        "timestampdiff(second, e.ServerStartDateTime, e.ServerFinishDateTime) "
+                        "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?";
+    if (!fAll)
+        statement += " and e.State = 'f' and e.Accepted = 1 and e.Annulled = 0";
+    QSqlQuery records = fServers.Run(statement + " order by e.ID", {fExam});
+    TExamTreeBase& tree = fScorer->Tree();
+    while (records.next()) {
+        TResultRow row;
+        row.ID = records.value(0).toLongLong();
+        row.Initials = records.value(1).toString();
+        row.Number = records.value(2).toString();
+        row.State = records.value(3).toString();
+        row.Accepted = records.value(4).toBool();
+        const bool annulled = records.value(5).toBool();
+        if (!records.value(6).isNull())
+            row.Start = records.value(6).toDateTime();
+        if (!records.value(7).isNull())
+            row.Finish = records.value(7).toDateTime();
+        const QByteArray answers = records.value(8).toByteArray();
+
+        row.Taken = QStringLiteral("-");
+        if (row.Start.isValid() && row.Finish.isValid()) {
+            const qint64 seconds = row.Start.secsTo(row.Finish);
+            row.Taken = ResultDurationText(qMax<qint64>(seconds, 0));
+            if (seconds > fDuration + OverrunGraceSeconds) {
+                row.Late = true;
+                row.Notes << QStringLiteral("OVERRUN: finished %1 after the exam's %2")
+                                 .arg(ResultDurationText(seconds), ResultDurationText(fDuration));
+            }
+        }
+        // The station's times are its own word; the server stamped the start and the finish
+        // itself, and a run it saw last longer overran whatever the station says.
+        if (!row.Late && !records.value(9).isNull()) {
+            const qint64 served = records.value(9).toLongLong();
+            if (served > fDuration + OverrunGraceSeconds) {
+                row.Late = true;
+                row.Notes << QStringLiteral("OVERRUN: the server saw %1 for the exam's %2")
+                                 .arg(ResultDurationText(served), ResultDurationText(fDuration));
+            }
+        }
+        if (fAll && !row.Accepted)
+            row.Notes << QStringLiteral("not accepted");
+
+        if (annulled || answers.isEmpty()) {
+            row.Notes.prepend(annulled ? QStringLiteral("annulled") : QStringLiteral("no answers"));
+            visit(row);
+            continue;
+        }
+        try {
+            const TAnswerRecord record = fScorer->Install(answers);
+            if (record.ResumedEntries > 0)
+                row.Notes << QStringLiteral("read on past %1 GUID(s) beginning with 00")
+                                 .arg(record.ResumedEntries);
+            row.Outcome = TResultRow::roScored;
+            TResultHeader& header = tree.ResultHeader();
+            header.Organizer = fOrganizerLogin;
+            header.Examiner = row.Initials;
+            header.StartDateTime = row.Start.isValid() ? DateTimeToValue(row.Start) : 0;
+            header.FinishDateTime = row.Finish.isValid() ? DateTimeToValue(row.Finish) : 0;
+        } catch (const EPollarisError& e) {
+            // One bad record is reported on its own row; the others are still scored.
+            row.Outcome = TResultRow::roFailed;
+            row.Notes.prepend(QStringLiteral("FAILED: ") + e.message());
+        } catch (const std::bad_alloc&) {
+            row.Outcome = TResultRow::roFailed;
+            row.Notes.prepend(QStringLiteral("FAILED: out of memory"));
+        }
+        visit(row);
+    }
+}
