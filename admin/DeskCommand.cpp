@@ -1,10 +1,13 @@
 // pollaris-admin desk: the organizer's window on one exam's applications.
 
 #include "AdminCommand.h"
+#include "ExamResults.h"
 #include "OrganizerDesk.h"
+#include "QtTranslations.h"
 #include "ResultScorer.h"
 #include "ResultWindow.h"
 #include "ServerAccess.h"
+#include "StatisticsView.h"
 
 #include <QApplication>
 
@@ -19,6 +22,8 @@ int RunDesk(const QStringList& arguments, QTextStream&)
     const int language = TakeOption(args, QStringLiteral("--language"), "0").toInt(&ok);
     if (!args.isEmpty() || !ok || language < 0 || language > 3)
         throw EUsageError();
+    // The print and save dialogs of the results speak the results' language.
+    UseQtTranslations(language);
     Applications::CheckExamExists(servers, exam);
     TOrganizerDesk desk(servers, exam);
     QByteArray project; // downloaded once, when the first result is opened
@@ -29,6 +34,18 @@ int RunDesk(const QStringList& arguments, QTextStream&)
             Applications::ScoredResult(servers, project, application.ID), language, &desk);
         window->setWindowFlag(Qt::Window);
         window->show();
+    };
+    desk.OpenStatistics = [&] {
+        auto* view = new TStatisticsView(
+            [&servers, exam](TStatsSource& source) {
+                TExamResults results(servers, exam, {}, false);
+                source.Exam = exam;
+                return AnalyseResults(results, source);
+            },
+            &desk);
+        view->setWindowFlag(Qt::Window);
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        view->show();
     };
     desk.show();
     return QApplication::exec();

@@ -29,6 +29,7 @@ public:
     QList<TExamFinding> Run()
     {
         CheckAdverts();
+        CheckParameters();
         int subjects = 0;
         for (const auto& node : fTree.Nodes()) {
             if (const auto* subject = dynamic_cast<const TExamContainer*>(node.get())) {
@@ -71,6 +72,21 @@ private:
             else
                 CheckShownItem(item, where);
             CheckHiddenItems(page, where);
+        }
+    }
+
+    // The exam parameters the examinee chooses at the finish.
+    void CheckParameters()
+    {
+        int number = 0;
+        for (const auto& parameter : fTree.ExamProperties().Values) {
+            const QString where = QStringLiteral("Exam parameter %1").arg(++number);
+            if (parameter->Name().trimmed().isEmpty())
+                Add(false, where,
+                    QStringLiteral("has no name: the examinee sees a list without a label"));
+            if (parameter->Strings().isEmpty())
+                Add(false, where + QStringLiteral(" \"%1\"").arg(parameter->Name()),
+                    QStringLiteral("has no values: the examinee can choose nothing"));
         }
     }
 

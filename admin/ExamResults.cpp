@@ -127,3 +127,18 @@ void TExamResults::ForEach(const std::function<void(const TResultRow& row)>& vis
         visit(row);
     }
 }
+
+TExamStats AnalyseResults(TExamResults& results, TStatsSource& source)
+{
+    TItemAnalysis analysis;
+    source.Title = results.Title();
+    results.ForEach([&](const TResultRow& row) {
+        if (row.Outcome == TResultRow::roScored) {
+            analysis.Add(results.Scorer().Tree());
+            source.Late += row.Late;
+        } else if (row.Outcome == TResultRow::roFailed) {
+            ++source.Failed;
+        }
+    });
+    return analysis.Result();
+}

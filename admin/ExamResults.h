@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemAnalysis.h"
 #include "ResultScorer.h"
 
 #include <QDateTime>
@@ -64,3 +65,6 @@ private:
 
 // "1:05:09" for a count of seconds.
 QString ResultDurationText(qint64 seconds);
+
+// The item analysis of every record the results score; fills source.
+TExamStats AnalyseResults(TExamResults& results, TStatsSource& source);

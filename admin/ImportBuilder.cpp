@@ -64,7 +64,7 @@ QString Key(const TImportedQuestion& question)
 }
 
 void AddQuestion(TExamContainer& subject, const QString& examName,
-                 const TImportedQuestion& question)
+                 const TImportedQuestion& question, const TImportLanguage& language)
 {
     auto& doc = subject.AddNew<TExamDocument>(false);
     doc.SetGUID(AnswerSafeGUID());
@@ -91,16 +91,18 @@ void AddQuestion(TExamContainer& subject, const QString& examName,
     SetColon(doc.Header(), subject.Name());
     // One subject is named after the exam already; the footer says it only under a category.
     SetColon(doc.Footer(), subject.Name() == examName ? QString() : examName);
-    AddTextPage(doc, ImportedPageText(question));
+    AddTextPage(doc, ImportedPageText(question, language));
     for (const QByteArray& image : question.Images)
         AddImagePage(doc, image);
 }
 
 } // namespace
 
-QString ImportedPageText(const TImportedQuestion& question)
+QString ImportedPageText(const TImportedQuestion& question, const TImportLanguage& language)
 {
     QStringList lines{question.Text, QString()};
+    if (question.Kind == TImportedQuestion::ikMultiple)
+        lines << language.MarkEveryRight() << QString();
     if (question.Kind == TImportedQuestion::ikMatching) {
         for (int row = 0; row < question.Rows.size(); ++row)
             lines << QStringLiteral("%1) %2").arg(row + 1).arg(question.Rows.at(row));
@@ -115,7 +117,8 @@ QString ImportedPageText(const TImportedQuestion& question)
 
 std::unique_ptr<TExamTreeBase> BuildImportedExam(const QString& examName,
                                                  const QList<TImportedQuestion>& questions,
-                                                 bool subjectPerCategory)
+                                                 bool subjectPerCategory,
+                                                 const TImportLanguage& language)
 {
     auto exam = std::make_unique<TExamTreeBase>(false);
     exam->SetGUID(AnswerSafeGUID());
@@ -132,7 +135,7 @@ std::unique_ptr<TExamTreeBase> BuildImportedExam(const QString& examName,
             subject->SetGUID(AnswerSafeGUID());
             subject->SetName(name);
         }
-        AddQuestion(*subject, examName, question);
+        AddQuestion(*subject, examName, question, language);
     }
     return exam;
 }

@@ -10,8 +10,10 @@
 // category when subjectPerCategory is set, else one subject named after the exam.
 std::unique_ptr<TExamTreeBase> BuildImportedExam(const QString& examName,
                                                  const QList<TImportedQuestion>& questions,
-                                                 bool subjectPerCategory);
+                                                 bool subjectPerCategory,
+                                                 const TImportLanguage& language);
 
 // The text of a question's page: the question, then "A) ..." per variant, or the numbered rows
-// and the lettered columns of a matching question.
-QString ImportedPageText(const TImportedQuestion& question);
+// and the lettered columns of a matching question; a question with several right variants says
+// so.
+QString ImportedPageText(const TImportedQuestion& question, const TImportLanguage& language);

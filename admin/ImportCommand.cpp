@@ -81,7 +81,7 @@ int ProjectImport(const QStringList& arguments, QTextStream& out)
     const QString examName =
         result.Title.isEmpty() ? QFileInfo(bank).completeBaseName() : result.Title;
     const std::unique_ptr<TExamTreeBase> exam =
-        BuildImportedExam(examName, result.Questions, perCategory);
+        BuildImportedExam(examName, result.Questions, perCategory, language);
     // SaveToFile replaces the output in one step; a failure leaves no partial project.
     exam->SaveToFile(args.at(1));
     out << "imported " << result.Questions.size() << " of "

@@ -23,6 +23,14 @@ QString TImportLanguage::FalseWord() const
     return words.value(Index, words.first());
 }
 
+QString TImportLanguage::MarkEveryRight() const
+{
+    static const QStringList words{"Mark every right answer.", "Bütün doğru cavabları işarələyin.",
+                                   "Отметьте все правильные ответы.",
+                                   "Bütün doğru cevapları işaretleyin."};
+    return words.value(Index, words.first());
+}
+
 namespace {
 
 QString Percent(double fraction)

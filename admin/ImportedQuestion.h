@@ -74,6 +74,8 @@ struct TImportLanguage
     QString Code() const;
     QString TrueWord() const;
     QString FalseWord() const;
+    // Said under a question with several right variants.
+    QString MarkEveryRight() const;
 };
 
 // Finds a file a question's text refers to ("images/map.png"); empty bytes when there is none.

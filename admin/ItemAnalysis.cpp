@@ -42,15 +42,25 @@ double Correlation(const std::vector<double>& x, const std::vector<double>& y)
 
 QList<TScoreBin> Histogram(const std::vector<double>& scores, double maxScore)
 {
-    // Whole points up to 10, else ten equal bins.
     const double top = std::max(
         {maxScore, scores.empty() ? 0.0 : *std::max_element(scores.begin(), scores.end()), 1.0});
-    const bool wholePoints = top <= 10 && top == std::floor(top);
-    const int bins = wholePoints ? int(top) + 1 : 10;
-    const double width = wholePoints ? 1.0 : top / bins;
+    // Whole points while there are few, else a round width that gives at most a dozen bins.
+    const bool wholePoints = top <= 20 && top == std::floor(top);
+    double width = 1;
+    if (!wholePoints) {
+        for (double scale = 1;; scale *= 10) {
+            const auto fits = [&](double w) { return std::ceil(top / w) <= 12; };
+            if (fits(scale) || fits(2 * scale) || fits(5 * scale)) {
+                width = fits(scale) ? scale : fits(2 * scale) ? 2 * scale : 5 * scale;
+                break;
+            }
+        }
+    }
+    const int bins = wholePoints ? int(top) + 1 : int(std::ceil(top / width));
     QList<TScoreBin> histogram;
     for (int i = 0; i < bins; ++i)
-        histogram << TScoreBin{i * width, wholePoints ? i * width : (i + 1) * width, 0};
+        histogram << TScoreBin{i * width, wholePoints ? i * width : std::min(top, (i + 1) * width),
+                               0};
     for (const double score : scores) {
         const int at = std::clamp(int(std::floor(score / width + 1e-9)), 0, bins - 1);
         ++histogram[at].Count;

@@ -73,5 +73,14 @@ private:
     double fMaxScore = 0;
 };
 
+// Where an analysis came from, for its reports.
+struct TStatsSource
+{
+    qint64 Exam = 0;
+    QString Title;  // the exam's title
+    int Late = 0;   // scored examinees who finished late
+    int Failed = 0; // records that could not be scored
+};
+
 // "0.85", or "-" for a figure that could not be computed.
 QString StatsNumber(double value, int decimals = 2);

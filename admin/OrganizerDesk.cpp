@@ -68,7 +68,8 @@ TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* par
       fAccept(new QPushButton(tr("&Accept"), this)),
       fDecline(new QPushButton(tr("&Decline"), this)),
       fAnnul(new QPushButton(tr("A&nnul..."), this)),
-      fOpen(new QPushButton(tr("&Open result"), this)), fTimer(new QTimer(this))
+      fOpen(new QPushButton(tr("&Open result"), this)),
+      fStatistics(new QPushButton(tr("S&tatistics"), this)), fTimer(new QTimer(this))
 {
     setWindowTitle(tr("Organizer's desk: exam %1").arg(exam));
     Confirm = [this](const QString& question) {
@@ -91,6 +92,8 @@ TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* par
     for (QPushButton* button : {fAccept, fDecline, fAnnul, fOpen})
         buttons->addWidget(button);
     buttons->addStretch();
+    fStatistics->setObjectName(QStringLiteral("DeskStatistics"));
+    buttons->addWidget(fStatistics);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fSummary);
     layout->addWidget(fTable, 1);
@@ -101,6 +104,7 @@ TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* par
     connect(fDecline, &QPushButton::clicked, this, &TOrganizerDesk::DeclineSelected);
     connect(fAnnul, &QPushButton::clicked, this, &TOrganizerDesk::AnnulSelected);
     connect(fOpen, &QPushButton::clicked, this, &TOrganizerDesk::OpenSelectedResult);
+    connect(fStatistics, &QPushButton::clicked, this, &TOrganizerDesk::ShowStatistics);
     connect(fTable, &QTableWidget::itemSelectionChanged, this, &TOrganizerDesk::UpdateButtons);
     connect(fTable, &QTableWidget::cellDoubleClicked, this, &TOrganizerDesk::OpenSelectedResult);
     connect(fTimer, &QTimer::timeout, this, &TOrganizerDesk::Refresh);
@@ -246,6 +250,18 @@ void TOrganizerDesk::OpenSelectedResult()
     }
 }
 
+void TOrganizerDesk::ShowStatistics()
+{
+    if (!OpenStatistics)
+        return;
+    try {
+        OpenStatistics();
+    } catch (const EPollarisError& e) {
+        qCWarning(lcDesk) << "opening the statistics failed:" << e.message();
+        ShowStatus(tr("Cannot open the statistics: %1").arg(e.message()), true);
+    }
+}
+
 void TOrganizerDesk::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -280,4 +296,5 @@ void TOrganizerDesk::UpdateButtons()
     fDecline->setEnabled(declinable);
     fAnnul->setEnabled(running);
     fOpen->setEnabled(finished && OpenResult);
+    fStatistics->setVisible(bool(OpenStatistics));
 }

@@ -24,6 +24,8 @@ public:
     std::function<bool(const QString& question)> Confirm;
     // Opens a finished application's result; the desk is usable without one.
     std::function<void(const TApplication& application)> OpenResult;
+    // Opens the exam's statistics; the button is there only when this is set.
+    std::function<void()> OpenStatistics;
 
     void SetRefreshInterval(int milliseconds);
     void Refresh();
@@ -32,6 +34,7 @@ public:
     void DeclineSelected();
     void AnnulSelected();
     void OpenSelectedResult();
+    void ShowStatistics();
 
     const QList<TApplication>& Shown() const { return fApplications; }
     void SelectIds(const QList<qint64>& ids);
@@ -57,6 +60,7 @@ private:
     QPushButton* fDecline;
     QPushButton* fAnnul;
     QPushButton* fOpen;
+    QPushButton* fStatistics;
     QTimer* fTimer;
 };
 

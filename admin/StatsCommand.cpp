@@ -22,17 +22,9 @@ int RunStats(const QStringList& arguments, QTextStream& out)
         throw EUsageError();
 
     TExamResults results(servers, exam, projectFile, false);
-    TItemAnalysis analysis;
-    TStatsSource source{exam, results.Title()};
-    results.ForEach([&](const TResultRow& row) {
-        if (row.Outcome == TResultRow::roScored) {
-            analysis.Add(results.Scorer().Tree());
-            source.Late += row.Late;
-        } else if (row.Outcome == TResultRow::roFailed) {
-            ++source.Failed;
-        }
-    });
-    const TExamStats stats = analysis.Result();
+    TStatsSource source;
+    source.Exam = exam;
+    const TExamStats stats = AnalyseResults(results, source);
     if (stats.Examinees == 0)
         throw EAdminInputError(
             QStringLiteral("Exam %1 has no scored result to analyse yet").arg(exam));

@@ -115,15 +115,19 @@ QString ItemPlotSvg(const TExamStats& stats)
                             "transform=\"rotate(-90 14 %1)\">Discrimination</text>")
                  .arg(Num(top + plotHeight / 2));
     for (const TItemStats& item : stats.Items) {
-        if (std::isnan(item.Facility) || std::isnan(item.Discrimination))
+        if (std::isnan(item.Facility))
             continue;
+        // Everyone right (or wrong) leaves nothing to correlate: a hollow point on the zero line.
+        const bool undefined = std::isnan(item.Discrimination);
+        const double dy = undefined ? 0 : item.Discrimination;
         const QString colour = item.Flags.isEmpty() ? ItemColour : FlagColour;
-        parts << QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"5\" fill=\"%3\"><title>%4</title>"
-                                "</circle>")
-                     .arg(Num(x(item.Facility)), Num(y(item.Discrimination)), colour,
+        parts << QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"5\" fill=\"%3\" stroke=\"%4\" "
+                                "stroke-width=\"2\"><title>%5</title></circle>")
+                     .arg(Num(x(item.Facility)), Num(y(dy)),
+                          undefined ? QStringLiteral("white") : colour, colour,
                           Esc(QStringLiteral("%1 %2").arg(item.Number).arg(item.Name)));
         parts << QStringLiteral("<text x=\"%1\" y=\"%2\" fill=\"%3\">%4</text>")
-                     .arg(Num(x(item.Facility) + 7), Num(y(item.Discrimination) - 5), colour)
+                     .arg(Num(x(item.Facility) + 7), Num(y(dy) - 5), colour)
                      .arg(item.Number);
     }
     parts << QStringLiteral("</svg>");
@@ -175,7 +179,8 @@ QByteArray StatsToHtml(const TExamStats& stats, const TStatsSource& source)
                 "point-biserial correlation with the rest of the score). Questions in the shaded "
                 "areas are flagged in red: nearly nobody or nearly everybody right, or stronger "
                 "examinees wrong more often than weaker ones, the usual sign of a wrong "
-                "key.</figcaption></figure>");
+                "key. A hollow point is a question everybody (or nobody) got right: it tells "
+                "nobody apart.</figcaption></figure>");
 
     html << QStringLiteral(
         "<table>\n<tr><th>#</th><th>Subject</th><th>Question</th><th>Key</th><th>Facility</th>"

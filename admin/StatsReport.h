@@ -7,14 +7,6 @@
 
 // The item analysis as the organizer takes it away: JSON for tools, CSV for spreadsheets, an
 // HTML page with its pictures for people, and the text the console prints.
-struct TStatsSource
-{
-    qint64 Exam = 0;
-    QString Title;  // the exam's title
-    int Late = 0;   // scored examinees who finished late
-    int Failed = 0; // records that could not be scored
-};
-
 QJsonObject StatsToJson(const TExamStats& stats, const TStatsSource& source);
 QByteArray StatsToCsv(const TExamStats& stats);
 QString StatsToText(const TExamStats& stats, const TStatsSource& source);

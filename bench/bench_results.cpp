@@ -1,7 +1,9 @@
 // pollaris-admin results: scoring 10,000 answer records of a 100-question exam one after another
 // (read knowing the exam, installed, totals counted) against the bare inflate of the same
-// records. Aim: at most twice the inflate.
+// records. Aim: at most twice the inflate. The item analysis (pollaris-admin stats) scores the
+// same records and collects every question's figures; it is measured against the same inflate.
 #include "BenchReport.h"
+#include "ItemAnalysis.h"
 #include "ResultScorer.h"
 #include "ZlibCodec.h"
 
@@ -82,12 +84,30 @@ void BM_ScoreRecords(benchmark::State& state)
     }
 }
 
+void BM_ItemAnalysis(benchmark::State& state)
+{
+    const TFixture& f = Fixture();
+    TResultScorer scorer(f.Project);
+    for (auto _ : state) {
+        TItemAnalysis analysis;
+        for (const QByteArray& record : f.Answers) {
+            scorer.Install(record);
+            analysis.Add(scorer.Tree());
+        }
+        const TExamStats stats = analysis.Result();
+        benchmark::DoNotOptimize(stats.Alpha);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BareInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemAnalysis)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(argc, argv, {{"BM_ScoreRecords", "BM_BareInflate", 2.0}});
+    return RunWithRatios(
+        argc, argv,
+        {{"BM_ScoreRecords", "BM_BareInflate", 2.0}, {"BM_ItemAnalysis", "BM_BareInflate", 0}});
 }

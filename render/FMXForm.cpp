@@ -158,6 +158,14 @@ QPointF TFMXForm::ScrollOffset() const
                    fVertScroll->isHidden() ? 0 : fVertScroll->value());
 }
 
+bool TFMXForm::ScrollPages(int pages)
+{
+    if (fVertScroll->isHidden())
+        return false;
+    fVertScroll->setValue(fVertScroll->value() + pages * fVertScroll->pageStep());
+    return true;
+}
+
 QRectF TFMXForm::PageRect() const
 {
     return QRectF(0, 0, width() - (fVertScroll->isHidden() ? 0 : fVertScroll->width()),

@@ -54,6 +54,9 @@ public:
     void SetZoom(qreal zoom);
     // How far the page is scrolled; 0, 0 when it fits.
     QPointF ScrollOffset() const;
+    // Scrolls a page taller than the form by whole views down (positive) or up; false when
+    // there is nothing to scroll.
+    bool ScrollPages(int pages);
 
     qreal DrawScaleCoefX() const { return fDrawScale.X; }
     qreal DrawScaleCoefY() const { return fDrawScale.Y; }

@@ -40,7 +40,7 @@ stations() {
     local exe
     for exe in /proc/[0-9]*/exe; do
         case $(readlink "$exe" 2>/dev/null) in
-        "$work/install/bin/Pollaris" | "$work/install/bin/PollarisUpdater")
+        "$work/install/lib/pollaris/Pollaris" | "$work/install/lib/pollaris/PollarisUpdater")
             exe=${exe#/proc/}
             echo "${exe%/exe}"
             ;;
@@ -65,7 +65,7 @@ cmake -S "$top" -B "$build" -DPOLLARIS_UPDATE_PUBLIC_KEY="$(cat "$work/signing.k
 cmake --build "$build" -j2 --target Pollaris PollarisUpdater pollaris-admin
 step cmake --install "$build" --prefix install
 cmake --install "$build" --prefix "$work/install" >/dev/null
-programs="$work/install/bin"
+programs="$work/install/lib/pollaris"
 ls -l "$programs"
 
 eval "$("$top/scripts/services.sh" start)"

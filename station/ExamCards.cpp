@@ -298,8 +298,6 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     ButtonAnswer->setMinimumHeight(44);
     ButtonFlag = IconButton(QStringLiteral("ButtonFlag"), FlagIcon(), PanelAnswer);
     ButtonFlag->setCheckable(true);
-    ButtonFlag->setToolTip(AidText(aidFlagButton));
-    ButtonFlag->setAccessibleName(AidText(aidFlagButton));
     ButtonNext = IconButton(QStringLiteral("ButtonNext"), ArrowIcon(true), PanelAnswer);
     auto* answer = new QHBoxLayout(PanelAnswer);
     answer->setContentsMargins(0, 0, 0, 0);
@@ -347,16 +345,7 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     card->addWidget(PanelExamAndSubject);
     card->addLayout(body, 1);
 
-    // Names for screen readers of the controls that show a picture only.
-    const std::pair<QWidget*, TAidText> names[] = {{ButtonFinishExam, aidFinishExam},
-                                                   {ButtonRetryUpload, aidRetryUpload},
-                                                   {ButtonPrev, aidPrevQuestion},
-                                                   {ButtonNext, aidNextQuestion},
-                                                   {VST_TreeExam, aidQuestionTree}};
-    for (const auto& [widget, text] : names) {
-        widget->setAccessibleName(AidText(text));
-        widget->setToolTip(AidText(text));
-    }
+    TranslateAids();
     connect(ButtonFinishExam, &QToolButton::clicked, this, &TCardExamProcess::FinishClicked);
     connect(ButtonRetryUpload, &QToolButton::clicked, this, &TCardExamProcess::RetryUploadClicked);
     connect(ButtonAnswer, &QToolButton::clicked, this, &TCardExamProcess::AnswerClicked);
@@ -372,6 +361,21 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     for (QWidget* control : std::initializer_list<QWidget*>{
              VST_TreeExam, ButtonPrev, ButtonAnswer, ButtonFlag, ButtonNext, ButtonFinishExam})
         control->installEventFilter(this);
+}
+
+void TCardExamProcess::TranslateAids()
+{
+    // Names for screen readers of the controls that show a picture only.
+    const std::pair<QWidget*, TAidText> names[] = {{ButtonFinishExam, aidFinishExam},
+                                                   {ButtonRetryUpload, aidRetryUpload},
+                                                   {ButtonPrev, aidPrevQuestion},
+                                                   {ButtonFlag, aidFlagButton},
+                                                   {ButtonNext, aidNextQuestion},
+                                                   {VST_TreeExam, aidQuestionTree}};
+    for (const auto& [widget, text] : names) {
+        widget->setAccessibleName(AidText(text));
+        widget->setToolTip(AidText(text));
+    }
 }
 
 bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)

@@ -93,6 +93,10 @@ public:
 
     void SetKeyHandler(TKeyHandler handler) { fKeyHandler = std::move(handler); }
 
+    // The tips and screen-reader names of the picture-only controls, in the interface
+    // language; again after the language is switched.
+    void TranslateAids();
+
     // Time warnings: level 0 none, 1 the last 5 minutes, 2 the last minute. The remaining time
     // takes the warning colour; a notice (an empty text hides it) shows above the question
     // without stopping the examinee, and is announced to screen readers.

@@ -596,6 +596,12 @@ bool TExamRun::FormKeyDown(int key)
     case Qt::Key_F:
         ToggleFlag();
         return true;
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        // A page longer than its place, by the keyboard.
+        TFMXForm& page = fPageBeside->isHidden() ? c.PageRenderer : *fPageBeside;
+        return page.ScrollPages(key == Qt::Key_PageDown ? 1 : -1);
+    }
     default:
         return false;
     }

@@ -35,6 +35,13 @@ QString Translate(TStationOwnText text)
          u"Girişinizin bir sonraki kontrolüne kalan saniye"},
         {u"Yes", u"Bəli", u"Да", u"Evet"},
         {u"No", u"Xeyr", u"Нет", u"Hayır"},
+        {u"The server settings file was not found: %s",
+         u"Server parametrləri faylı tapılmadı: %s", u"Файл настроек сервера не найден: %s",
+         u"Sunucu ayarları dosyası bulunamadı: %s"},
+        {u"The server settings file names no database: %s",
+         u"Server parametrləri faylında verilənlər bazasının adı yoxdur: %s",
+         u"В файле настроек сервера не указана база данных: %s",
+         u"Sunucu ayarları dosyasında veritabanı adı yok: %s"},
         {u"This application was made on another computer. Please ask the exam organizer to "
          u"decline it, then apply again.",
          u"Bu müraciət başqa kompüterdə edilib. Zəhmət olmasa, imtahan təşkilatçısından onu "

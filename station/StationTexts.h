@@ -82,6 +82,10 @@ enum TStationOwnText
     // The buttons of a confirmation.
     otYes,
     otNo,
+    // Under "Unable to connect to the server!" when the vault ("%s": its path) is missing or
+    // names no database.
+    otVaultMissing,
+    otVaultWithoutDatabase,
     // An earlier application of the examinee whose secret is on another computer.
     otApplicationElsewhere,
 };

@@ -155,6 +155,7 @@ TEST_F(ExamCheck, TheExamsOwnPartsAreChecked)
     exam["Nodes"] = QJsonArray{QJsonObject{{"Name", "Tarix"}, {"Nodes", QJsonArray{question}}},
                                QJsonObject{{"Name", longName}, {"Nodes", QJsonArray{question}}}};
     exam["ExamAdvert"] = QJsonObject{{"Pages", QJsonArray{QJsonObject{}}}};
+    exam["ExamProperties"] = QJsonArray{QJsonObject{{"Name", "Group"}, {"Strings", QJsonArray{}}}};
     const TCheck check = Check(exam);
     EXPECT_EQ(check.Status, 1);
     const QString subject = "Subject \"" + longName + "\"";
@@ -164,7 +165,8 @@ TEST_F(ExamCheck, TheExamsOwnPartsAreChecked)
           "error: " + subject +
               ", question 1 (project show --question 2): has the GUID "
               "7a110001-0000-4000-8000-000000000001 of another question",
-          QString("2 errors, 1 warnings")})
+          QString("warning: Exam parameter 1 \"Group\": has no values"),
+          QString("2 errors, 2 warnings")})
         EXPECT_TRUE(check.Out.contains(line)) << line.toStdString() << "\n"
                                               << check.Out.toStdString();
 }

@@ -76,6 +76,11 @@ TEST_P(ImportMapping, BuildsTheExamAPersonExpects)
         run.Out.startsWith(QStringLiteral("imported %1 of %1 questions").arg(m.Keys.size())))
         << run.Out.toStdString();
 
+    // The station would show nothing wrong of it.
+    const TRun check = Admin({"exam", "check", out});
+    EXPECT_EQ(check.Status, 0) << check.Out.toStdString() << check.Err.toStdString();
+    EXPECT_TRUE(check.Out.contains("0 errors, 0 warnings")) << check.Out.toStdString();
+
     TExamTreeBase exam(false);
     exam.LoadFromFile(out);
     EXPECT_EQ(exam.Name(), m.ExamName);
@@ -132,8 +137,18 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "Azerbaijan? {Hint: on the Caspian}\n\nA) Baku\nB) Ganja\nC) Sheki\nD) Lankaran"},
         TMapping{"gift/penalty.gift", {}, "penalty", {"penalty"}, qtChoice, 5, 1, {"A    "}, 1, 4},
-        TMapping{
-            "gift/multiple.gift", {}, "multiple", {"multiple"}, qtMatching, 4, 1, {"AB  "}, 1, 2},
+        TMapping{"gift/multiple.gift",
+                 {},
+                 "multiple",
+                 {"multiple"},
+                 qtMatching,
+                 4,
+                 1,
+                 {"AB  "},
+                 1,
+                 2,
+                 1,
+                 "Which numbers are prime?\n\nMark every right answer.\n\nA) 2\nB) 3\nC) 4\nD) 9"},
         TMapping{"gift/truefalse.gift",
                  {},
                  "truefalse",

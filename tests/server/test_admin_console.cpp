@@ -4,11 +4,13 @@
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
 #include "ExamNodes.h"
+#include "ExamResults.h"
 #include "ExamTree.h"
 #include "OrganizerDesk.h"
 #include "ResultScorer.h"
 #include "ServerAccess.h"
 #include "ServerTestEnv.h"
+#include "StatisticsView.h"
 #include "TestApplication.h"
 #include "TicketCheck.h"
 #include "ZlibCodec.h"
@@ -20,11 +22,15 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 
 namespace {
@@ -705,6 +711,34 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     EXPECT_EQ(rows[4][7], "0");
     EXPECT_EQ(rows[5][7], "");
     EXPECT_TRUE(rows[5][11].startsWith("FAILED: ")) << rows[5][11].toStdString();
+
+    // The desk's Statistics button opens the same analysis.
+    EnsureTestApplication();
+    QStringList args{"--vault", fVault};
+    TAdminServers servers(args);
+    TOrganizerDesk desk(servers, exam.toLongLong());
+    desk.SetRefreshInterval(60000);
+    std::unique_ptr<TStatisticsView> view;
+    desk.OpenStatistics = [&] {
+        view = std::make_unique<TStatisticsView>([&](TStatsSource& source) {
+            TExamResults results(servers, exam.toLongLong(), {}, false);
+            return AnalyseResults(results, source);
+        });
+    };
+    desk.Refresh();
+    auto* button = desk.findChild<QPushButton*>("DeskStatistics");
+    ASSERT_TRUE(button);
+    desk.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Stats().Examinees, 4);
+    const auto* summary = view->findChild<QLabel*>("StatisticsSummary");
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->text().contains("4 examinees scored (1 late, 1 records not scored)"))
+        << summary->text().toStdString();
+    EXPECT_TRUE(summary->text().contains("Cronbach's alpha (KR-20): 0.75"))
+        << summary->text().toStdString();
+    EXPECT_EQ(view->findChild<QTableWidget*>("StatisticsQuestions")->rowCount(), 3);
 }
 
 } // namespace

@@ -134,6 +134,13 @@ TEST_F(ExamContentTest, LongTextScrollsAndZoomEnlargesTextButNotTheGrid)
                       QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&renderer, &wheel);
     EXPECT_GT(renderer.ScrollOffset().y(), 0);
+    // Page Down and Page Up on the question list scroll it by a view.
+    const int down = qMin(int(renderer.ScrollOffset().y()) + bar->pageStep(), bar->maximum());
+    SendKey(&Tree(*form), Qt::Key_PageDown);
+    EXPECT_EQ(renderer.ScrollOffset().y(), down);
+    SendKey(&Tree(*form), Qt::Key_PageUp);
+    EXPECT_EQ(renderer.ScrollOffset().y(), qMax(0, down - bar->pageStep()));
+    EXPECT_EQ(Focused(*form), "2");
 
     TCardExamProcess& card = *form->findChild<TCardExamProcess*>("CardExamProcess");
     for (int i = 0; i < 2; ++i)

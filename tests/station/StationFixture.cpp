@@ -134,6 +134,8 @@ std::unique_ptr<TFormMain> StationFixture::CreateForm(bool reachable, bool show,
     if (show && !form->Ended()) {
         form->resize(1280, 800);
         form->show();
+        // What the window does once it is on the screen (the version check) is done too.
+        QCoreApplication::processEvents();
     }
     return form;
 }
