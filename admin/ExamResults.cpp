@@ -134,7 +134,7 @@ TExamStats AnalyseResults(TExamResults& results, TStatsSource& source)
     source.Title = results.Title();
     results.ForEach([&](const TResultRow& row) {
         if (row.Outcome == TResultRow::roScored) {
-            analysis.Add(results.Scorer().Tree());
+            analysis.Add(results.Scorer());
             source.Late += row.Late;
         } else if (row.Outcome == TResultRow::roFailed) {
             ++source.Failed;

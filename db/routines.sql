@@ -122,10 +122,10 @@ END $$
 
 -- Station: application with a ticket. States: 'a' new application; the stored state of the
 -- same examinee's earlier application ('a', 'w', 'p', 'f'); 'n' unknown or malformed ticket, or
--- an exam that is not the organizer's active one; 'd' the ticket is held by someone with other
--- initials, or these initials are already enrolled with another ticket; 'x' failure (also a
--- malformed secret). _SecretTaken is 1 when this call made the application: _Secret is then its
--- secret. An earlier application keeps the secret it was made with.
+-- an exam that is not the organizer's active one; 't' the ticket is held by an application under
+-- other initials; 'd' these initials are already enrolled with another ticket; 'x' failure (also
+-- a malformed secret). _SecretTaken is 1 when this call made the application: _Secret is then
+-- its secret. An earlier application keeps the secret it was made with.
 DROP PROCEDURE IF EXISTS InsertStudentAndExaminer $$
 CREATE PROCEDURE InsertStudentAndExaminer(
     IN _Initials VARCHAR(64), IN _Tel VARCHAR(32), IN _Identity VARCHAR(64),
@@ -179,7 +179,7 @@ body: BEGIN
         IF vInitials = _Initials THEN
             SET _LastStudentID = vStudent, _LastExaminerID = vExaminer, _State = vState;
         ELSE
-            SET _State = 'd';
+            SET _State = 't';
         END IF;
         LEAVE body;
     END IF;

@@ -186,8 +186,3 @@ bool TAnswerJournal::Exists() const
 {
     return QFile::exists(fFileName);
 }
-
-void TAnswerJournal::Remove()
-{
-    QFile::remove(fFileName);
-}

@@ -38,7 +38,6 @@ public:
     // untouched, when there is no journal or it is damaged (Error() tells).
     bool Apply(TExamContainer& exam, TFlags* flags = nullptr);
     bool Exists() const;
-    void Remove();
 
     const QString& Error() const { return fError; }
 

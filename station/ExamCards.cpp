@@ -269,8 +269,13 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     second->addWidget(LabelExam);
     second->addStretch();
     second->addWidget(LabelSubject);
-    for (QLabel* label : {LabelExam, LabelSubject})
+    for (QLabel* label : {LabelExam, LabelSubject}) {
         label->setFont(PixelFont(17));
+        // The exam's and the subjects' names come from the project, often in several
+        // languages at once: letters of another font's (ə, Ж) make the line taller.
+        label->setMinimumHeight(
+            label->fontMetrics().boundingRect(QStringLiteral("ÇəĞİŞÖÜ ЖЙЩ gy")).height());
+    }
 
     PanelLeftQuestions = NamedWidget<QWidget>(QStringLiteral("PanelLeftQuestions"), this);
     PanelLeftQuestions->setFixedWidth(LeftColumnWidth);

@@ -5,6 +5,7 @@
 #include "CardWaitExam.h"
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
+#include "DateTimeText.h"
 #include "ErrorHandler.h"
 #include "ExamAccessible.h"
 #include "ExamAids.h"
@@ -57,12 +58,6 @@ void Embed(TFMXForm& renderer, QWidget& panel)
     // Not mobile, the default cursor, not the organizer's mode.
     constexpr int DefaultCursor = 6;
     EmbedFMXFormInVcl(renderer, panel, false, DefaultCursor, false);
-}
-
-TDateTime ToDateTime(const QDateTime& time)
-{
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    return double(epoch.msecsTo(time)) / 86400000.0;
 }
 
 } // namespace
@@ -219,10 +214,9 @@ void TExamRun::DownloadExam()
             // project whose fingerprint the organizer published is loaded.
             CheckProjectHash(stream->buffer(),
                              c.Data().ApplicationProjectHash(c.Session.SEID, c.Session.Secret));
-            const QString name = c.ExamTree.Name();
+            // From here on the exam bears the project's name, as the organizer's results and
+            // exports of the same record do.
             c.ExamTree.LoadFromStreamZip(stream->buffer());
-            // The list's name of the exam stays the one shown.
-            c.ExamTree.SetName(name);
             c.ExamTree.MakeMixer();
             c.ExamTree.MakeAnswerable();
             PrepareLoadedExam();
@@ -265,7 +259,6 @@ bool TExamRun::LoadSavedExam()
 {
     if (!QFile::exists(ResumeFile()))
         return false;
-    const QString name = c.ExamTree.Name();
     try {
         c.ExamTree.LoadFromFile(ResumeFile());
     } catch (const EPollarisError& error) {
@@ -274,7 +267,6 @@ bool TExamRun::LoadSavedExam()
         ExaminerMode = true;
         return false;
     }
-    c.ExamTree.SetName(name);
     PrepareLoadedExam();
     if (fJournal.Exists() && !fJournal.Apply(c.ExamTree, &fFlags))
         qCWarning(lcExamRun) << "The answer journal was not applied:" << fJournal.Error();
@@ -690,8 +682,13 @@ QString TExamRun::FinishSummary() const
     int flaggedCount = 0;
     int index = 0;
     c.ExamTree.ForEachDocument([&](const TExamDocument& doc) {
+        // Numbers start again in every subject: the subject says which question it is.
+        const TExamContainer* subject = doc.Parent();
+        const QString name = subject && subject != &c.ExamTree
+                                 ? subject->Name() + QLatin1Char(' ') + doc.Name()
+                                 : doc.Name();
         const QString link =
-            QStringLiteral("<a href=\"q:%1\">%2</a>").arg(index++).arg(doc.Name().toHtmlEscaped());
+            QStringLiteral("<a href=\"q:%1\">%2</a>").arg(index++).arg(name.toHtmlEscaped());
         if (TVeltranoUtils::TrimControls(doc.ExaminerAnswer()).isEmpty() &&
             ++unansweredCount <= MaxLinks)
             unanswered << link;
@@ -826,21 +823,30 @@ bool TExamRun::UploadAnswers()
         c.CardExamProcess.SetFinished(true, true);
         return false;
     }
-    QFile::remove(PendingUploadFile());
-    fJournal.Remove();
-    ApplicationSecret::Remove(c.DataFolder, s.SEID);
+    RemoveUploadedFiles();
     c.CardExamProcess.SetFinished(true, false);
     if (s.ShowAutoResult && CanShowExamResult()) {
         TResultHeader& header = c.ExamTree.ResultHeader();
         header.Organizer = s.SelectedOrganizer;
         header.Examiner = s.Initials;
-        header.StartDateTime = ToDateTime(s.StartDateTime);
-        header.FinishDateTime = ToDateTime(s.FinishDateTime);
+        header.StartDateTime = DateTimeToValue(s.StartDateTime);
+        header.FinishDateTime = DateTimeToValue(s.FinishDateTime);
         ShowExamResult();
     } else {
         TMessageService::MessageBox(Translate(txtResultsFromOrganizer));
     }
     return true;
+}
+
+void TExamRun::RemoveUploadedFiles()
+{
+    // The result now lives on the server; what stayed here (the whole exam with its keys
+    // among it, the application's secret) has no use on this computer any more.
+    for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile(),
+                                ApplicationSecret::FileName(c.DataFolder, c.Session.SEID)}) {
+        if (QFile::exists(file) && !QFile::remove(file))
+            qCWarning(lcExamRun) << "The uploaded exam's file" << file << "could not be removed";
+    }
 }
 
 // Result and question view.

@@ -42,6 +42,14 @@ QString Translate(TStationOwnText text)
          u"Server parametrləri faylında verilənlər bazasının adı yoxdur: %s",
          u"В файле настроек сервера не указана база данных: %s",
          u"Sunucu ayarları dosyasında veritabanı adı yok: %s"},
+        {u"This ticket is already in use under other initials! To go on with your exam, enter "
+         u"the initials you gave when you first applied with this ticket.",
+         u"Bu bilet artıq başqa inisiallarla istifadə olunur! İmtahanınızı davam etdirmək üçün bu "
+         u"biletlə ilk dəfə müraciət edərkən yazdığınız inisialları daxil edin.",
+         u"Этот билет уже используется с другими инициалами! Чтобы продолжить экзамен, введите "
+         u"инициалы, которые вы указали, когда впервые подали заявку с этим билетом.",
+         u"Bu bilet zaten başka kimlik bilgileriyle kullanılıyor! Sınavınıza devam etmek için bu "
+         u"biletle ilk başvurduğunuzda girdiğiniz kimlik bilgilerini girin."},
         {u"This application was made on another computer. Please ask the exam organizer to "
          u"decline it, then apply again.",
          u"Bu müraciət başqa kompüterdə edilib. Zəhmət olmasa, imtahan təşkilatçısından onu "

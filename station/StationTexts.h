@@ -86,6 +86,8 @@ enum TStationOwnText
     // names no database.
     otVaultMissing,
     otVaultWithoutDatabase,
+    // A ticket whose application was made under other initials.
+    otTicketHasOtherInitials,
     // An earlier application of the examinee whose secret is on another computer.
     otApplicationElsewhere,
 };

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -609,10 +610,11 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     QList<TGUID> guids;
     tree.ForEachDocument([&](TExamDocument& doc) { guids << doc.GUID(); });
     ASSERT_EQ(guids.size(), 3);
-    const auto record = [&](const QStringList& answers) {
+    // A station that shuffled the two river questions lists them the other way round.
+    const auto record = [&](const QStringList& answers, bool shuffled = false) {
         TExamCompactAnswers compact;
         compact.Answers.append({TGUID::NewGUID(), "#"});
-        for (int i = 0; i < 3; ++i)
+        for (const int i : shuffled ? QList<int>{0, 2, 1} : QList<int>{0, 1, 2})
             compact.Answers.append({guids[i], answers[i]});
         return compact.SaveToStreamZip();
     };
@@ -641,7 +643,7 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     // Scores 3, 2, 1 and 0; the last leaves the second question unanswered.
     add("Əliyev Ə.", 30, record({"A  ", "A  ", "A "}));
     add("Иванов И., \"Ваня\"", 30, record({"A  ", "A  ", " B"}));
-    add("Çelik Ş.", 50, record({"A  ", " B ", " B"}));
+    add("Çelik Ş.", 50, record({"A  ", " B ", " B"}, true));
     add("=HYPERLINK(\"x\")", 30, record({" B ", "   ", " B"}));
     add("Damaged", 30, QByteArray("not a zlib stream"));
     add("Annulled", 30, record({"A  ", "A  ", "A "}), true);

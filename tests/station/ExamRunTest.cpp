@@ -4,11 +4,14 @@
 // rules.
 #include "ExamRun.h"
 #include "AnswerJournal.h"
+#include "ClickLink.h"
 #include "CompactAnswers.h"
+#include "DateTimeText.h"
 #include "ExamCards.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
 #include "FormGetExamProperties.h"
+#include "OutputDialogs.h"
 #include "PageItems.h"
 #include "ProjectHash.h"
 #include "RenderViewState.h"
@@ -116,6 +119,66 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     }
     EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
     EXPECT_EQ(TakeMessages().size(), 1u); // text 38, answered Yes
+}
+
+// What the examinee takes home and what the organizer makes of the stored record are one
+// file: the project's exam name, the questions numbered as shuffled on the station, the start
+// and the finish in the station's own time zone (the test runs in several zones). Nothing of
+// the uploaded exam stays on the station's disk.
+TEST_F(ExamRunTest, StationExportEqualsTheOrganizersExportOfTheRecord)
+{
+    for (const auto& subject : fProject->Nodes())
+        static_cast<TExamContainer&>(*subject).SetDoMix(true);
+    Publish(*fProject);
+    auto form = CreateForm();
+    ApplyAndDownload(*form);
+    ToFirstQuestion(*form);
+    EXPECT_EQ(Text(*form, "LabelExam"), "Exam: Mathematics");
+    ClickVariant(*form, 3);
+    Click(*form, "ButtonNext");
+    ClickVariant(*form, 1);
+    const qint64 examiner = form->Session().SEID;
+    fNow = fNow.addSecs(25 * 60 + 7);
+    Finish(*form, {1, 0});
+    ASSERT_EQ(Card(*form), ciFinish);
+    const TResultHeader& header = form->ExamTree()->ResultHeader();
+    EXPECT_EQ(DateTimeText(header.StartDateTime), DateTimeText(fNow.addSecs(-(25 * 60 + 7))));
+    EXPECT_EQ(DateTimeText(header.FinishDateTime), DateTimeText(fNow));
+    for (const QString& file : {form->ExamRun()->ResumeFile(), form->ExamRun()->JournalFile(),
+                                form->ExamRun()->PendingUploadFile()})
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+
+    const QString stationJson = fDataDir.filePath("station.json");
+    OutputDialogs().SaveFileName = [&](QWidget*, const QString&, const QString&) {
+        return stationJson;
+    };
+    form->CardFinish()->Actions()[4]->trigger(); // JSON
+    ResetOutputDialogs();
+
+    QFile project(fDataDir.filePath("project.qz"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(fProject->SaveToStreamZip());
+    project.close();
+    QFile answers(fDataDir.filePath("answers.bin"));
+    ASSERT_TRUE(answers.open(QIODevice::WriteOnly));
+    answers.write(fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {examiner})
+                      .toByteArray());
+    answers.close();
+    const QString adminJson = fDataDir.filePath("admin.json");
+    QProcess admin;
+    admin.start(POLLARIS_ADMIN, {"export", project.fileName(), answers.fileName(), "--json",
+                                 adminJson, "--organizer", Login, "--examinee", Initials, "--start",
+                                 DateTimeText(header.StartDateTime), "--finish",
+                                 DateTimeText(header.FinishDateTime)});
+    ASSERT_TRUE(admin.waitForFinished(30000));
+    ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+    QFile station(stationJson);
+    QFile organizer(adminJson);
+    ASSERT_TRUE(station.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(organizer.open(QIODevice::ReadOnly));
+    const QByteArray stationBytes = station.readAll();
+    EXPECT_EQ(stationBytes.toStdString(), organizer.readAll().toStdString());
+    EXPECT_TRUE(stationBytes.contains("\"Name\":\"Mathematics\"")) << stationBytes.toStdString();
 }
 
 TEST_F(ExamRunTest, ProjectSwappedOnTheFileStoreIsNotLoaded)
@@ -321,6 +384,30 @@ TEST_F(ExamResumeTest, FailedUploadIsKeptAndOfferedAgain)
         fDeployment->Exec("delete from QZ_Examiners");
         TakeMessages();
     }
+}
+
+TEST_F(ExamResumeTest, FilesOfAnUploadStoredJustBeforeAKillAreRemovedAtTheNextApplication)
+{
+    LeaveMidExam(false);
+    // The upload reached the server, then the station went down before it tidied up.
+    fDeployment->Exec("update QZ_Examiners set State = 'f' where ID = ?", {fExaminer});
+    QDir data(fDataDir.path());
+    const QString own = QString::number(fExaminer);
+    const QString other = QString::number(fExaminer + 1000);
+    for (const QString& name : {own + ".polupload", other + ".polsave", other + ".poljournal"}) {
+        QFile file(data.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    ASSERT_TRUE(data.exists(own + ".polsave"));
+    ASSERT_TRUE(data.exists(own + ".poljournal"));
+    auto form = Reapply();
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "The exam you chose has already ended for you!");
+    QStringList left = data.entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, QStringList({other + ".poljournal", other + ".polsave"}));
 }
 
 TEST_F(ExamRunTest, FailedDownloadLoadsNothingAndEndsTheStation)
@@ -653,12 +740,12 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
     auto messages = TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
     const QString text = messages[0].Text;
-    EXPECT_TRUE(
-        text.contains("Unanswered questions (4): <a href=\"q:1\">2</a>, "
-                      "<a href=\"q:2\">3</a>, <a href=\"q:3\">1</a>, <a href=\"q:4\">2</a>"))
+    EXPECT_TRUE(text.contains("Unanswered questions (4): <a href=\"q:1\">Algebra 2</a>, "
+                              "<a href=\"q:2\">Algebra 3</a>, <a href=\"q:3\">Geometry 1</a>, "
+                              "<a href=\"q:4\">Geometry 2</a>"))
         << text.toStdString();
-    EXPECT_TRUE(
-        text.contains("Flagged for review (2): <a href=\"q:0\">1</a>, <a href=\"q:1\">2</a>"))
+    EXPECT_TRUE(text.contains("Flagged for review (2): <a href=\"q:0\">Algebra 1</a>, "
+                              "<a href=\"q:1\">Algebra 2</a>"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("finish the exam early?"));
     EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
@@ -689,7 +776,7 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
             painter.end();
             KeepScreenshot(image, "station-flags-finish-summary");
         }
-        emit box->findChild<QLabel*>("qt_msgbox_label")->linkActivated("q:1");
+        EXPECT_TRUE(ClickLink(*box->findChild<QLabel*>("qt_msgbox_label"), "q:1"));
     });
     timer->start();
     Click(*form, "ButtonFinishExam");
