@@ -72,7 +72,7 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
     QString statement =
         "select e.ID, e.SID, e.State, e.Accepted, e.Annulled, s.GID, s.Identity, s.Initials, "
         "s.Tel, e.StartDateTime, e.FinishDateTime, "
-        "timestampdiff(second, e.StartDateTime, now(3)), x.Duration "
+        "timestampdiff(second, e.StartDateTime, now(3)), x.Duration, e.Signals "
         "from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
         "join QZ_Exams x on x.ID = e.EID where e.EID = ?";
     QVariantList values{exam};
@@ -101,9 +101,17 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
             a.Finish = query.value(10).toDateTime();
         a.SecondsSinceStart = query.value(11).toLongLong();
         a.DurationSeconds = query.value(12).toLongLong();
+        a.Signals = SignalsFromColumn(query.value(13));
         applications << a;
     }
     return applications;
+}
+
+TIntegritySignals SignalsFromColumn(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    return TIntegritySignals::FromJson(value.toString().toUtf8()).value_or(TIntegritySignals());
 }
 
 void Accept(TAdminServers& servers, qint64 examiner)

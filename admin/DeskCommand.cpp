@@ -31,7 +31,8 @@ int RunDesk(const QStringList& arguments, QTextStream&)
         if (project.isEmpty())
             project = Applications::PublishedProject(servers, exam);
         auto* window = new TResultWindow(
-            Applications::ScoredResult(servers, project, application.ID), language, &desk);
+            Applications::ScoredResult(servers, project, application.ID), language,
+            application.Signals.Describe().join(QStringLiteral("; ")), &desk);
         window->setWindowFlag(Qt::Window);
         window->show();
     };

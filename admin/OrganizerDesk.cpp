@@ -28,6 +28,7 @@ enum TDeskColumn
     dcStarted,
     dcRemaining,
     dcFinished,
+    dcSignals,
     dcCount
 };
 
@@ -35,6 +36,12 @@ QString TimeText(const QDateTime& time)
 {
     return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                           : QStringLiteral("-");
+}
+
+QString SignalsText(const TIntegritySignals& signals_)
+{
+    const QStringList lines = signals_.Describe();
+    return lines.isEmpty() ? QStringLiteral("-") : lines.join(QStringLiteral("; "));
 }
 
 QStringList RowTexts(const TApplication& a)
@@ -47,7 +54,8 @@ QStringList RowTexts(const TApplication& a)
             a.State == u'a' ? DeskDuration(a.SecondsSinceStart) : QStringLiteral("-"),
             started ? TimeText(a.Start) : QStringLiteral("-"),
             a.Running() ? DeskDuration(a.RemainingSeconds()) : QStringLiteral("-"),
-            TimeText(a.Finish)};
+            TimeText(a.Finish),
+            SignalsText(a.Signals)};
 }
 
 } // namespace
@@ -78,7 +86,7 @@ TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* par
     fTable->setObjectName(QStringLiteral("DeskTable"));
     fTable->setHorizontalHeaderLabels({tr("ID"), tr("Initials"), tr("Ticket or work number"),
                                        tr("State"), tr("Waiting"), tr("Started"), tr("Remaining"),
-                                       tr("Finished")});
+                                       tr("Finished"), tr("Signals")});
     fTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     fTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -146,6 +154,11 @@ void TOrganizerDesk::Refresh()
             }
             item->setText(texts.at(column));
         }
+        // A row with something to look at stands out; the whole text shows as a tip.
+        QTableWidgetItem* signalsItem = fTable->item(row, dcSignals);
+        const bool noticed = !a.Signals.Describe().isEmpty();
+        signalsItem->setBackground(noticed ? QColor(0xff, 0xe4, 0xb5) : QBrush());
+        signalsItem->setToolTip(noticed ? signalsItem->text() : QString());
         waiting += a.Waiting();
         running += a.Running();
         finished += a.Finished();

@@ -67,6 +67,21 @@ add_custom_target(changelog ALL DEPENDS ${generated}/changelog.gz)
 install(FILES ${package}/copyright ${generated}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pollaris)
 
+# The kiosk session: a display-manager session that runs only the station (docs/deployment.md).
+# Its script goes beside the station; the session file, which names the script by its full path,
+# is written where display managers read sessions when the install knows its prefix.
+if(TARGET Pollaris)
+    install(PROGRAMS ${package}/pollaris-kiosk-session DESTINATION ${POLLARIS_PROGRAM_DIR})
+    install(CODE "
+        set(sessions \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/xsessions\")
+        file(READ \"${package}/pollaris-kiosk.desktop.in\" entry)
+        string(REPLACE \"@POLLARIS_KIOSK_SESSION@\"
+            \"\${CMAKE_INSTALL_PREFIX}/${POLLARIS_PROGRAM_DIR}/pollaris-kiosk-session\" entry \"\${entry}\")
+        file(MAKE_DIRECTORY \"\${sessions}\")
+        file(WRITE \"\${sessions}/pollaris-kiosk.desktop\" \"\${entry}\")
+        message(STATUS \"Installing: \${sessions}/pollaris-kiosk.desktop\")")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pollaris)
 set(CPACK_PACKAGE_VENDOR Quorvane)

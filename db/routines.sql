@@ -447,6 +447,27 @@ BEGIN
              WHERE e.ID = pExaminerID);
 END $$
 
+-- Station: a running exam's integrity signals, a small JSON object, replacing the ones stored
+-- before. '+' when stored; '-' when the application is not running (a finished or annulled record
+-- keeps the signals it had) or the secret is not its own. Anything but a JSON object is an error.
+DROP PROCEDURE IF EXISTS StoreExaminerSignals $$
+CREATE PROCEDURE StoreExaminerSignals(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
+                                      IN pSignals VARCHAR(2000), OUT pState VARCHAR(1))
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+body: BEGIN
+    SET pState = '-';
+    IF pSignals IS NULL OR NOT JSON_VALID(pSignals) OR JSON_TYPE(pSignals) <> 'OBJECT' THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The signals are not a JSON object';
+    END IF;
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        LEAVE body;
+    END IF;
+    UPDATE QZ_Examiners SET Signals = pSignals
+     WHERE ID = pExaminerID AND State = 'p' AND Annulled = 0;
+    SET pState = IF(ROW_COUNT() > 0, '+', '-');
+END $$
+
 -- The workflow of an application: it leaves 'a' only once the organizer set Accepted. The
 -- trigger stamps ServerStartDateTime when a row first enters 'p' and ServerFinishDateTime when
 -- it enters 'f', for every account. The stations' own changes are held to the workflow by the

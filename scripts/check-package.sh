@@ -35,6 +35,12 @@ for manual in pollaris pollaris-admin; do
 done
 zcat "$root/usr/share/man/man1/pollaris-admin.1.gz" | grep -q "version publish" ||
     fail "the manual page of pollaris-admin lists no commands"
+# The kiosk session: its file where display managers look, naming the script in the package.
+session=$root/usr/share/xsessions/pollaris-kiosk.desktop
+[ -f "$session" ] || fail "the kiosk session is not in /usr/share/xsessions"
+[ -x "$folder/pollaris-kiosk-session" ] || fail "pollaris-kiosk-session is not in /usr/lib/pollaris"
+grep -qx "Exec=/usr/lib/pollaris/pollaris-kiosk-session" "$session" ||
+    fail "the kiosk session does not start /usr/lib/pollaris/pollaris-kiosk-session"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6sql6-mysql libcurl4 libsodium23 zlib1g fonts-liberation \
     qt6-translations-l10n; do

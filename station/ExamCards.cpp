@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -319,6 +320,12 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     }
     left->addWidget(VST_TreeExam, 1);
     left->addWidget(PanelAnswer);
+    LabelSignalsNotice =
+        NamedWidget<QLabel>(QStringLiteral("LabelSignalsNotice"), PanelLeftQuestions);
+    LabelSignalsNotice->setFont(PixelFont(14));
+    LabelSignalsNotice->setWordWrap(true);
+    LabelSignalsNotice->setStyleSheet(QStringLiteral("color: #555555;"));
+    left->addWidget(LabelSignalsNotice);
 
     PanelQuestion = NamedWidget<QWidget>(QStringLiteral("PanelQuestion"), this);
     PanelHeader = WhitePanel(QStringLiteral("PanelHeader"), PanelQuestion);
@@ -400,6 +407,11 @@ bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TCardExamProcess::SetSignalsNotice(const QString& text)
+{
+    LabelSignalsNotice->setText(text);
 }
 
 void TCardExamProcess::SetExamTaker(const QString& text)
@@ -738,6 +750,14 @@ TCardFinish::TCardFinish(QWidget* parent) : QWidget(parent)
     }
     ScrollBoxResult = NamedWidget<QScrollArea>(QStringLiteral("ScrollBoxResult"), this);
     ScrollBoxResult->setWidgetResizable(true);
+    // A pale handle in a pale groove looks as if the sheet never scrolled: the handle stands
+    // out from its groove.
+    ScrollBoxResult->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #e4eaf2; width: 16px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #5f82b0; min-height: 32px; margin: 2px;"
+        " border-radius: 4px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     PanelResult = WhitePanel(QStringLiteral("PanelResult"), ScrollBoxResult);
     ScrollBoxResult->setWidget(PanelResult);
     PanelResult->installEventFilter(this);

@@ -53,6 +53,8 @@ public:
     explicit TCardExamProcess(QWidget* parent);
 
     void SetExamTaker(const QString& text);
+    // The line that tells the examinee what the station records for the organizer.
+    void SetSignalsNotice(const QString& text);
     void SetRemainingTime(const QString& text);
     void SetExam(const QString& text);
     void SetSubject(const QString& text);
@@ -159,6 +161,7 @@ private:
     QLabel* LabelQuestionNumber;
     QLabel* LabelAnsweredCount;
     QLabel* LabelUnansweredCount;
+    QLabel* LabelSignalsNotice;
     QTreeWidget* VST_TreeExam;
     QWidget* PanelAnswer;
     QToolButton* ButtonPrev;

@@ -10,6 +10,7 @@
 #include "ExamAccessible.h"
 #include "ExamAids.h"
 #include "ExamCards.h"
+#include "ExamMode.h"
 #include "ExamTree.h"
 #include "FMXEmbedding.h"
 #include "FMXForm.h"
@@ -69,6 +70,17 @@ TExamRun::TExamRun(TExamRunContext context)
     InstallExamAccessibility();
     fPageBeside->setObjectName(QStringLiteral("PageBesideRenderer"));
     fPageBeside->hide();
+    fMonotonic.start();
+    if (c.Window) {
+        fExamMode = std::make_unique<TExamMode>(*c.Window, c.ExamModeLocked);
+        connect(fExamMode.get(), &TExamMode::FocusLost, this,
+                [this] { RecordSignal([](TIntegritySignals& s) { ++s.FocusLost; }); });
+        connect(fExamMode.get(), &TExamMode::FocusRegained, this, [this](int seconds) {
+            RecordSignal([seconds](TIntegritySignals& s) { s.FocusLostSeconds += seconds; });
+        });
+        connect(fExamMode.get(), &TExamMode::DisplaysChanged, this,
+                [this] { RecordSignal([](TIntegritySignals& s) { ++s.DisplayChanges; }); });
+    }
 }
 
 TExamRun::~TExamRun() = default;
@@ -171,6 +183,7 @@ void TExamRun::TaskAccepted(TTaskKind kind)
         c.CardWaitExam.SetCounter(10);
         c.CardWaitExam.ShowCountdown();
         c.Tasks.SetTaskKind(tkWaitExamStart);
+        StartExamMode();
         // The exam is saved while the countdown runs, where the examinee waits anyway: for a
         // large exam packing and writing it takes a good part of a second. Until the exam
         // starts there is no answer to lose.
@@ -246,6 +259,9 @@ void TExamRun::PrepareLoadedExam()
     fJournal = TAnswerJournal(JournalFile());
     fJournalFailureShown = false;
     fFlags.clear();
+    fSignals = TIntegritySignals();
+    fSignals.VirtualMachine = VirtualMachineName();
+    fSignals.ExamModeOff = !c.ExamModeLocked;
 }
 
 void TExamRun::SaveExamLocally()
@@ -268,8 +284,13 @@ bool TExamRun::LoadSavedExam()
         return false;
     }
     PrepareLoadedExam();
-    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree, &fFlags))
+    const TIntegritySignals found = fSignals;
+    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree, &fFlags, &fSignals))
         qCWarning(lcExamRun) << "The answer journal was not applied:" << fJournal.Error();
+    // What this start found holds beside what the journal kept.
+    if (!found.VirtualMachine.isEmpty())
+        fSignals.VirtualMachine = found.VirtualMachine;
+    fSignals.ExamModeOff = fSignals.ExamModeOff || found.ExamModeOff;
     return true;
 }
 
@@ -282,6 +303,7 @@ bool TExamRun::ResumeSavedExam()
         ShowUploadPending();
         return true;
     }
+    RecordSignal([](TIntegritySignals& s) { ++s.Resumes; });
     StartExamProcess();
     return true;
 }
@@ -290,7 +312,7 @@ void TExamRun::WriteJournal()
 {
     if (fJournal.FileName().isEmpty())
         return;
-    if (fJournal.Write(c.ExamTree, fFlags))
+    if (fJournal.Write(c.ExamTree, fFlags, fSignals))
         return;
     qCWarning(lcExamRun) << "The answer journal could not be written:" << fJournal.Error();
     if (!fJournalFailureShown) {
@@ -394,7 +416,54 @@ void TExamRun::StartExamProcess()
     c.ShowCard(ciExamProcess);
     c.Tasks.SetTaskKind(tkExamProcess);
     FillExamCard();
+    StartExamMode();
+    // The signals are on disk from the start, not only from the first answer on.
+    WriteJournal();
     NextQuestion();
+}
+
+// Exam mode and signals.
+
+void TExamRun::StartExamMode()
+{
+    fClockJumps.Start(QDateTime::currentMSecsSinceEpoch(), fMonotonic.elapsed());
+    if (fExamMode)
+        fExamMode->Start();
+}
+
+void TExamRun::StopExamMode()
+{
+    if (fExamMode)
+        fExamMode->Stop();
+}
+
+void TExamRun::RecordSignal(const std::function<void(TIntegritySignals&)>& change)
+{
+    const TIntegritySignals before = fSignals;
+    change(fSignals);
+    if (fSignals != before)
+        WriteJournal();
+}
+
+void TExamRun::CheckSignalsOnTick()
+{
+    const bool jumped =
+        fClockJumps.Check(QDateTime::currentMSecsSinceEpoch(), fMonotonic.elapsed());
+    const qint32 otherStarts = TakeOtherStarts(c.DataFolder);
+    RecordSignal([jumped, otherStarts](TIntegritySignals& s) {
+        s.ClockJumps += jumped ? 1 : 0;
+        s.OtherStarts += otherStarts;
+    });
+}
+
+void TExamRun::SendSignals()
+{
+    try {
+        c.Data().StoreExaminerSignals(c.Session.SEID, c.Session.Secret, fSignals.ToJson());
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The signals of application" << c.Session.SEID
+                             << "were not stored:" << error.message();
+    }
 }
 
 void TExamRun::FillExamCard()
@@ -402,6 +471,7 @@ void TExamRun::FillExamCard()
     TCardExamProcess& card = c.CardExamProcess;
     card.SetFinished(false, false);
     card.SetExamTaker(TranslateFormat(txtExamTaker, c.Session.Initials));
+    card.SetSignalsNotice(Translate(otSignalsRecorded));
     card.SetExam(TranslateFormat(txtExamName, c.ExamTree.Name()));
     card.SetSubject(TranslateFormat(
         txtSubjectName, c.ExamTree.NodeCount() > 0 ? c.ExamTree.Node(0).Name() : QString()));
@@ -460,6 +530,7 @@ void TExamRun::UpdateAnsweredCounts()
 
 void TExamRun::UpdateExamProcessCounter()
 {
+    CheckSignalsOnTick();
     SetRemaindedTime(fRemaindedTime - 1);
 }
 
@@ -810,6 +881,8 @@ bool TExamRun::UploadAnswers()
 {
     TExamSession& s = c.Session;
     bool ok = false;
+    // Sent while the record still runs: the finish closes it.
+    SendSignals();
     try {
         ok = c.Data().FinishApplication(s.SEID, s.Secret, fPendingAnswers);
     } catch (const EPollarisError& error) {
@@ -824,6 +897,7 @@ bool TExamRun::UploadAnswers()
         return false;
     }
     RemoveUploadedFiles();
+    StopExamMode();
     c.CardExamProcess.SetFinished(true, false);
     if (s.ShowAutoResult && CanShowExamResult()) {
         TResultHeader& header = c.ExamTree.ResultHeader();

@@ -159,7 +159,7 @@ void TFormMain::FormCreate()
         CloudSettingsSource(*fVault), *fPageRenderer, *fHeaderRenderer, *fFooterRenderer,
         *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fCardFinish, *fCardViewQuestion,
         [this](int card) { ShowCard(TCardIndex(card)); }, [this] { EndStation(); },
-        fOptions.DataFolder, this});
+        fOptions.DataFolder, this, ExamModeFromVault(*fVault)});
     fExamRun->BindTaskHooks();
 
     const qint32 language = fPollarisRegistry->LanguageIndex();

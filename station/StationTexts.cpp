@@ -50,6 +50,20 @@ QString Translate(TStationOwnText text)
          u"инициалы, которые вы указали, когда впервые подали заявку с этим билетом.",
          u"Bu bilet zaten başka kimlik bilgileriyle kullanılıyor! Sınavınıza devam etmek için bu "
          u"biletle ilk başvurduğunuzda girdiğiniz kimlik bilgilerini girin."},
+        {u"Recorded and reported to the organizer: leaving this window, a display added or "
+         u"removed, a restart of the station, a change of the computer's clock, a virtual "
+         u"machine and a second Pollaris.",
+         u"Qeydə alınır və təşkilatçıya bildirilir: bu pəncərədən çıxmaq, ekranın qoşulması və "
+         u"ya ayrılması, stansiyanın yenidən başladılması, kompüter saatının dəyişdirilməsi, "
+         u"virtual maşın və ikinci Pollaris.",
+         u"Записывается и сообщается организатору: уход из этого окна, подключение или "
+         u"отключение экрана, перезапуск станции, изменение часов компьютера, виртуальная "
+         u"машина и второй запуск Pollaris.",
+         u"Kaydedilir ve organizatöre bildirilir: bu pencereden çıkmak, ekran eklenmesi veya "
+         u"çıkarılması, istasyonun yeniden başlatılması, bilgisayar saatinin değiştirilmesi, "
+         u"sanal makine ve ikinci bir Pollaris."},
+        {u"Pollaris is already running on this computer.", u"Pollaris bu kompüterdə artıq işləyir.",
+         u"Pollaris уже запущен на этом компьютере.", u"Pollaris bu bilgisayarda zaten çalışıyor."},
         {u"This application was made on another computer. Please ask the exam organizer to "
          u"decline it, then apply again.",
          u"Bu müraciət başqa kompüterdə edilib. Zəhmət olmasa, imtahan təşkilatçısından onu "

@@ -88,6 +88,10 @@ enum TStationOwnText
     otVaultWithoutDatabase,
     // A ticket whose application was made under other initials.
     otTicketHasOtherInitials,
+    // On the exam card: what the station records and reports to the organizer.
+    otSignalsRecorded,
+    // A second Pollaris started while one runs.
+    otAlreadyRunning,
     // An earlier application of the examinee whose secret is on another computer.
     otApplicationElsewhere,
 };

@@ -551,9 +551,24 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     TExamCompactAnswers answers;
     answers.Answers.append({TGUID::NewGUID(), "#"});
     tree.MakeCompactAnswers(answers);
+    // What the station noticed on the way is shown beside the row and in the results.
+    station.StoreExaminerSignals(applications[1], secrets[1],
+                                 R"({"focusLost":2,"focusLostSeconds":9,"resumes":1})");
     ASSERT_TRUE(station.FinishApplication(applications[1], secrets[1], answers.SaveToStreamZip()));
     desk.Refresh();
     ASSERT_TRUE(desk.Shown()[1].Finished());
+    const auto* table = desk.findChild<QTableWidget*>("DeskTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->item(1, table->columnCount() - 1)->text(), "focus lost 2x, 9 s; restarted 1x");
+    EXPECT_EQ(table->item(0, table->columnCount() - 1)->text(), "-");
+    if (qEnvironmentVariableIsSet("POLLARIS_SCREENSHOT_DIR")) {
+        desk.resize(1180, 260);
+        desk.SelectIds({});
+        desk.grab().save(qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR") +
+                         "/exam-mode-desk-signals.png");
+    }
+    EXPECT_TRUE(Ok({"results", "--vault", fVault, exam})
+                    .contains("signals: focus lost 2x, 9 s, restarted 1x"));
     QList<qint64> opened;
     desk.OpenResult = [&](const TApplication& application) { opened << application.ID; };
     desk.SelectIds({applications[0], applications[1]});

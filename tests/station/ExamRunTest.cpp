@@ -39,6 +39,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -117,6 +118,25 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(form->grab().save(QDir(folder).filePath("station-card-result.png")));
     }
+    // The scroll bar's handle stands out from its groove, so that the sheet is seen to scroll.
+    QScrollBar* bar = form->findChild<QScrollArea*>("ScrollBoxResult")->verticalScrollBar();
+    ASSERT_FALSE(bar->isHidden());
+    ASSERT_GT(bar->maximum(), 0);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const auto part = [&](QStyle::SubControl control) {
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar).center();
+    };
+    const QImage track = bar->grab().toImage();
+    const int handle = track.pixelColor(part(QStyle::SC_ScrollBarSlider)).lightness();
+    const int groove = track.pixelColor(part(QStyle::SC_ScrollBarAddPage)).lightness();
+    EXPECT_GE(std::abs(handle - groove), 60) << handle << " on " << groove;
     EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
     EXPECT_EQ(TakeMessages().size(), 1u); // text 38, answered Yes
 }
@@ -968,9 +988,10 @@ TEST_F(ExamRunTest, KeyboardOnlyFromTheStartCardToTheResult)
         auto* dialog = qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (!QApplication::focusWidget()) {
-            // On a busy machine the dialog can show before it is made active: it is asked
-            // again, and after ten seconds the test fails instead of waiting for ever.
+        if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != dialog) {
+            // On a busy machine the dialog can show before it is made active (the focus still
+            // in the main window, or nowhere): it is asked again, and after ten seconds the
+            // test fails instead of waiting for ever.
             if (++waited % 100 == 0)
                 dialog->activateWindow();
             if (waited < 2000)

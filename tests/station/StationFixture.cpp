@@ -162,6 +162,11 @@ void StationFixture::WriteVault(bool reachable, bool ftpReachable)
         AddString(vault, "FTP_Password", ftp.Password);
         AddString(vault, "Ftp_Path", FtpFolder());
     }
+    if (!fExamModeLocked) {
+        auto examMode = std::make_unique<TQVCryptorParam>(cptBool);
+        examMode->SetBoolParam(false);
+        vault.Params().AddOrSetValue("ExamMode", std::move(examMode));
+    }
     vault.SaveToFile(QDir(fProgramFolder.isEmpty() ? fProgramDir.path() : fProgramFolder)
                          .filePath(VaultFileName));
 }
