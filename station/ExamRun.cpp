@@ -1,5 +1,6 @@
 #include "ExamRun.h"
 #include "AnswerPanel.h"
+#include "ApplicationSecret.h"
 #include "BusyCursor.h"
 #include "CardWaitExam.h"
 #include "CompactAnswers.h"
@@ -224,7 +225,8 @@ void TExamRun::DownloadExam()
             }
             // The file store is writable by more than the organizer's console: only the
             // project whose fingerprint the organizer published is loaded.
-            CheckProjectHash(stream->buffer(), c.Data().GetExamProjectHash(c.Session.EID));
+            CheckProjectHash(stream->buffer(),
+                             c.Data().ApplicationProjectHash(c.Session.SEID, c.Session.Secret));
             // From here on the exam bears the project's name, as the organizer's results and
             // exports of the same record do.
             c.ExamTree.LoadFromStreamZip(stream->buffer());
@@ -373,15 +375,12 @@ void TExamRun::StartExamProcess()
     ResetTimeWarning();
     try {
         TBusyCursor busy;
-        TDataModuleMain& data = c.Data();
-        if (data.DoUpdateSingleExaminerState(u'p', s.SEID)) {
-            if (s.CorrectStartDateTime) {
-                s.StartDateTime = TStationClock::Now();
-                data.UpdateExaminerMainParams(s.SEID, u'p', s.StartDateTime, s.StartDateTime);
-            }
-            s.Initials = data.GetInitialsForId(s.SID);
-            s.StartDateTime = data.GetExaminerStartDateTime(s.SEID);
-            const qint64 elapsed = s.StartDateTime.secsTo(TStationClock::Now());
+        // The server stamps the start (a resumed run keeps it) and counts the time since.
+        const TDataModuleMain::TStart start = c.Data().StartApplication(s.SEID, s.Secret);
+        if (start.State == u'p') {
+            s.Initials = start.Initials;
+            s.StartDateTime = TStationClock::Now().addSecs(-start.ElapsedSeconds);
+            const qint64 elapsed = start.ElapsedSeconds;
             if (elapsed < 0) {
                 TMessageService::MessageBox(Translate(txtExamNotStarted));
                 c.EndStation();
@@ -395,7 +394,8 @@ void TExamRun::StartExamProcess()
                 SetRemaindedTime(qint32(qint64(s.Duration) * 60 - elapsed));
             }
         } else {
-            qCWarning(lcExamRun) << "The start of application" << s.SEID << "was not stored";
+            qCWarning(lcExamRun) << "The start of application" << s.SEID
+                                 << "was not stored; its state:" << QString(start.State);
             s.Initials.clear();
         }
     } catch (const EConnectError& error) {
@@ -459,7 +459,7 @@ void TExamRun::CheckSignalsOnTick()
 void TExamRun::SendSignals()
 {
     try {
-        c.Data().StoreExaminerSignals(c.Session.SEID, fSignals.ToJson());
+        c.Data().StoreExaminerSignals(c.Session.SEID, c.Session.Secret, fSignals.ToJson());
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The signals of application" << c.Session.SEID
                              << "were not stored:" << error.message();
@@ -811,9 +811,10 @@ void TExamRun::FinishExam()
         bool annulled = false;
         {
             TBusyCursor busy;
-            annulled = c.Data().AnnulateExaminerResult(s.SID, s.SEID);
+            annulled = c.Data().AnnulateExaminerResult(s.SEID, s.Secret);
         }
         if (annulled) {
+            ApplicationSecret::Remove(c.DataFolder, s.SEID);
             c.EndStation();
             return;
         }
@@ -883,10 +884,7 @@ bool TExamRun::UploadAnswers()
     // Sent while the record still runs: the finish closes it.
     SendSignals();
     try {
-        QBuffer stream(&fPendingAnswers);
-        stream.open(QIODevice::ReadOnly);
-        ok =
-            c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
+        ok = c.Data().FinishApplication(s.SEID, s.Secret, fPendingAnswers);
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The answers of application" << s.SEID
                              << "were not stored:" << error.message();
@@ -917,8 +915,9 @@ bool TExamRun::UploadAnswers()
 void TExamRun::RemoveUploadedFiles()
 {
     // The result now lives on the server; what stayed here (the whole exam with its keys
-    // among it) has no use on this computer any more.
-    for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile()}) {
+    // among it, the application's secret) has no use on this computer any more.
+    for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile(),
+                                ApplicationSecret::FileName(c.DataFolder, c.Session.SEID)}) {
         if (QFile::exists(file) && !QFile::remove(file))
             qCWarning(lcExamRun) << "The uploaded exam's file" << file << "could not be removed";
     }

@@ -99,7 +99,7 @@ public:
     // Stores the packed answers waiting on disk; true once they are stored.
     bool UploadAnswers();
     // The application's answers are stored on the server: its files here (the exam, the
-    // journal, the waiting record) are removed.
+    // journal, the waiting record, the secret) are removed.
     void RemoveUploadedFiles();
 
     // The examinee's side of the exam card.

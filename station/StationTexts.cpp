@@ -64,6 +64,14 @@ QString Translate(TStationOwnText text)
          u"sanal makine ve ikinci bir Pollaris."},
         {u"Pollaris is already running on this computer.", u"Pollaris bu kompüterdə artıq işləyir.",
          u"Pollaris уже запущен на этом компьютере.", u"Pollaris bu bilgisayarda zaten çalışıyor."},
+        {u"This application was made on another computer. Please ask the exam organizer to "
+         u"decline it, then apply again.",
+         u"Bu müraciət başqa kompüterdə edilib. Zəhmət olmasa, imtahan təşkilatçısından onu "
+         u"rədd etməsini xahiş edin, sonra yenidən müraciət edin.",
+         u"Эта заявка подана с другого компьютера. Попросите организатора экзамена отклонить "
+         u"её и подайте заявку снова.",
+         u"Bu başvuru başka bir bilgisayardan yapıldı. Lütfen sınav organizatöründen onu "
+         u"reddetmesini isteyin, sonra yeniden başvurun."},
     };
     return QString::fromUtf16(texts[text][InterfaceLanguage()]);
 }

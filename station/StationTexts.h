@@ -92,6 +92,8 @@ enum TStationOwnText
     otSignalsRecorded,
     // A second Pollaris started while one runs.
     otAlreadyRunning,
+    // An earlier application of the examinee whose secret is on another computer.
+    otApplicationElsewhere,
 };
 
 QString Translate(TStationOwnText text);

@@ -240,11 +240,18 @@ protected:
         ToFirstQuestion(*form);
         ClickVariant(*form, 2);
         fExaminer = form->Session().SEID;
-        fStart = fNow;
         if (closeWindow)
             form->close();
         form.reset();
         TakeMessages();
+    }
+
+    // The run started this many seconds ago by the server's clock, which the station counts by.
+    void StartedAgo(qint64 seconds)
+    {
+        fDeployment->Exec("update QZ_Examiners set StartDateTime = now(3) - interval ? second "
+                          "where ID = ?",
+                          {seconds, fExaminer});
     }
 
     // A new station, the same application again: state "p" resumes the exam.
@@ -265,7 +272,6 @@ protected:
     }
 
     qint64 fExaminer = 0;
-    QDateTime fStart;
 };
 
 } // namespace
@@ -275,12 +281,14 @@ TEST_F(ExamResumeTest, ResumesWithTheAnswersAndTheStoredStart)
     for (const bool closeWindow : {true, false}) {
         SCOPED_TRACE(closeWindow ? "window closed" : "station gone without closing");
         LeaveMidExam(closeWindow);
-        fNow = fStart.addSecs(10 * 60);
+        StartedAgo(10 * 60);
         auto form = Reapply();
         ASSERT_EQ(Card(*form), ciExamProcess);
         EXPECT_EQ(form->Session().SEID, fExaminer);
         EXPECT_EQ(State(fExaminer), "p");
-        EXPECT_EQ(Text(*form, "LabelRemainingTime"), "Remaining time: 01:20:00");
+        // 80 minutes left, less the seconds the restart took on a busy machine.
+        EXPECT_LE(form->ExamRun()->RemaindedTime(), 80 * 60);
+        EXPECT_GE(form->ExamRun()->RemaindedTime(), 80 * 60 - 5);
         EXPECT_EQ(Answers(*form), QStringList({" B   ", "     ", "     ", "     ", "     "}));
         EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 1");
         // Answers go on after the resume.
@@ -311,13 +319,13 @@ TEST_F(ExamResumeTest, StoredStartDecidesTheRemainingTime)
         {"started 40 minutes ago", 40 * 60, "The exam you chose has already ended for you!", false,
          true},
         {"starts in 5 minutes", -5 * 60, "The exam has not started yet!", true, false},
-        {"two seconds left", 30 * 60 - 2, nullptr, false, true},
+        {"a few seconds left", 30 * 60 - 5, nullptr, false, true},
     };
     fDeployment->Exec("update QZ_Exams set Duration = 1800 where ID = ?", {fExam});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         LeaveMidExam(true);
-        fNow = fStart.addSecs(c.SecondsSinceStart);
+        StartedAgo(c.SecondsSinceStart);
         auto form = Reapply();
         const auto messages = TakeMessages();
         if (c.Message) {
@@ -325,8 +333,10 @@ TEST_F(ExamResumeTest, StoredStartDecidesTheRemainingTime)
             EXPECT_EQ(messages[0].Text, c.Message);
         } else {
             EXPECT_TRUE(messages.empty());
-            EXPECT_EQ(Text(*form, "LabelRemainingTime"), "Remaining time: 00:00:02");
-            Tick(*form, 2); // the time runs out
+            const qint32 left = form->ExamRun()->RemaindedTime();
+            EXPECT_GT(left, 0);
+            EXPECT_LE(left, 5);
+            Tick(*form, left); // the time runs out
         }
         EXPECT_EQ(form->Ended(), c.Ended);
         if (c.Finishes) {
@@ -670,7 +680,7 @@ TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
     const QString one = "1 minute left!";
     fDeployment->Exec("update QZ_Exams set Duration = 1800 where ID = ?", {fExam});
     LeaveMidExam(true);
-    fNow = fStart.addSecs(30 * 60 - 302);
+    StartedAgo(30 * 60 - 310);
     auto form = Reapply();
     TCardExamProcess& card = ExamCard(*form);
     // remaining seconds → warning level and the notice on the screen
@@ -710,7 +720,7 @@ TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
     form.reset();
 
     // Resumed in the last minute: the last warning at once.
-    fNow = fStart.addSecs(30 * 60 - 45);
+    StartedAgo(30 * 60 - 45);
     auto resumed = Reapply();
     EXPECT_EQ(ExamCard(*resumed).TimeWarning(), 2);
     EXPECT_EQ(ExamCard(*resumed).Notice(), one);
@@ -732,11 +742,10 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
         SendKey(tree, Qt::Key_F); // question 3 flagged and unflagged
         EXPECT_EQ(form->ExamRun()->Flags().size(), 2);
         fExaminer = form->Session().SEID;
-        fStart = fNow;
         form.reset(); // gone without closing: only the journal knows
         TakeMessages();
     }
-    fNow = fStart.addSecs(60);
+    StartedAgo(60);
     auto form = Reapply();
     ASSERT_EQ(Card(*form), ciExamProcess);
     QTreeWidget& tree = Tree(*form);

@@ -147,12 +147,12 @@ TEST_F(StartCardTest, FoundExamListsItsRows)
     ASSERT_NE(grid, nullptr);
     const TExamListModel& list = *form->ExamList();
     // The organizer's two active exams with this password: not the closed one, not another
-    // organizer's.
+    // organizer's. The password itself is not among the columns.
     ASSERT_EQ(list.rowCount(), 2);
-    ASSERT_EQ(list.columnCount(), 8);
+    ASSERT_EQ(list.columnCount(), 6);
     const QStringList captions = {"Organizer", "Exam", "Duration (min.)"};
     const int widths[] = {300, 450, 300};
-    for (int column = 0; column < 8; ++column) {
+    for (int column = 0; column < 6; ++column) {
         EXPECT_EQ(grid->isColumnHidden(column), column >= 3) << column;
         if (column < 3) {
             EXPECT_EQ(list.headerData(column, Qt::Horizontal).toString(), captions[column]);
