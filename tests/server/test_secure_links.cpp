@@ -9,6 +9,7 @@
 
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -129,7 +130,7 @@ TEST_F(SecureLinksTest, APollAfterTheServerEndedTheIdleSessionSucceeds)
                       {client});
     const TDatabaseSettings station = fDeployment->StationSettings();
     TDataModuleMain module([station] { return station; }, fDeployment->Database());
-    EXPECT_TRUE(module.ExamList("Y", "idle", "IDLEKEY1").next());
+    EXPECT_EQ(module.ExamList("idle", "IDLEKEY1").size(), 1);
     module.Close();
     // What the watchdog does to a station session idle for a minute.
     const QVariant session = fDeployment->Value(
@@ -139,7 +140,7 @@ TEST_F(SecureLinksTest, APollAfterTheServerEndedTheIdleSessionSucceeds)
     fDeployment->Exec(QStringLiteral("KILL %1").arg(session.toLongLong()));
     // The pooled connection is asked whether it lives once it was idle this long.
     QThread::msleep(TConnectionPool::CheckAfterIdle.count() + 100);
-    QSqlQuery list;
-    EXPECT_NO_THROW(list = module.ExamList("Y", "idle", "IDLEKEY1"));
-    EXPECT_TRUE(list.next());
+    QList<QSqlRecord> list;
+    EXPECT_NO_THROW(list = module.ExamList("idle", "IDLEKEY1"));
+    EXPECT_EQ(list.size(), 1);
 }
