@@ -148,7 +148,11 @@ void Annul(TAdminServers& servers, qint64 examiner)
             QStringLiteral("Application %1 is not running an exam; only a running exam can be "
                            "annulled")
                 .arg(examiner));
-    if (!servers.Data().AnnulateExaminerResult(application.SID, examiner))
+    const QSqlQuery annulled =
+        servers.Run("update QZ_Examiners set Annulled = 1, State = 'f', Answers = NULL, "
+                    "FinishDateTime = now(3) where ID = ? and State = 'p' and Annulled = 0",
+                    {examiner});
+    if (annulled.numRowsAffected() != 1)
         throw EPollarisError(QStringLiteral("Annulling %1 failed").arg(examiner));
 }
 

@@ -5,6 +5,7 @@
 // on its own as BM_StepSaveResumeFile; the start's few database statements are left out; the
 // published fingerprint is read and checked as in the station). Baseline: the bare download of the
 // same file plus its inflate. Target: at most 1.3 x the baseline.
+#include "ApplicationSecret.h"
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
 #include "DatabaseInstaller.h"
@@ -33,6 +34,9 @@ TCloudSettings gSettings;
 TDatabaseSettings gDatabase;
 qint64 gExam = 0;
 qint64 gClient = 0;
+// An admitted application of the exam, with its secret.
+qint64 gExaminer = 0;
+QString gSecret;
 QTemporaryDir* gData = nullptr;
 
 // Questions with one noisy picture each (PNG does not shrink noise): about 20 MB packed.
@@ -104,6 +108,17 @@ void PutProject()
     query.addBindValue(ProjectHashText(project));
     query.exec();
     gExam = query.lastInsertId().toLongLong();
+    query.exec("insert into QZ_Students (GID, Identity) values (0, 'BENCH001')");
+    const qint64 student = query.lastInsertId().toLongLong();
+    gSecret = ApplicationSecret::New();
+    query.prepare("insert into QZ_Examiners (SID, CID, EID, State, Accepted, SecretHash) "
+                  "values (?, ?, ?, 'w', 1, sha2(?, 256))");
+    query.addBindValue(student);
+    query.addBindValue(client);
+    query.addBindValue(gExam);
+    query.addBindValue(gSecret);
+    query.exec();
+    gExaminer = query.lastInsertId().toLongLong();
     file.close();
     QFile::rename(folder + "/1_1", folder + QStringLiteral("/%1_%2").arg(client).arg(gExam));
     gClient = client;
@@ -168,7 +183,8 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
     TExamSession session;
     session.CID = gClient;
     session.EID = gExam;
-    session.SEID = 1;
+    session.SEID = gExaminer;
+    session.Secret = gSecret;
     TDataModuleMain data([] { return gDatabase; }, gDatabase.Database);
     window.show();
     exam.show();

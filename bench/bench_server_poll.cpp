@@ -1,6 +1,7 @@
-// The waiting station's poll (IsOrganizerDecline + IsOrganizerAccept) with pooled connections
+// The waiting station's poll (PollApplication) with pooled connections
 // against a fresh login for every statement, on the server scripts/services.sh starts.
 // Target: pooled at least 3 x faster (pooled / fresh at most 0.33).
+#include "ApplicationSecret.h"
 #include "ConnectionPool.h"
 #include "DataModuleMain.h"
 #include "DatabaseInstaller.h"
@@ -15,6 +16,7 @@ namespace {
 TDatabaseSettings gStation;
 QString gDatabase;
 qint64 gExaminer = 0;
+QString gSecret;
 
 TDatabaseSettings AdminSettings()
 {
@@ -45,8 +47,11 @@ void SetUpDeployment()
     seed.exec("insert into QZ_Clients (ID, Login) values (1, 'bench')");
     seed.exec("insert into QZ_Exams (ID, CID, Exam, ExKey, Active) values (1, 1, 'E', 'K', 'Y')");
     seed.exec("insert into QZ_Students (ID, GID, Identity) values (1, 0, 'T')");
-    seed.exec("insert into QZ_Examiners (ID, SID, CID, EID, State, Accepted) "
-              "values (1, 1, 1, 1, 'w', 1)");
+    gSecret = ApplicationSecret::New();
+    seed.prepare("insert into QZ_Examiners (ID, SID, CID, EID, State, Accepted, SecretHash) "
+                 "values (1, 1, 1, 1, 'w', 1, sha2(?, 256))");
+    seed.addBindValue(gSecret);
+    seed.exec();
     gExaminer = 1;
     gStation = AdminSettings();
     gStation.UserName = accounts.StationUser;
@@ -67,8 +72,7 @@ void TearDownDeployment()
 
 void Poll(TDataModuleMain& module)
 {
-    benchmark::DoNotOptimize(module.IsOrganizerDecline(gExaminer));
-    benchmark::DoNotOptimize(module.IsOrganizerAccept(gExaminer));
+    benchmark::DoNotOptimize(module.PollApplication(gExaminer, gSecret));
 }
 
 void BM_PollPooled(benchmark::State& state)
@@ -85,9 +89,7 @@ void BM_PollFreshLogin(benchmark::State& state)
 {
     TDataModuleMain module([] { return gStation; }, gDatabase);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(module.IsOrganizerDecline(gExaminer));
-        TConnectionPool::Instance().Clear();
-        benchmark::DoNotOptimize(module.IsOrganizerAccept(gExaminer));
+        benchmark::DoNotOptimize(module.PollApplication(gExaminer, gSecret));
         TConnectionPool::Instance().Clear();
     }
 }

@@ -1,8 +1,74 @@
 -- Stored functions, procedures and the acceptance trigger of a Pollaris deployment.
 -- Statements end with the delimiter in force; "DELIMITER $$" switches it as in the mysql client.
 -- Routine parameters are prefixed so they never shadow a column of the same name.
+--
+-- The stations' account holds no right on any table: it may only execute the routines marked
+-- "Station:" below, each SQL SECURITY DEFINER, checking its inputs, in one transaction. Before an
+-- application a station can list an organizer's active exams for the login and exam password
+-- (compared here, never returned), check a ticket or work number and apply. Applying takes the
+-- application's secret: 64 lowercase hexadecimal digits (256 random bits) the station draws and
+-- keeps owner-only beside its answer journal; the row keeps only its SHA-256 (SecretHash).
+-- Every later act on the application needs the secret, and every routine that acts for a
+-- station on an application checks it first, with
+--
+--     ApplicationSecretMatches(pExaminerID BIGINT, pSecret VARCHAR(128)) RETURNS TINYINT
+--
+-- which answers 1 when application pExaminerID exists and pSecret is its secret, 0 otherwise
+-- (also for a missing application, a malformed secret or NULL). Its name and parameters stay as
+-- they are: a new station routine on an application starts with
+--     IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN ... refuse ... END IF;
+-- and is granted to the station in accounts.sql.
 
 DELIMITER $$
+
+-- A secret as the stations draw it.
+DROP FUNCTION IF EXISTS IsSecretText $$
+CREATE FUNCTION IsSecretText(pSecret VARCHAR(128))
+RETURNS TINYINT
+DETERMINISTIC
+NO SQL
+SQL SECURITY DEFINER
+BEGIN
+    RETURN pSecret IS NOT NULL AND CHAR_LENGTH(pSecret) = 64 AND pSecret REGEXP '^[0-9a-f]{64}$';
+END $$
+
+DROP FUNCTION IF EXISTS ApplicationSecretMatches $$
+CREATE FUNCTION ApplicationSecretMatches(pExaminerID BIGINT, pSecret VARCHAR(128))
+RETURNS TINYINT
+READS SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    RETURN IsSecretText(pSecret)
+       AND EXISTS (SELECT 1 FROM QZ_Examiners e
+                   WHERE e.ID = pExaminerID AND e.SecretHash = SHA2(pSecret, 256));
+END $$
+
+-- Station: the newest published station version, 0 without one.
+DROP FUNCTION IF EXISTS PublishedStationVersion $$
+CREATE FUNCTION PublishedStationVersion()
+RETURNS INT UNSIGNED
+READS SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    RETURN (SELECT COALESCE(MAX(v.version), 0) FROM QZ_Pollaris_versions v);
+END $$
+
+-- Station: the organizer's active exams with this exam password, as a JSON array of objects
+-- with Login, Exam, Duration (minutes, possibly with a fraction), ID, CID and AutoResult; an
+-- empty array when the login or the password is wrong.
+DROP FUNCTION IF EXISTS StationExams $$
+CREATE FUNCTION StationExams(pLogin VARCHAR(255), pExKey VARCHAR(255))
+RETURNS LONGTEXT
+READS SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    RETURN (SELECT COALESCE(JSON_ARRAYAGG(JSON_OBJECT('Login', c.Login, 'Exam', x.Exam,
+                                                      'Duration', x.Duration / 60, 'ID', x.ID,
+                                                      'CID', x.CID, 'AutoResult', x.AutoResult)
+                                          ORDER BY x.ID), '[]')
+              FROM QZ_Exams x JOIN QZ_Clients c ON c.ID = x.CID
+             WHERE x.Active = 'Y' AND c.Login = pLogin AND x.ExKey = pExKey);
+END $$
 
 -- Ticket and work numbers are eight characters of the alphabet 0-9, A-Z, a-z. A padded or
 -- otherwise different text is no number at all: without this check the PAD SPACE comparison of
@@ -17,18 +83,7 @@ BEGIN
     RETURN pCode IS NOT NULL AND CHAR_LENGTH(pCode) = 8 AND pCode REGEXP '^[0-9A-Za-z]{8}$';
 END $$
 
--- True when the current login is one of the stations' accounts (QZ_Station_Accounts), whose
--- changes the triggers hold to the workflow. USER() is the client's login, also inside routines
--- and triggers that run with their definer's rights.
 DROP FUNCTION IF EXISTS IsStationSession $$
-CREATE FUNCTION IsStationSession()
-RETURNS TINYINT
-READS SQL DATA
-SQL SECURITY DEFINER
-BEGIN
-    RETURN EXISTS (SELECT 1 FROM QZ_Station_Accounts a
-                   WHERE a.UserName = SUBSTRING_INDEX(USER(), '@', 1));
-END $$
 
 -- An exam that can be applied for: the organizer's and active.
 DROP FUNCTION IF EXISTS IsOpenExam $$
@@ -41,6 +96,7 @@ BEGIN
                                               AND x.Active = 'Y');
 END $$
 
+-- Station: a ticket of the organizer's active exam.
 DROP FUNCTION IF EXISTS CodeExistsInExamAndClient $$
 CREATE FUNCTION CodeExistsInExamAndClient(pCode VARCHAR(64), pExamID BIGINT, pClientID BIGINT)
 RETURNS TINYINT
@@ -52,6 +108,7 @@ BEGIN
                    WHERE t.EID = pExamID AND t.CID = pClientID AND t.Code = pCode);
 END $$
 
+-- Station: a work number of one of the organizer's groups.
 DROP FUNCTION IF EXISTS CodeExistsInClient $$
 CREATE FUNCTION CodeExistsInClient(pCode VARCHAR(64), pClientID BIGINT)
 RETURNS TINYINT
@@ -63,17 +120,18 @@ BEGIN
                    WHERE g.CID = pClientID AND s.GID <> 0 AND s.Identity = pCode);
 END $$
 
--- Application with a ticket. States: 'a' new application; the stored state of the same
--- examinee's earlier application ('a', 'w', 'p', 'f'); 'n' unknown or malformed ticket, or an
--- exam that is not the organizer's active one; 'd' the ticket is
--- held by someone with other initials, or these initials are already enrolled with another
--- ticket; 'x' failure.
+-- Station: application with a ticket. States: 'a' new application; the stored state of the
+-- same examinee's earlier application ('a', 'w', 'p', 'f'); 'n' unknown or malformed ticket, or
+-- an exam that is not the organizer's active one; 'd' the ticket is held by someone with other
+-- initials, or these initials are already enrolled with another ticket; 'x' failure (also a
+-- malformed secret). _SecretTaken is 1 when this call made the application: _Secret is then its
+-- secret. An earlier application keeps the secret it was made with.
 DROP PROCEDURE IF EXISTS InsertStudentAndExaminer $$
 CREATE PROCEDURE InsertStudentAndExaminer(
     IN _Initials VARCHAR(64), IN _Tel VARCHAR(32), IN _Identity VARCHAR(64),
-    IN _CID BIGINT, IN _EID BIGINT,
-    IN _StartDateTime DATETIME(3), IN _FinishDateTime DATETIME(3),
-    OUT _LastStudentID BIGINT, OUT _LastExaminerID BIGINT, OUT _State VARCHAR(1))
+    IN _CID BIGINT, IN _EID BIGINT, IN _Secret VARCHAR(128),
+    OUT _LastStudentID BIGINT, OUT _LastExaminerID BIGINT, OUT _State VARCHAR(1),
+    OUT _SecretTaken TINYINT)
 MODIFIES SQL DATA
 SQL SECURITY DEFINER
 body: BEGIN
@@ -87,10 +145,13 @@ body: BEGIN
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
         ROLLBACK;
-        SET _LastStudentID = 0, _LastExaminerID = 0, _State = 'x';
+        SET _LastStudentID = 0, _LastExaminerID = 0, _State = 'x', _SecretTaken = 0;
     END;
 
-    SET _LastStudentID = 0, _LastExaminerID = 0, _State = 'x';
+    SET _LastStudentID = 0, _LastExaminerID = 0, _State = 'x', _SecretTaken = 0;
+    IF NOT IsSecretText(_Secret) THEN
+        LEAVE body;
+    END IF;
     IF NOT IsCodeText(_Identity) OR NOT IsOpenExam(_EID, _CID) THEN
         SET _State = 'n';
         LEAVE body;
@@ -137,23 +198,25 @@ body: BEGIN
     -- A write of the ticket's row: on a cluster, of two such applications on two nodes only the
     -- first to commit stands, the other fails ('x') and its repetition finds the first.
     UPDATE QZ_Tickets SET Applications = Applications + 1 WHERE ID = vTicket;
-    INSERT INTO QZ_Students (GID, Identity, Initials, Tel) VALUES (0, _Identity, _Initials, _Tel);
+    INSERT INTO QZ_Students (GID, Identity, Initials, Tel)
+    VALUES (0, _Identity, _Initials, COALESCE(_Tel, ''));
     SET vStudent = LAST_INSERT_ID();
-    INSERT INTO QZ_Examiners (SID, CID, EID, State, StartDateTime, FinishDateTime, Answers)
-    VALUES (vStudent, _CID, _EID, 'a', _StartDateTime, _FinishDateTime, NULL);
+    INSERT INTO QZ_Examiners (SID, CID, EID, State, StartDateTime, FinishDateTime, Answers,
+                              SecretHash)
+    VALUES (vStudent, _CID, _EID, 'a', NOW(3), NOW(3), NULL, SHA2(_Secret, 256));
     SET vExaminer = LAST_INSERT_ID();
     COMMIT;
-    SET _LastStudentID = vStudent, _LastExaminerID = vExaminer, _State = 'a';
+    SET _LastStudentID = vStudent, _LastExaminerID = vExaminer, _State = 'a', _SecretTaken = 1;
 END $$
 
--- Application of a group student with a work number. States as above; 'n' when no group of
--- the organizer has a student with this work number, the number is malformed, or the exam is not
--- the organizer's active one.
+-- Station: application of a group student with a work number. States and the secret as above;
+-- 'n' when no group of the organizer has a student with this work number, the number is
+-- malformed, or the exam is not the organizer's active one.
 DROP PROCEDURE IF EXISTS InsertOrUpdateGroupExaminer $$
 CREATE PROCEDURE InsertOrUpdateGroupExaminer(
-    IN _CID BIGINT, IN _EID BIGINT, IN _Identity VARCHAR(64),
-    IN _StartDateTime DATETIME(3), IN _FinishDateTime DATETIME(3),
-    OUT _StudentID BIGINT, OUT _ExaminerID BIGINT, OUT _State VARCHAR(1))
+    IN _CID BIGINT, IN _EID BIGINT, IN _Identity VARCHAR(64), IN _Secret VARCHAR(128),
+    OUT _StudentID BIGINT, OUT _ExaminerID BIGINT, OUT _State VARCHAR(1),
+    OUT _SecretTaken TINYINT)
 MODIFIES SQL DATA
 SQL SECURITY DEFINER
 body: BEGIN
@@ -165,10 +228,13 @@ body: BEGIN
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
         ROLLBACK;
-        SET _StudentID = 0, _ExaminerID = 0, _State = 'x';
+        SET _StudentID = 0, _ExaminerID = 0, _State = 'x', _SecretTaken = 0;
     END;
 
-    SET _StudentID = 0, _ExaminerID = 0, _State = 'x';
+    SET _StudentID = 0, _ExaminerID = 0, _State = 'x', _SecretTaken = 0;
+    IF NOT IsSecretText(_Secret) THEN
+        LEAVE body;
+    END IF;
     IF NOT IsCodeText(_Identity) OR NOT IsOpenExam(_EID, _CID) THEN
         SET _State = 'n';
         LEAVE body;
@@ -192,39 +258,199 @@ body: BEGIN
         -- As with a ticket: the write of the student's row makes applications on two cluster
         -- nodes conflict.
         UPDATE QZ_Students SET Applications = Applications + 1 WHERE ID = vStudent;
-        INSERT INTO QZ_Examiners (SID, CID, EID, State, StartDateTime, FinishDateTime, Answers)
-        VALUES (vStudent, _CID, _EID, 'a', _StartDateTime, _FinishDateTime, NULL);
-        SET vExaminer = LAST_INSERT_ID(), vState = 'a';
+        INSERT INTO QZ_Examiners (SID, CID, EID, State, StartDateTime, FinishDateTime, Answers,
+                                  SecretHash)
+        VALUES (vStudent, _CID, _EID, 'a', NOW(3), NOW(3), NULL, SHA2(_Secret, 256));
+        SET vExaminer = LAST_INSERT_ID(), vState = 'a', _SecretTaken = 1;
     END IF;
     COMMIT;
     SET _StudentID = vStudent, _ExaminerID = vExaminer, _State = vState;
 END $$
 
--- The examinee refused to finish a running exam: the record is marked annulled and closed, its
--- answers dropped. A record that is not running (waiting, finished, annulled) stays as it is.
-DROP PROCEDURE IF EXISTS AnnulateExaminerResult $$
-CREATE PROCEDURE AnnulateExaminerResult(IN StudentID BIGINT, IN ExaminerID BIGINT, OUT _State VARCHAR(1))
+-- Station: the poll while the application waits. pState is the application's state, after an
+-- accepted application in 'a' moved on to 'w'; empty when there is no such application (the
+-- organizer declined it) or the secret is not its own.
+DROP PROCEDURE IF EXISTS PollApplication $$
+CREATE PROCEDURE PollApplication(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
+                                 OUT pState VARCHAR(1))
 MODIFIES SQL DATA
 SQL SECURITY DEFINER
-BEGIN
-    UPDATE QZ_Examiners SET Annulled = 1, State = 'f', Answers = NULL
-     WHERE ID = ExaminerID AND SID = StudentID AND State = 'p' AND Annulled = 0;
-    SET _State = IF(ROW_COUNT() > 0, '+', '-');
+body: BEGIN
+    DECLARE vState VARCHAR(1) DEFAULT '';
+    DECLARE vAccepted TINYINT DEFAULT 0;
+    DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+        ROLLBACK;
+        SET pState = 'x';
+    END;
+
+    SET pState = '';
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        LEAVE body;
+    END IF;
+    START TRANSACTION;
+    SELECT e.State, e.Accepted INTO vState, vAccepted FROM QZ_Examiners e
+     WHERE e.ID = pExaminerID FOR UPDATE;
+    IF vState = 'a' AND vAccepted = 1 THEN
+        UPDATE QZ_Examiners SET State = 'w' WHERE ID = pExaminerID;
+        SET vState = 'w';
+    END IF;
+    COMMIT;
+    SET pState = vState;
 END $$
 
--- The workflow of an application, held against the stations' account (the organizer's console
--- and the all-rights account are trusted). The transitions a station may make:
---   a -> a   nothing changes (a poll before the organizer's acceptance is refused by the rule below)
---   a -> w   the acceptance poll, only once the organizer set Accepted
---   w -> w   a poll of an application that was already accepted
---   w -> p   the start of the exam
---   p -> p   the start time and finish time of the run, or a resumed run marking its start again
---   p -> f   the finish, with the answers; or the annulment (AnnulateExaminerResult)
--- Rows in 'f' (finished or annulled) are frozen. Answers change only with p -> f. The station's
--- start time is set once, in 'p', within five minutes of the server's own start stamp; at the
--- finish it keeps its stored value whatever the station sends. Accepted, the keys and the
--- server's stamps are never the station's to change. For every account the trigger stamps
--- ServerStartDateTime when a row first enters 'p' and ServerFinishDateTime when it enters 'f'.
+-- Station: the start of the run, stamped with the server's clock. An admitted application ('w')
+-- enters 'p' with the start time now; a running one ('p', a resumed run) keeps its start.
+-- pState is the state after the call (empty: no such application or not its secret), pElapsed
+-- the seconds since the start by the server's clock, pInitials the examinee's initials.
+DROP PROCEDURE IF EXISTS StartApplication $$
+CREATE PROCEDURE StartApplication(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
+                                  OUT pState VARCHAR(1), OUT pElapsed BIGINT,
+                                  OUT pInitials VARCHAR(64))
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+body: BEGIN
+    DECLARE vState VARCHAR(1) DEFAULT '';
+    DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+        ROLLBACK;
+        SET pState = 'x', pElapsed = 0, pInitials = '';
+    END;
+
+    SET pState = '', pElapsed = 0, pInitials = '';
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        LEAVE body;
+    END IF;
+    START TRANSACTION;
+    SELECT e.State INTO vState FROM QZ_Examiners e WHERE e.ID = pExaminerID FOR UPDATE;
+    IF vState = 'w' THEN
+        UPDATE QZ_Examiners SET State = 'p', StartDateTime = NOW(3) WHERE ID = pExaminerID;
+    END IF;
+    SELECT e.State, TIMESTAMPDIFF(SECOND, e.StartDateTime, NOW(3)), s.Initials
+      INTO pState, pElapsed, pInitials
+      FROM QZ_Examiners e JOIN QZ_Students s ON s.ID = e.SID WHERE e.ID = pExaminerID;
+    COMMIT;
+END $$
+
+-- Station: the finish of a running exam with its packed answers (NULL when there are none),
+-- stamped with the server's clock. '+' when they are stored, also for a repeated upload of the
+-- same answers after a lost reply; '-' otherwise (no such running exam, not its secret, other
+-- answers than the stored ones); 'x' failure.
+DROP PROCEDURE IF EXISTS FinishApplication $$
+CREATE PROCEDURE FinishApplication(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
+                                   IN pAnswers LONGBLOB, OUT pState VARCHAR(1))
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+body: BEGIN
+    DECLARE vState VARCHAR(1) DEFAULT '';
+    DECLARE vAnnulled TINYINT DEFAULT 1;
+    DECLARE vSame TINYINT DEFAULT 0;
+    DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+        ROLLBACK;
+        SET pState = 'x';
+    END;
+
+    SET pState = '-';
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        LEAVE body;
+    END IF;
+    START TRANSACTION;
+    SELECT e.State, e.Annulled, e.Answers <=> pAnswers INTO vState, vAnnulled, vSame
+      FROM QZ_Examiners e WHERE e.ID = pExaminerID FOR UPDATE;
+    IF vState = 'p' AND vAnnulled = 0 THEN
+        UPDATE QZ_Examiners SET State = 'f', Answers = pAnswers, FinishDateTime = NOW(3)
+         WHERE ID = pExaminerID;
+        SET pState = '+';
+    ELSEIF vState = 'f' AND vAnnulled = 0 AND vSame = 1 THEN
+        SET pState = '+';
+    END IF;
+    COMMIT;
+END $$
+
+-- Station: the examinee refused to finish a running exam: the record is marked annulled and
+-- closed, its answers dropped. '+' when it was annulled; '-' for a record that is not running
+-- (waiting, finished, annulled), which stays as it is, or a secret that is not its own.
+DROP PROCEDURE IF EXISTS AnnulateExaminerResult $$
+CREATE PROCEDURE AnnulateExaminerResult(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
+                                        OUT _State VARCHAR(1))
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+body: BEGIN
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+        ROLLBACK;
+        SET _State = '-';
+    END;
+
+    SET _State = '-';
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        LEAVE body;
+    END IF;
+    START TRANSACTION;
+    UPDATE QZ_Examiners SET Annulled = 1, State = 'f', Answers = NULL, FinishDateTime = NOW(3)
+     WHERE ID = pExaminerID AND State = 'p' AND Annulled = 0;
+    SET _State = IF(ROW_COUNT() > 0, '+', '-');
+    COMMIT;
+END $$
+
+-- Station: the examinee withdraws an application that waits for the organizer ('a'): it goes,
+-- and a ticket examinee's student row with it; a group student stays. '+' when withdrawn, '-'
+-- otherwise (not waiting, gone, or not its secret).
+DROP PROCEDURE IF EXISTS WithdrawApplication $$
+CREATE PROCEDURE WithdrawApplication(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
+                                     OUT pState VARCHAR(1))
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+body: BEGIN
+    DECLARE vStudent BIGINT DEFAULT 0;
+    DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+        ROLLBACK;
+        SET pState = 'x';
+    END;
+
+    SET pState = '-';
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        LEAVE body;
+    END IF;
+    START TRANSACTION;
+    SELECT e.SID INTO vStudent FROM QZ_Examiners e
+     WHERE e.ID = pExaminerID AND e.State = 'a' AND e.Annulled = 0 FOR UPDATE;
+    IF vStudent = 0 THEN
+        ROLLBACK;
+        LEAVE body;
+    END IF;
+    DELETE FROM QZ_Examiners WHERE ID = pExaminerID;
+    DELETE FROM QZ_Students WHERE ID = vStudent AND GID = 0
+       AND NOT EXISTS (SELECT 1 FROM QZ_Examiners e WHERE e.SID = vStudent);
+    COMMIT;
+    SET pState = '+';
+END $$
+
+-- Station: the SHA-256 (hex) of the published project of the application's exam, checked
+-- against the download; NULL when none was published or the secret is not the application's.
+DROP FUNCTION IF EXISTS ApplicationProjectHash $$
+CREATE FUNCTION ApplicationProjectHash(pExaminerID BIGINT, pSecret VARCHAR(128))
+RETURNS CHAR(64)
+READS SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        RETURN NULL;
+    END IF;
+    RETURN (SELECT x.ProjectHash FROM QZ_Examiners e JOIN QZ_Exams x ON x.ID = e.EID
+             WHERE e.ID = pExaminerID);
+END $$
+
+-- The workflow of an application: it leaves 'a' only once the organizer set Accepted. The
+-- trigger stamps ServerStartDateTime when a row first enters 'p' and ServerFinishDateTime when
+-- it enters 'f', for every account. The stations' own changes are held to the workflow by the
+-- routines above, their only way to the table.
 DROP TRIGGER IF EXISTS QZ_Examiners_Acceptance $$
 DROP TRIGGER IF EXISTS QZ_Examiners_Workflow $$
 CREATE TRIGGER QZ_Examiners_Workflow BEFORE UPDATE ON QZ_Examiners
@@ -233,54 +459,6 @@ BEGIN
     IF OLD.State = 'a' AND NEW.State <> 'a' AND NEW.Accepted = 0 THEN
         SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The organizer has not accepted this application yet';
     END IF;
-
-    IF IsStationSession() THEN
-        IF NOT (NEW.ID <=> OLD.ID AND NEW.SID <=> OLD.SID AND NEW.CID <=> OLD.CID
-                AND NEW.EID <=> OLD.EID AND NEW.Accepted <=> OLD.Accepted
-                AND NEW.ServerStartDateTime <=> OLD.ServerStartDateTime
-                AND NEW.ServerFinishDateTime <=> OLD.ServerFinishDateTime
-                AND NEW.StartFixed <=> OLD.StartFixed) THEN
-            SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'A station cannot change these columns';
-        END IF;
-        IF OLD.State = 'f' OR OLD.Annulled <> 0 THEN
-            -- A repeated upload of the same finish (a retry after a lost answer) changes nothing.
-            IF NOT (NEW.State <=> OLD.State AND NEW.StartDateTime <=> OLD.StartDateTime
-                    AND NEW.FinishDateTime <=> OLD.FinishDateTime AND NEW.Answers <=> OLD.Answers
-                    AND NEW.Annulled <=> OLD.Annulled) THEN
-                SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'This application is closed';
-            END IF;
-        ELSEIF NOT ((OLD.State = 'a' AND NEW.State IN ('a', 'w'))
-                OR (OLD.State = 'w' AND NEW.State IN ('w', 'p'))
-                OR (OLD.State = 'p' AND NEW.State IN ('p', 'f'))) THEN
-            SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'This change of state is not part of the workflow';
-        END IF;
-        IF OLD.State = 'a' AND NOT (NEW.StartDateTime <=> OLD.StartDateTime
-                                    AND NEW.FinishDateTime <=> OLD.FinishDateTime) THEN
-            SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The organizer has not accepted this application yet';
-        END IF;
-        IF NOT (NEW.Annulled <=> OLD.Annulled)
-           AND NOT (OLD.State = 'p' AND NEW.State = 'f' AND NEW.Annulled = 1 AND NEW.Answers IS NULL) THEN
-            SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Only a running exam can be annulled';
-        END IF;
-        IF NOT (NEW.Answers <=> OLD.Answers) AND NOT (OLD.State = 'p' AND NEW.State = 'f') THEN
-            SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Answers are stored only when a running exam finishes';
-        END IF;
-        IF NOT (NEW.FinishDateTime <=> OLD.FinishDateTime) AND OLD.State <> 'p' THEN
-            SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The finish time is set only while the exam runs';
-        END IF;
-        IF NOT (NEW.StartDateTime <=> OLD.StartDateTime) THEN
-            IF NEW.State = 'f' THEN
-                SET NEW.StartDateTime = OLD.StartDateTime;
-            ELSEIF OLD.State = 'p' AND OLD.StartFixed = 0 AND NEW.StartDateTime IS NOT NULL
-                   AND OLD.ServerStartDateTime IS NOT NULL
-                   AND NOW(3) < OLD.ServerStartDateTime + INTERVAL 5 MINUTE THEN
-                SET NEW.StartFixed = 1;
-            ELSE
-                SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The start time of a run is set once, when it starts';
-            END IF;
-        END IF;
-    END IF;
-
     IF NEW.State = 'p' AND NOT (OLD.State <=> 'p') AND NEW.ServerStartDateTime IS NULL THEN
         SET NEW.ServerStartDateTime = NOW(3);
     END IF;
@@ -289,27 +467,9 @@ BEGIN
     END IF;
 END $$
 
--- A station deletes only through the withdrawal: its application while it is still in 'a', then a
--- ticket examinee's student row once no application of it is left. Deleting a student cascades
--- to its applications without firing their trigger, so the student's own trigger checks that.
+-- The stations delete only through WithdrawApplication now.
 DROP TRIGGER IF EXISTS QZ_Examiners_Withdrawal $$
-CREATE TRIGGER QZ_Examiners_Withdrawal BEFORE DELETE ON QZ_Examiners
-FOR EACH ROW
-BEGIN
-    IF IsStationSession() AND NOT (OLD.State = 'a' AND OLD.Annulled = 0) THEN
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Only an application that waits for acceptance can be withdrawn';
-    END IF;
-END $$
-
 DROP TRIGGER IF EXISTS QZ_Students_Withdrawal $$
-CREATE TRIGGER QZ_Students_Withdrawal BEFORE DELETE ON QZ_Students
-FOR EACH ROW
-BEGIN
-    IF IsStationSession()
-       AND (OLD.GID <> 0 OR EXISTS (SELECT 1 FROM QZ_Examiners e WHERE e.SID = OLD.ID)) THEN
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Only a ticket examinee without applications can be removed';
-    END IF;
-END $$
 
 -- Stations cannot lock the organizer out: a station statement that runs for ten seconds, or a
 -- station transaction left idle for ten seconds (its row locks would hold the organizer's

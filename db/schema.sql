@@ -47,10 +47,13 @@ CREATE TABLE IF NOT EXISTS QZ_Students (
 ) ENGINE = InnoDB;
 
 -- One row per application. Accepted is set by the organizer only: until then the row cannot
--- leave state 'a'. The station's own updates follow the workflow's transitions only (see the
--- triggers in routines.sql). StartDateTime and FinishDateTime are the station's clock;
--- ServerStartDateTime and ServerFinishDateTime are the server's own, stamped by the trigger when
--- the row enters 'p' and 'f'. StartFixed is 1 once the station has set the start time of the run.
+-- leave state 'a'. A station changes its row only through the application routines
+-- (routines.sql), each bound to the application's secret, of which the row keeps the SHA-256
+-- (SecretHash) alone. StartDateTime and FinishDateTime are the server's clock: the application's
+-- time until the run starts, then the start and the finish the routines stamp.
+-- ServerStartDateTime and ServerFinishDateTime are stamped by the trigger when the row enters
+-- 'p' and 'f', also for the organizer's changes. StartFixed is no longer used (kept so that
+-- older deployments keep their rows as they are).
 CREATE TABLE IF NOT EXISTS QZ_Examiners (
     ID BIGINT NOT NULL AUTO_INCREMENT,
     SID BIGINT NOT NULL,
@@ -65,6 +68,7 @@ CREATE TABLE IF NOT EXISTS QZ_Examiners (
     ServerStartDateTime DATETIME(3) NULL,
     ServerFinishDateTime DATETIME(3) NULL,
     StartFixed TINYINT(1) NOT NULL DEFAULT 0,
+    SecretHash CHAR(64) NULL,
     PRIMARY KEY (ID),
     KEY IX_Examiners_Application (SID, CID, EID),
     KEY IX_Examiners_Exam (EID, State),

@@ -3,9 +3,12 @@
 #include "ServerErrors.h"
 #include "ServerTexts.h"
 
-#include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -26,12 +29,6 @@ bool ConnectionLost(const QSqlError& error)
     const int code = error.nativeErrorCode().toInt(&number);
     return error.type() == QSqlError::ConnectionError ||
            (number && ((code >= 2000 && code < 3000) || code == 1053 || code == 1927));
-}
-
-// A date-time travels as the station's local time, unchanged.
-QVariant DateTimeValue(const QDateTime& value)
-{
-    return value.isValid() ? QVariant(value) : QVariant(QMetaType::fromType<QDateTime>());
 }
 
 QChar FirstCharacter(const QVariant& value)
@@ -124,83 +121,94 @@ void TDataModuleMain::Fail(const QSqlError& error)
     throw EConnectError(TextUnableToConnect());
 }
 
-bool TDataModuleMain::RunCommand(const QString& statement,
+QSqlRecord TDataModuleMain::Call(const QString& call,
+                                 const QList<std::pair<QString, QVariant>>& values,
+                                 const QString& outputs)
+{
+    QSqlQuery command = Prepare(QStringLiteral("CALL ") + call);
+    for (const auto& [name, value] : values)
+        command.bindValue(name, value);
+    Execute(command);
+    QSqlQuery out = Prepare(QStringLiteral("SELECT ") + outputs);
+    Execute(out);
+    if (!out.next())
+        throw EDatabaseError(QStringLiteral("%1 returned nothing").arg(call.section(u'(', 0, 0)));
+    return out.record();
+}
+
+QVariant TDataModuleMain::Select(const QString& expression,
                                  const QList<std::pair<QString, QVariant>>& values)
 {
-    ConnectFirst();
-    try {
-        QSqlQuery command = Prepare(statement);
-        for (const auto& [name, value] : values)
-            command.bindValue(name, value);
-        Execute(command);
-        return true;
-    } catch (const EDatabaseError&) {
-        return false;
-    }
+    QSqlQuery query = Prepare(QStringLiteral("SELECT ") + expression);
+    for (const auto& [name, value] : values)
+        query.bindValue(name, value);
+    Execute(query);
+    return query.next() ? query.value(0) : QVariant();
 }
 
 quint32 TDataModuleMain::GetVersionFromBase()
 {
     ConnectFirst();
     try {
-        QSqlQuery query = Prepare(
-            QStringLiteral("SELECT MAX(`version`) AS lastversion FROM `QZ_Pollaris_versions`"));
-        Execute(query);
-        if (!query.next())
-            return 0;
-        return quint32(query.value(0).toLongLong());
+        return quint32(Select(fFunctionSchema + QStringLiteral(".PublishedStationVersion()"), {})
+                           .toLongLong());
     } catch (const EDatabaseError&) {
         return 0;
     }
 }
 
-bool TDataModuleMain::Search_Exam_For_Client_And_Exkey(const QString& Active, const QString& Login,
-                                                       const QString& ExKey)
+bool TDataModuleMain::Search_Exam_For_Client_And_Exkey(const QString& Login, const QString& ExKey)
+{
+    return !ExamList(Login, ExKey).isEmpty();
+}
+
+QList<QSqlRecord> TDataModuleMain::ExamList(const QString& Login, const QString& ExKey)
 {
     ConnectFirst();
     TCloseAfter close(*this);
-    QSqlQuery query = Prepare(QStringLiteral(
-        "select ee.ID, ee.CID, ee.ExKey, ee.Exam, ee.Duration, ee.Active, ec.Login\r\n"
-        "from QZ_Exams ee\r\n"
-        "join QZ_Clients ec on ec.ID = ee.CID\r\n"
-        "where (ee.Active = :Active) and (ec.Login = :Login) and (ee.ExKey = :ExKey);"));
-    query.bindValue(QStringLiteral(":Active"), Active);
-    query.bindValue(QStringLiteral(":Login"), Login);
-    query.bindValue(QStringLiteral(":ExKey"), ExKey);
-    Execute(query);
-    return query.next();
-}
-
-QSqlQuery TDataModuleMain::ExamList(const QString& Active, const QString& Login,
-                                    const QString& ExKey)
-{
-    ConnectFirst();
-    QSqlQuery query = Prepare(
-        QStringLiteral("select ec.Login, ee.Exam, ee.Duration / 60 As Duration, ee.ExKey,  "
-                       "ee.Active, ee.ID, ee.CID, ee.AutoResult\r\n"
-                       "from QZ_Exams ee\r\n"
-                       "join QZ_Clients ec on ec.ID = ee.CID\r\n"
-                       "where (ee.Active = :Active) and (ec.Login = :Login) and "
-                       "(ee.ExKey = :ExKey);"));
-    query.bindValue(QStringLiteral(":Active"), Active);
-    query.bindValue(QStringLiteral(":Login"), Login);
-    query.bindValue(QStringLiteral(":ExKey"), ExKey);
-    Execute(query);
-    return query;
+    const QByteArray json =
+        Select(fFunctionSchema + QStringLiteral(".StationExams(:Login, :ExKey)"),
+               {{QStringLiteral(":Login"), Login}, {QStringLiteral(":ExKey"), ExKey}})
+            .toString()
+            .toUtf8();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (!document.isArray())
+        throw EDatabaseError(
+            QStringLiteral("The exam list is unreadable: %1").arg(error.errorString()));
+    // The columns in the list's order; the first three are the visible ones.
+    static const char* const Columns[] = {"Login", "Exam", "Duration", "ID", "CID", "AutoResult"};
+    QList<QSqlRecord> rows;
+    for (const QJsonValue& item : document.array()) {
+        const QJsonObject exam = item.toObject();
+        QSqlRecord row;
+        for (const char* name : Columns) {
+            const QString column = QString::fromLatin1(name);
+            const QJsonValue value = exam.value(column);
+            QSqlField field(column, value.isDouble() ? QMetaType::fromType<double>()
+                                                     : QMetaType::fromType<QString>());
+            field.setValue(value.isDouble() ? QVariant(value.toDouble())
+                                            : QVariant(value.toString()));
+            row.append(field);
+        }
+        // IDs are whole numbers.
+        row.setValue(QStringLiteral("ID"), exam.value(QStringLiteral("ID")).toInteger());
+        row.setValue(QStringLiteral("CID"), exam.value(QStringLiteral("CID")).toInteger());
+        rows << row;
+    }
+    return rows;
 }
 
 bool TDataModuleMain::GetIsExistsValidTicket(const QString& code, qint64 exam_id, qint64 client_id)
 {
     ConnectFirst();
     try {
-        QSqlQuery query = Prepare(QStringLiteral("SELECT ") + fFunctionSchema +
-                                  QStringLiteral(".CodeExistsInExamAndClient(:code, :exam_id, "
-                                                 ":client_id) AS Result;"));
-        query.bindValue(QStringLiteral(":code"), code);
-        query.bindValue(QStringLiteral(":exam_id"), exam_id);
-        query.bindValue(QStringLiteral(":client_id"), client_id);
-        Execute(query);
-        return query.next() && query.value(0).toBool();
+        return Select(fFunctionSchema +
+                          QStringLiteral(".CodeExistsInExamAndClient(:code, :exam_id, :client_id)"),
+                      {{QStringLiteral(":code"), code},
+                       {QStringLiteral(":exam_id"), exam_id},
+                       {QStringLiteral(":client_id"), client_id}})
+            .toBool();
     } catch (const EDatabaseError&) {
         return false;
     }
@@ -210,13 +218,9 @@ bool TDataModuleMain::GetIsExistsValidIdentity(const QString& code, qint64 clien
 {
     ConnectFirst();
     try {
-        QSqlQuery query =
-            Prepare(QStringLiteral("SELECT ") + fFunctionSchema +
-                    QStringLiteral(".CodeExistsInClient(:code, :client_id) AS Result;"));
-        query.bindValue(QStringLiteral(":code"), code);
-        query.bindValue(QStringLiteral(":client_id"), client_id);
-        Execute(query);
-        return query.next() && query.value(0).toBool();
+        return Select(fFunctionSchema + QStringLiteral(".CodeExistsInClient(:code, :client_id)"),
+                      {{QStringLiteral(":code"), code}, {QStringLiteral(":client_id"), client_id}})
+            .toBool();
     } catch (const EDatabaseError&) {
         return false;
     }
@@ -224,207 +228,128 @@ bool TDataModuleMain::GetIsExistsValidIdentity(const QString& code, qint64 clien
 
 QChar TDataModuleMain::InsertStudentAndExaminer(const QString& _Initials, const QString& _Tel,
                                                 const QString& _Identity, qint64 _CID, qint64 _EID,
-                                                const QDateTime& _StartDateTime,
-                                                const QDateTime& _FinishDateTime,
-                                                qint64& _LastStudentID, qint64& _LastExaminerID)
+                                                const QString& _Secret, qint64& _LastStudentID,
+                                                qint64& _LastExaminerID, bool& _SecretTaken)
 {
-    // The procedure's output parameters come back through session variables.
     ConnectFirst();
-    QSqlQuery call = Prepare(QStringLiteral(
-        "CALL InsertStudentAndExaminer(:_Initials, :_Tel, :_Identity, :_CID, :_EID, "
-        ":_StartDateTime, :_FinishDateTime, @_LastStudentID, @_LastExaminerID, @_State)"));
-    call.bindValue(QStringLiteral(":_Initials"), _Initials);
-    call.bindValue(QStringLiteral(":_Tel"), _Tel);
-    call.bindValue(QStringLiteral(":_Identity"), _Identity);
-    call.bindValue(QStringLiteral(":_CID"), _CID);
-    call.bindValue(QStringLiteral(":_EID"), _EID);
-    call.bindValue(QStringLiteral(":_StartDateTime"), DateTimeValue(_StartDateTime));
-    call.bindValue(QStringLiteral(":_FinishDateTime"), DateTimeValue(_FinishDateTime));
-    Execute(call);
-    QSqlQuery out = Prepare(QStringLiteral("SELECT @_LastStudentID, @_LastExaminerID, @_State"));
-    Execute(out);
-    if (!out.next())
-        throw EDatabaseError(QStringLiteral("InsertStudentAndExaminer returned nothing"));
+    const QSqlRecord out =
+        Call(QStringLiteral("InsertStudentAndExaminer(:_Initials, :_Tel, :_Identity, :_CID, :_EID, "
+                            ":_Secret, @_LastStudentID, @_LastExaminerID, @_State, @_SecretTaken)"),
+             {{QStringLiteral(":_Initials"), _Initials},
+              {QStringLiteral(":_Tel"), _Tel},
+              {QStringLiteral(":_Identity"), _Identity},
+              {QStringLiteral(":_CID"), _CID},
+              {QStringLiteral(":_EID"), _EID},
+              {QStringLiteral(":_Secret"), _Secret}},
+             QStringLiteral("@_LastStudentID, @_LastExaminerID, @_State, @_SecretTaken"));
     _LastStudentID = out.value(0).toLongLong();
     _LastExaminerID = out.value(1).toLongLong();
+    _SecretTaken = out.value(3).toInt() == 1;
     return FirstCharacter(out.value(2));
 }
 
 QChar TDataModuleMain::InsertOrUpdateGroupExaminer(qint64 _CID, qint64 _EID,
-                                                   const QString& _Identity,
-                                                   const QDateTime& _StartDateTime,
-                                                   const QDateTime& _FinishDateTime,
-                                                   qint64& _StudentID, qint64& _ExaminerID)
+                                                   const QString& _Identity, const QString& _Secret,
+                                                   qint64& _StudentID, qint64& _ExaminerID,
+                                                   bool& _SecretTaken)
 {
     ConnectFirst();
-    QSqlQuery call = Prepare(
-        QStringLiteral("CALL InsertOrUpdateGroupExaminer(:_CID, :_EID, :_Identity, "
-                       ":_StartDateTime, :_FinishDateTime, @_StudentID, @_ExaminerID, @_State)"));
-    call.bindValue(QStringLiteral(":_CID"), _CID);
-    call.bindValue(QStringLiteral(":_EID"), _EID);
-    call.bindValue(QStringLiteral(":_Identity"), _Identity);
-    call.bindValue(QStringLiteral(":_StartDateTime"), DateTimeValue(_StartDateTime));
-    call.bindValue(QStringLiteral(":_FinishDateTime"), DateTimeValue(_FinishDateTime));
-    Execute(call);
-    QSqlQuery out = Prepare(QStringLiteral("SELECT @_StudentID, @_ExaminerID, @_State"));
-    Execute(out);
-    if (!out.next())
-        throw EDatabaseError(QStringLiteral("InsertOrUpdateGroupExaminer returned nothing"));
+    const QSqlRecord out =
+        Call(QStringLiteral("InsertOrUpdateGroupExaminer(:_CID, :_EID, :_Identity, :_Secret, "
+                            "@_StudentID, @_ExaminerID, @_State, @_SecretTaken)"),
+             {{QStringLiteral(":_CID"), _CID},
+              {QStringLiteral(":_EID"), _EID},
+              {QStringLiteral(":_Identity"), _Identity},
+              {QStringLiteral(":_Secret"), _Secret}},
+             QStringLiteral("@_StudentID, @_ExaminerID, @_State, @_SecretTaken"));
     _StudentID = out.value(0).toLongLong();
     _ExaminerID = out.value(1).toLongLong();
+    _SecretTaken = out.value(3).toInt() == 1;
     return FirstCharacter(out.value(2));
 }
 
-bool TDataModuleMain::IsOrganizerDecline(qint64 ID)
+QChar TDataModuleMain::PollApplication(qint64 ID, const QString& Secret)
 {
     ConnectFirst();
     TCloseAfter close(*this);
-    QSqlQuery query = Prepare(QStringLiteral("select ID from QZ_Examiners where ID = :ID;"));
-    query.bindValue(QStringLiteral(":ID"), ID);
-    Execute(query);
-    return !query.next();
+    const QSqlRecord out = Call(QStringLiteral("PollApplication(:ID, :Secret, @_State)"),
+                                {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}},
+                                QStringLiteral("@_State"));
+    const QChar state = FirstCharacter(out.value(0));
+    if (state == u'x')
+        throw EDatabaseError(QStringLiteral("The poll of application %1 failed").arg(ID));
+    return state;
 }
 
-bool TDataModuleMain::IsOrganizerAccept(qint64 ID)
-{
-    return SetExaminerState(ID, u'w');
-}
-
-bool TDataModuleMain::SetExaminerState(qint64 ID, QChar State)
-{
-    TCloseAfter close(*this);
-    return RunCommand(QStringLiteral("update QZ_Examiners set State = :State where ID = :ID;"),
-                      {{QStringLiteral(":State"), QString(State)}, {QStringLiteral(":ID"), ID}});
-}
-
-bool TDataModuleMain::DoDeclineSingle(qint64 ID, qint64 SID)
+TDataModuleMain::TStart TDataModuleMain::StartApplication(qint64 ID, const QString& Secret)
 {
     ConnectFirst();
-    if (!fConnection.transaction())
-        Fail(fConnection.lastError());
+    TCloseAfter close(*this);
+    const QSqlRecord out =
+        Call(QStringLiteral("StartApplication(:ID, :Secret, @_State, @_Elapsed, @_Initials)"),
+             {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}},
+             QStringLiteral("@_State, @_Elapsed, @_Initials"));
+    TStart start;
+    start.State = FirstCharacter(out.value(0));
+    if (start.State == u'x')
+        throw EDatabaseError(QStringLiteral("The start of application %1 failed").arg(ID));
+    start.ElapsedSeconds = out.value(1).toLongLong();
+    start.Initials = out.value(2).toString();
+    return start;
+}
+
+bool TDataModuleMain::FinishApplication(qint64 ID, const QString& Secret, const QByteArray& Answers)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    const QVariant answers =
+        Answers.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(Answers);
     try {
-        QSqlQuery examiner = Prepare(QStringLiteral("delete from QZ_Examiners where ID = :ID;"));
-        examiner.bindValue(QStringLiteral(":ID"), ID);
-        Execute(examiner);
-        QSqlQuery student =
-            Prepare(QStringLiteral("delete from QZ_Students where ID = :SID and GID = 0;"));
-        student.bindValue(QStringLiteral(":SID"), SID);
-        Execute(student);
-        if (!fConnection.commit())
-            Fail(fConnection.lastError());
-        return true;
+        return FirstCharacter(Call(QStringLiteral("FinishApplication(:ID, :Secret, :Answers, "
+                                                  "@_State)"),
+                                   {{QStringLiteral(":ID"), ID},
+                                    {QStringLiteral(":Secret"), Secret},
+                                    {QStringLiteral(":Answers"), answers}},
+                                   QStringLiteral("@_State"))
+                                  .value(0)) == u'+';
     } catch (const EDatabaseError& error) {
-        fConnection.rollback();
-        throw EDatabaseError(error.message());
+        qCWarning(lcDataModule) << "The finish of application" << ID
+                                << "failed:" << error.message();
+        return false;
     }
 }
 
-bool TDataModuleMain::DoUpdateSingleExaminerState(QChar state, qint64 id)
-{
-    return RunCommand(QStringLiteral("update QZ_Examiners set State = :State\r\nwhere ID = :ID;"),
-                      {{QStringLiteral(":State"), QString(state)}, {QStringLiteral(":ID"), id}});
-}
-
-bool TDataModuleMain::UpdateExaminerMainParams(qint64 ID, QChar State,
-                                               const QDateTime& StartDateTime,
-                                               const QDateTime& FinishDateTime)
-{
-    return RunCommand(QStringLiteral("update QZ_Examiners\r\n"
-                                     "set State = :State,\r\n"
-                                     "    StartDateTime = :StartDateTime,\r\n"
-                                     "    FinishDateTime = :FinishDateTime\r\n"
-                                     "where ID = :ID;"),
-                      {{QStringLiteral(":State"), QString(State)},
-                       {QStringLiteral(":StartDateTime"), DateTimeValue(StartDateTime)},
-                       {QStringLiteral(":FinishDateTime"), DateTimeValue(FinishDateTime)},
-                       {QStringLiteral(":ID"), ID}});
-}
-
-QString TDataModuleMain::GetInitialsForId(qint64 ID)
+bool TDataModuleMain::AnnulateExaminerResult(qint64 ID, const QString& Secret)
 {
     ConnectFirst();
     TCloseAfter close(*this);
-    QSqlQuery query =
-        Prepare(QStringLiteral("select Initials\r\nfrom QZ_Students\r\nwhere ID = :ID;"));
-    query.bindValue(QStringLiteral(":ID"), ID);
-    Execute(query);
-    return query.next() ? query.value(0).toString() : QString();
+    return FirstCharacter(Call(QStringLiteral("AnnulateExaminerResult(:ID, :Secret, @_State)"),
+                               {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}},
+                               QStringLiteral("@_State"))
+                              .value(0)) == u'+';
 }
 
-QDateTime TDataModuleMain::GetExaminerStartDateTime(qint64 ID)
+bool TDataModuleMain::WithdrawApplication(qint64 ID, const QString& Secret)
 {
-    const QDateTime atEntry = QDateTime::currentDateTime();
     ConnectFirst();
     TCloseAfter close(*this);
-    QSqlQuery query =
-        Prepare(QStringLiteral("select StartDateTime\r\nfrom QZ_Examiners\r\nwhere ID = :ID;"));
-    query.bindValue(QStringLiteral(":ID"), ID);
-    Execute(query);
-    if (!query.next() || query.value(0).isNull())
-        return atEntry;
-    return query.value(0).toDateTime();
+    const QChar state =
+        FirstCharacter(Call(QStringLiteral("WithdrawApplication(:ID, :Secret, @_State)"),
+                            {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}},
+                            QStringLiteral("@_State"))
+                           .value(0));
+    if (state == u'x')
+        throw EDatabaseError(QStringLiteral("The withdrawal of application %1 failed").arg(ID));
+    return state == u'+';
 }
 
-bool TDataModuleMain::UpdateExaminerParams(qint64 ID, QChar State, const QDateTime& StartDateTime,
-                                           const QDateTime& FinishDateTime, QIODevice* Answers)
-{
-    QVariant answers(QMetaType::fromType<QByteArray>());
-    if (Answers && Answers->isOpen() && Answers->size() > 0) {
-        Answers->seek(0);
-        answers = Answers->readAll();
-    }
-    return RunCommand(QStringLiteral("update QZ_Examiners\r\n"
-                                     "set State = :State,\r\n"
-                                     "    StartDateTime = :StartDateTime,\r\n"
-                                     "    FinishDateTime = :FinishDateTime,\r\n"
-                                     "    Answers = :Answers\r\n"
-                                     "where ID = :ID;"),
-                      {{QStringLiteral(":State"), QString(State)},
-                       {QStringLiteral(":StartDateTime"), DateTimeValue(StartDateTime)},
-                       {QStringLiteral(":FinishDateTime"), DateTimeValue(FinishDateTime)},
-                       {QStringLiteral(":Answers"), answers},
-                       {QStringLiteral(":ID"), ID}});
-}
-
-bool TDataModuleMain::AnnulateExaminerResult(qint64 StudentID, qint64 ExaminerID)
+QString TDataModuleMain::ApplicationProjectHash(qint64 ID, const QString& Secret)
 {
     ConnectFirst();
-    QSqlQuery call =
-        Prepare(QStringLiteral("CALL AnnulateExaminerResult(:StudentID, :ExaminerID, @_State)"));
-    call.bindValue(QStringLiteral(":StudentID"), StudentID);
-    call.bindValue(QStringLiteral(":ExaminerID"), ExaminerID);
-    Execute(call);
-    QSqlQuery out = Prepare(QStringLiteral("SELECT @_State"));
-    Execute(out);
-    return out.next() && FirstCharacter(out.value(0)) == u'+';
-}
-
-bool TDataModuleMain::DeleteExaminer(qint64 ID)
-{
-    return RunCommand(QStringLiteral("delete from QZ_Examiners where ID=:ID;"),
-                      {{QStringLiteral(":ID"), ID}});
-}
-
-bool TDataModuleMain::DeleteStudent(qint64 ID)
-{
-    return RunCommand(QStringLiteral("delete from QZ_Students\r\nwhere ID = :ID;"),
-                      {{QStringLiteral(":ID"), ID}});
-}
-
-bool TDataModuleMain::InsertGroupStudent(qint64 SID, qint64 CID, qint64 EID, QChar State,
-                                         const QDateTime& StartDateTime,
-                                         const QDateTime& FinishDateTime)
-{
-    return RunCommand(
-        QStringLiteral("insert into QZ_Examiners\r\n"
-                       "(SID, CID, EID, State, StartDateTime, FinishDateTime, Answers)\r\n"
-                       "VALUES(:SID,:CID,:EID,:State,:StartDateTime, :FinishDateTime, null);"),
-        {{QStringLiteral(":SID"), SID},
-         {QStringLiteral(":CID"), CID},
-         {QStringLiteral(":EID"), EID},
-         {QStringLiteral(":State"), QString(State)},
-         {QStringLiteral(":StartDateTime"), DateTimeValue(StartDateTime)},
-         {QStringLiteral(":FinishDateTime"), DateTimeValue(FinishDateTime)}});
+    TCloseAfter close(*this);
+    return Select(fFunctionSchema + QStringLiteral(".ApplicationProjectHash(:ID, :Secret)"),
+                  {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}})
+        .toString();
 }
 
 qint64 TDataModuleMain::ExistsGroupStudent(qint64 CID, const QString& Identity)
@@ -457,16 +382,6 @@ qint64 TDataModuleMain::ExistsGroupStudentAsExaminer(qint64 SID, qint64 CID, qin
     query.bindValue(QStringLiteral(":EID"), EID);
     Execute(query);
     return query.next() ? query.value(0).toLongLong() : 0;
-}
-
-QChar TDataModuleMain::GetExaminerState(qint64 ID)
-{
-    ConnectFirst();
-    TCloseAfter close(*this);
-    QSqlQuery query = Prepare(QStringLiteral("select State from QZ_Examiners where ID = :ID;"));
-    query.bindValue(QStringLiteral(":ID"), ID);
-    Execute(query);
-    return query.next() ? FirstCharacter(query.value(0)) : QChar();
 }
 
 QString TDataModuleMain::GetExamProjectHash(qint64 EID)

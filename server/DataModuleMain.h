@@ -4,12 +4,13 @@
 #include "ServerSettings.h"
 
 #include <QChar>
-#include <QSqlError>
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlRecord>
 #include <QString>
 
-class QIODevice;
 class QSqlQuery;
 
 // Every database statement of the station, one operation each. The module holds at most one
@@ -35,51 +36,56 @@ public:
     // Hands the open connection back to the pool.
     void Close();
     bool Connected() const { return fConnection.isValid(); }
-    // The open connection, for the station's exam list, which runs its own statement.
+    // The open connection, for the organizer's own statements.
     QSqlDatabase Connection() const { return fConnection; }
 
-    // The workflow, in the order an exam run uses it.
+    // The workflow, in the order an exam run uses it. The station's account may only call the
+    // deployment's station routines (db/routines.sql); the acts on an application after it was
+    // made take the application's secret (ApplicationSecret.h).
     quint32 GetVersionFromBase();
-    bool Search_Exam_For_Client_And_Exkey(const QString& Active, const QString& Login,
-                                          const QString& ExKey);
-    // The exam list of the select card, executed and positioned before its first row; the
-    // connection stays open for the list until Close.
-    QSqlQuery ExamList(const QString& Active, const QString& Login, const QString& ExKey);
+    // True when the organizer with this login has an active exam with this exam password.
+    bool Search_Exam_For_Client_And_Exkey(const QString& Login, const QString& ExKey);
+    // The exam list of the select card: the organizer's active exams with this exam password,
+    // each a record of Login, Exam, Duration (minutes), ID, CID and AutoResult. Closes.
+    QList<QSqlRecord> ExamList(const QString& Login, const QString& ExKey);
     bool GetIsExistsValidTicket(const QString& code, qint64 exam_id, qint64 client_id);
     bool GetIsExistsValidIdentity(const QString& code, qint64 client_id);
+    // The application: the state letter of the routine; _SecretTaken is true when this call
+    // made the application, whose secret _Secret then is (an earlier application of the same
+    // examinee keeps its own).
     QChar InsertStudentAndExaminer(const QString& _Initials, const QString& _Tel,
                                    const QString& _Identity, qint64 _CID, qint64 _EID,
-                                   const QDateTime& _StartDateTime,
-                                   const QDateTime& _FinishDateTime, qint64& _LastStudentID,
-                                   qint64& _LastExaminerID);
+                                   const QString& _Secret, qint64& _LastStudentID,
+                                   qint64& _LastExaminerID, bool& _SecretTaken);
     QChar InsertOrUpdateGroupExaminer(qint64 _CID, qint64 _EID, const QString& _Identity,
-                                      const QDateTime& _StartDateTime,
-                                      const QDateTime& _FinishDateTime, qint64& _StudentID,
-                                      qint64& _ExaminerID);
-    bool IsOrganizerDecline(qint64 ID);
-    bool IsOrganizerAccept(qint64 ID);
-    bool SetExaminerState(qint64 ID, QChar State);
-    bool DoDeclineSingle(qint64 ID, qint64 SID);
-    bool DoUpdateSingleExaminerState(QChar state, qint64 id);
-    bool UpdateExaminerMainParams(qint64 ID, QChar State, const QDateTime& StartDateTime,
-                                  const QDateTime& FinishDateTime);
-    QString GetInitialsForId(qint64 ID);
-    QDateTime GetExaminerStartDateTime(qint64 ID);
-    // An empty (or absent) Answers stream stores NULL.
-    bool UpdateExaminerParams(qint64 ID, QChar State, const QDateTime& StartDateTime,
-                              const QDateTime& FinishDateTime, QIODevice* Answers);
-    bool AnnulateExaminerResult(qint64 StudentID, qint64 ExaminerID);
+                                      const QString& _Secret, qint64& _StudentID,
+                                      qint64& _ExaminerID, bool& _SecretTaken);
+    // The poll of a waiting application: its state, 'w' once the organizer accepted it; a
+    // null QChar when it is gone (declined) or the secret is not its own.
+    QChar PollApplication(qint64 ID, const QString& Secret);
+    // The start of the run by the server's clock (a running application keeps its start).
+    struct TStart
+    {
+        QChar State;               // 'p' when the run goes on; null when the application is gone
+        qint64 ElapsedSeconds = 0; // since the start, by the server's clock
+        QString Initials;
+    };
+    TStart StartApplication(qint64 ID, const QString& Secret);
+    // The finish with the packed answers (empty: none); true once they are stored, also when
+    // the same answers were stored before.
+    bool FinishApplication(qint64 ID, const QString& Secret, const QByteArray& Answers);
+    // Annuls a running exam; false when it is not running.
+    bool AnnulateExaminerResult(qint64 ID, const QString& Secret);
+    // Withdraws an application that still waits for the organizer; false otherwise.
+    bool WithdrawApplication(qint64 ID, const QString& Secret);
+    // The SHA-256 (hex) of the application's published project, empty when none was stored;
+    // checked with CheckProjectHash before a downloaded project is used. Closes.
+    QString ApplicationProjectHash(qint64 ID, const QString& Secret);
 
-    // Further operations, not used by the station's workflow.
-    bool DeleteExaminer(qint64 ID);
-    bool DeleteStudent(qint64 ID);
-    bool InsertGroupStudent(qint64 SID, qint64 CID, qint64 EID, QChar State,
-                            const QDateTime& StartDateTime, const QDateTime& FinishDateTime);
+    // The organizer's operations (its account reads the tables).
     qint64 ExistsGroupStudent(qint64 CID, const QString& Identity);
     qint64 ExistsGroupStudentAsExaminer(qint64 SID, qint64 CID, qint64 EID);
-    QChar GetExaminerState(qint64 ID);
-    // The SHA-256 (hex) of the exam's published project, empty when none was stored; checked
-    // with CheckProjectHash before a downloaded project is used. Errors propagate; closes.
+    // The SHA-256 (hex) of the exam's published project, empty when none was stored. Closes.
     QString GetExamProjectHash(qint64 EID);
 
 private:
@@ -94,8 +100,12 @@ private:
     // The dropped connection is closed, so that the next operation logs in again instead of
     // failing on it for ever.
     [[noreturn]] void Fail(const QSqlError& error);
-    // Runs a command statement; false on any error.
-    bool RunCommand(const QString& statement, const QList<std::pair<QString, QVariant>>& values);
+    // Calls a procedure whose output parameters come back through the session variables
+    // outputs ("@a, @b"); the row of their values. Errors propagate.
+    QSqlRecord Call(const QString& call, const QList<std::pair<QString, QVariant>>& values,
+                    const QString& outputs);
+    // Runs "SELECT <expression>" with the values bound; its value. Errors propagate.
+    QVariant Select(const QString& expression, const QList<std::pair<QString, QVariant>>& values);
 
     TDatabaseSettingsSource fSettings;
     QString fFunctionSchema;

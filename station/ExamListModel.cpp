@@ -1,7 +1,6 @@
 #include "ExamListModel.h"
 
 #include <QSqlField>
-#include <QSqlQuery>
 #include <cmath>
 
 namespace {
@@ -15,13 +14,11 @@ qint32 TExamListModel::WholeMinutes(const QVariant& duration)
     return qint32(std::ceil(duration.toDouble()));
 }
 
-void TExamListModel::Load(QSqlQuery& query)
+void TExamListModel::Load(const QList<QSqlRecord>& rows)
 {
     beginResetModel();
-    fColumns = query.record();
-    fRows.clear();
-    while (query.next())
-        fRows.append(query.record());
+    fColumns = rows.isEmpty() ? QSqlRecord() : rows.front();
+    fRows = rows;
     fCaptions = QList<QString>(fColumns.count());
     for (int column = 0; column < fColumns.count(); ++column)
         fCaptions[column] = fColumns.fieldName(column);

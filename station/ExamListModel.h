@@ -4,10 +4,7 @@
 #include <QList>
 #include <QSqlRecord>
 
-class QSqlQuery;
-
-// The rows of the exam list, read from the list's query when it is opened. The rows are kept
-// here, so the grid and the offer buttons read them whatever happens to the connection later.
+// The rows of the exam list, as the data module read them when it was opened.
 class TExamListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -19,8 +16,9 @@ public:
     // workflow uses them rounded up, so an exam never gets less time than the organizer set.
     static qint32 WholeMinutes(const QVariant& duration);
 
-    // Replaces the content with every row of the executed query; the model is then open.
-    void Load(QSqlQuery& query);
+    // Replaces the content with the rows, whose fields are the columns (an empty list has
+    // none); the model is then open.
+    void Load(const QList<QSqlRecord>& rows);
     // Removes rows and columns; the model is closed.
     void Close();
     bool IsOpen() const { return fOpen; }

@@ -1,5 +1,6 @@
 #include "ExamRun.h"
 #include "AnswerPanel.h"
+#include "ApplicationSecret.h"
 #include "BusyCursor.h"
 #include "CardWaitExam.h"
 #include "CompactAnswers.h"
@@ -216,7 +217,8 @@ void TExamRun::DownloadExam()
             }
             // The file store is writable by more than the organizer's console: only the
             // project whose fingerprint the organizer published is loaded.
-            CheckProjectHash(stream->buffer(), c.Data().GetExamProjectHash(c.Session.EID));
+            CheckProjectHash(stream->buffer(),
+                             c.Data().ApplicationProjectHash(c.Session.SEID, c.Session.Secret));
             const QString name = c.ExamTree.Name();
             c.ExamTree.LoadFromStreamZip(stream->buffer());
             // The list's name of the exam stays the one shown.
@@ -359,15 +361,12 @@ void TExamRun::StartExamProcess()
     ResetTimeWarning();
     try {
         TBusyCursor busy;
-        TDataModuleMain& data = c.Data();
-        if (data.DoUpdateSingleExaminerState(u'p', s.SEID)) {
-            if (s.CorrectStartDateTime) {
-                s.StartDateTime = TStationClock::Now();
-                data.UpdateExaminerMainParams(s.SEID, u'p', s.StartDateTime, s.StartDateTime);
-            }
-            s.Initials = data.GetInitialsForId(s.SID);
-            s.StartDateTime = data.GetExaminerStartDateTime(s.SEID);
-            const qint64 elapsed = s.StartDateTime.secsTo(TStationClock::Now());
+        // The server stamps the start (a resumed run keeps it) and counts the time since.
+        const TDataModuleMain::TStart start = c.Data().StartApplication(s.SEID, s.Secret);
+        if (start.State == u'p') {
+            s.Initials = start.Initials;
+            s.StartDateTime = TStationClock::Now().addSecs(-start.ElapsedSeconds);
+            const qint64 elapsed = start.ElapsedSeconds;
             if (elapsed < 0) {
                 TMessageService::MessageBox(Translate(txtExamNotStarted));
                 c.EndStation();
@@ -381,7 +380,8 @@ void TExamRun::StartExamProcess()
                 SetRemaindedTime(qint32(qint64(s.Duration) * 60 - elapsed));
             }
         } else {
-            qCWarning(lcExamRun) << "The start of application" << s.SEID << "was not stored";
+            qCWarning(lcExamRun) << "The start of application" << s.SEID
+                                 << "was not stored; its state:" << QString(start.State);
             s.Initials.clear();
         }
     } catch (const EConnectError& error) {
@@ -743,9 +743,10 @@ void TExamRun::FinishExam()
         bool annulled = false;
         {
             TBusyCursor busy;
-            annulled = c.Data().AnnulateExaminerResult(s.SID, s.SEID);
+            annulled = c.Data().AnnulateExaminerResult(s.SEID, s.Secret);
         }
         if (annulled) {
+            ApplicationSecret::Remove(c.DataFolder, s.SEID);
             c.EndStation();
             return;
         }
@@ -813,10 +814,7 @@ bool TExamRun::UploadAnswers()
     TExamSession& s = c.Session;
     bool ok = false;
     try {
-        QBuffer stream(&fPendingAnswers);
-        stream.open(QIODevice::ReadOnly);
-        ok =
-            c.Data().UpdateExaminerParams(s.SEID, u'f', s.StartDateTime, s.FinishDateTime, &stream);
+        ok = c.Data().FinishApplication(s.SEID, s.Secret, fPendingAnswers);
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The answers of application" << s.SEID
                              << "were not stored:" << error.message();
@@ -830,6 +828,7 @@ bool TExamRun::UploadAnswers()
     }
     QFile::remove(PendingUploadFile());
     fJournal.Remove();
+    ApplicationSecret::Remove(c.DataFolder, s.SEID);
     c.CardExamProcess.SetFinished(true, false);
     if (s.ShowAutoResult && CanShowExamResult()) {
         TResultHeader& header = c.ExamTree.ResultHeader();

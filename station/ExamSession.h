@@ -17,10 +17,11 @@ struct TExamSession
 
     // The application.
     bool ProposalAsGroupStudent = false;
-    // A new application: the start time is written when the exam starts.
-    bool CorrectStartDateTime = false;
     qint64 SID = 0;  // student record
     qint64 SEID = 0; // examiner record
+    // The application's secret, needed for every act on it after applying; never shown or
+    // logged. Kept in the data folder beside the journal (ApplicationSecret.h).
+    QString Secret;
     QString Initials;
 
     // The run.

@@ -125,6 +125,10 @@ private:
     bool TakeSelectedExam();
     // The application stored by the entry procedure, by its state code.
     void ProceedWithState(QChar state);
+    // Keeps the secret of the application just answered (state): the one sent when the call
+    // made the application (taken), else the one stored on this computer. False, the examinee
+    // told, when an earlier application's secret is not here.
+    bool KeepApplicationSecret(QChar state, bool taken, const QString& secret);
     // The exam of this application resumed from its files on this machine; false when there
     // is none to resume.
     bool ResumeSavedExam();
@@ -139,8 +143,6 @@ private:
     void TaskDeclined(TTaskManager* sender);
     void TaskBreak(TTaskManager* sender);
     void TaskBeforeDestroy(TTaskManager* sender);
-    void CheckOrganizerDecline();
-    void CheckOrganizerAccept();
     void DeclineSingle();
 
     TStationOptions fOptions;

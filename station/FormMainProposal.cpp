@@ -1,4 +1,5 @@
 // The entry proposal and the wait for the organizer's decision.
+#include "ApplicationSecret.h"
 #include "BusyCursor.h"
 #include "CardSelectExam.h"
 #include "CardSendProposal.h"
@@ -10,7 +11,6 @@
 #include "FormMain.h"
 #include "MessageService.h"
 #include "PollarisError.h"
-#include "StationClock.h"
 #include "StationLog.h"
 #include "StationTexts.h"
 #include "VeltranoUtils.h"
@@ -94,9 +94,7 @@ void TFormMain::ButtonSendProposalClick()
         return;
     }
 
-    const QDateTime now = TStationClock::Now();
     const QString tel = card->Tel();
-    fSession.CorrectStartDateTime = false;
     const QString initials = TVeltranoUtils::TrimControls(card->Initials());
     if (!group && initials.isEmpty()) {
         card->FocusInitials();
@@ -105,13 +103,42 @@ void TFormMain::ButtonSendProposalClick()
     QChar state;
     {
         TBusyCursor busy;
-        state = group ? fDataModuleMain->InsertOrUpdateGroupExaminer(
-                            fSession.CID, fSession.EID, code, now, now, fSession.SID, fSession.SEID)
-                      : fDataModuleMain->InsertStudentAndExaminer(initials, tel, code, fSession.CID,
-                                                                  fSession.EID, now, now,
-                                                                  fSession.SID, fSession.SEID);
+        const QString secret = ApplicationSecret::New();
+        bool taken = false;
+        state = group
+                    ? fDataModuleMain->InsertOrUpdateGroupExaminer(fSession.CID, fSession.EID, code,
+                                                                   secret, fSession.SID,
+                                                                   fSession.SEID, taken)
+                    : fDataModuleMain->InsertStudentAndExaminer(initials, tel, code, fSession.CID,
+                                                                fSession.EID, secret, fSession.SID,
+                                                                fSession.SEID, taken);
+        if (!KeepApplicationSecret(state, taken, secret))
+            return;
     }
     ProceedWithState(state);
+}
+
+bool TFormMain::KeepApplicationSecret(QChar state, bool taken, const QString& secret)
+{
+    if (!QStringView(u"awpf").contains(state))
+        return true;
+    if (taken) {
+        fSession.Secret = secret;
+        // Without the file a restarted station could not go on with the application.
+        if (!ApplicationSecret::Save(fOptions.DataFolder, fSession.SEID, secret))
+            qCWarning(lcWorkflow) << "The secret of application" << fSession.SEID
+                                  << "could not be kept in" << fOptions.DataFolder;
+        return true;
+    }
+    // An earlier application of this examinee: its secret is on the computer it was made on.
+    fSession.Secret = ApplicationSecret::Load(fOptions.DataFolder, fSession.SEID);
+    if (!fSession.Secret.isEmpty() || state == u'f')
+        return true;
+    qCWarning(lcWorkflow) << "Application" << fSession.SEID
+                          << "was made on another computer: its secret is not here";
+    TMessageService::MessageBox(Translate(otApplicationElsewhere));
+    fCardSendProposal->FocusCode();
+    return false;
 }
 
 void TFormMain::ProceedWithState(QChar state)
@@ -119,7 +146,6 @@ void TFormMain::ProceedWithState(QChar state)
     TCardSendProposal* card = fCardSendProposal;
     switch (state.unicode()) {
     case u'a':
-        fSession.CorrectStartDateTime = true;
         ShowWaitAccept();
         return;
     case u'f':
@@ -173,29 +199,15 @@ void TFormMain::UpdateSendProposalCounter(TTaskManager* sender)
 
 void TFormMain::UpdateSendProposal(TTaskManager*)
 {
-    CheckOrganizerDecline();
-    CheckOrganizerAccept();
-}
-
-void TFormMain::CheckOrganizerDecline()
-{
-    bool declined = false;
+    QChar state;
     {
         TBusyCursor busy;
-        declined = fDataModuleMain->IsOrganizerDecline(fSession.SEID);
+        state = fDataModuleMain->PollApplication(fSession.SEID, fSession.Secret);
     }
-    if (declined)
+    // Gone: the organizer declined the application.
+    if (state.isNull())
         fTaskManager->SetTaskResult(trDeclined);
-}
-
-void TFormMain::CheckOrganizerAccept()
-{
-    bool accepted = false;
-    {
-        TBusyCursor busy;
-        accepted = fDataModuleMain->IsOrganizerAccept(fSession.SEID);
-    }
-    if (accepted)
+    else if (state == u'w' || state == u'p')
         fTaskManager->SetTaskResult(trAccepted);
 }
 
@@ -246,7 +258,9 @@ void TFormMain::DeclineSingle()
     {
         TBusyCursor busy;
         try {
-            if (!fDataModuleMain->DoDeclineSingle(fSession.SEID, fSession.SID))
+            if (fDataModuleMain->WithdrawApplication(fSession.SEID, fSession.Secret))
+                ApplicationSecret::Remove(fOptions.DataFolder, fSession.SEID);
+            else
                 cause = QStringLiteral("refused");
         } catch (const EPollarisError& error) {
             cause = error.message();

@@ -10,7 +10,7 @@
 #include "StationTexts.h"
 #include "VeltranoUtils.h"
 
-#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -42,7 +42,7 @@ void TFormMain::SearchExam()
         return;
     }
     TBusyCursor busy;
-    if (fDataModuleMain->Search_Exam_For_Client_And_Exkey(QStringLiteral("Y"), login, exKey)) {
+    if (fDataModuleMain->Search_Exam_For_Client_And_Exkey(login, exKey)) {
         ShowCard(ciSelectExam);
         OpenExamList(login, exKey);
         fSession.SelectedOrganizer = login;
@@ -58,9 +58,9 @@ void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
     TBusyCursor busy;
     TCardSelectExam* card = fCardSelectExam;
     try {
-        QSqlQuery query = fDataModuleMain->ExamList(QStringLiteral("Y"), Login, ExKey);
+        const QList<QSqlRecord> rows = fDataModuleMain->ExamList(Login, ExKey);
         card->SetUpdatesEnabled(false);
-        fExamList->Load(query);
+        fExamList->Load(rows);
         QList<TCardSelectExam::TColumn> columns;
         for (const TListColumn& column : VisibleColumns)
             columns.append({column.Width, Translate(column.Caption)});

@@ -35,6 +35,14 @@ QString Translate(TStationOwnText text)
          u"Girişinizin bir sonraki kontrolüne kalan saniye"},
         {u"Yes", u"Bəli", u"Да", u"Evet"},
         {u"No", u"Xeyr", u"Нет", u"Hayır"},
+        {u"This application was made on another computer. Please ask the exam organizer to "
+         u"decline it, then apply again.",
+         u"Bu müraciət başqa kompüterdə edilib. Zəhmət olmasa, imtahan təşkilatçısından onu "
+         u"rədd etməsini xahiş edin, sonra yenidən müraciət edin.",
+         u"Эта заявка подана с другого компьютера. Попросите организатора экзамена отклонить "
+         u"её и подайте заявку снова.",
+         u"Bu başvuru başka bir bilgisayardan yapıldı. Lütfen sınav organizatöründen onu "
+         u"reddetmesini isteyin, sonra yeniden başvurun."},
     };
     return QString::fromUtf16(texts[text][InterfaceLanguage()]);
 }

@@ -82,6 +82,8 @@ enum TStationOwnText
     // The buttons of a confirmation.
     otYes,
     otNo,
+    // An earlier application of the examinee whose secret is on another computer.
+    otApplicationElsewhere,
 };
 
 QString Translate(TStationOwnText text);

@@ -1,4 +1,5 @@
 #include "LoadStation.h"
+#include "ApplicationSecret.h"
 #include "ConnectionPool.h"
 #include "DataModuleMain.h"
 #include "PollarisError.h"
@@ -6,9 +7,7 @@
 #include "QVCryptorEngine.h"
 #include "VaultSettings.h"
 
-#include <QBuffer>
-#include <QDateTime>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <memory>
 #include <thread>
 
@@ -69,7 +68,7 @@ private:
     void Withdraw();
     void WaitForAcceptance();
     void Download();
-    void StartExam(bool correctStart);
+    void StartExam();
     void Kill();
     void Upload();
 
@@ -80,8 +79,8 @@ private:
     std::unique_ptr<TDataModuleMain> fData;
     qint64 fSID = 0;
     qint64 fSEID = 0;
-    QDateTime fStart;
-    QDateTime fFinish;
+    // The application's secret, which the station keeps on its disk, so it outlives a kill.
+    QString fSecret;
     TStationOutcome fOutcome;
 };
 
@@ -129,7 +128,7 @@ TStationOutcome TStation::Run()
         WaitForAcceptance();
         Download();
         Sleep(CountdownSeconds);
-        StartExam(true);
+        StartExam();
         if (fPlan.Resumes) {
             Sleep(c.ExamSeconds * fPlan.KillAt);
             Kill();
@@ -142,7 +141,7 @@ TStationOutcome TStation::Run()
                                          .arg(state)
                                          .arg(fSEID));
             // A run to resume: the stored start time stays.
-            StartExam(false);
+            StartExam();
             fOutcome.Resumed = true;
             Sleep(c.ExamSeconds * (1 - fPlan.KillAt));
         } else {
@@ -179,24 +178,25 @@ void TStation::Launch()
 QChar TStation::Apply()
 {
     const THall& hall = *fPlan.Hall;
-    Step(lsSearchExam, [&] {
-        return fData->Search_Exam_For_Client_And_Exkey(QStringLiteral("Y"), hall.Login,
-                                                       hall.ExKey);
-    });
+    Step(lsSearchExam,
+         [&] { return fData->Search_Exam_For_Client_And_Exkey(hall.Login, hall.ExKey); });
     Step(lsExamList, [&] {
-        QSqlQuery list = fData->ExamList(QStringLiteral("Y"), hall.Login, hall.ExKey);
         bool found = false;
-        while (list.next())
-            found = found || list.value(5).toLongLong() == hall.Exam;
+        for (const QSqlRecord& exam : fData->ExamList(hall.Login, hall.ExKey))
+            found = found || exam.value(QStringLiteral("ID")).toLongLong() == hall.Exam;
         return found;
     });
     Step(lsGetIsExistsValidTicket,
          [&] { return fData->GetIsExistsValidTicket(fPlan.Ticket, hall.Exam, hall.Organizer); });
     QChar state;
     Step(lsInsertStudentAndExaminer, [&] {
-        const QDateTime now = QDateTime::currentDateTime();
-        state = fData->InsertStudentAndExaminer(fPlan.Initials, fPlan.Tel, fPlan.Ticket,
-                                                hall.Organizer, hall.Exam, now, now, fSID, fSEID);
+        const QString secret = ApplicationSecret::New();
+        bool taken = false;
+        state =
+            fData->InsertStudentAndExaminer(fPlan.Initials, fPlan.Tel, fPlan.Ticket, hall.Organizer,
+                                            hall.Exam, secret, fSID, fSEID, taken);
+        if (taken)
+            fSecret = secret;
         return state != u'x';
     });
     return state;
@@ -204,7 +204,7 @@ QChar TStation::Apply()
 
 void TStation::Withdraw()
 {
-    Step(lsDoDeclineSingle, [&] { return fData->DoDeclineSingle(fSEID, fSID); });
+    Step(lsWithdrawApplication, [&] { return fData->WithdrawApplication(fSEID, fSecret); });
     fOutcome.Withdrew = true;
 }
 
@@ -212,24 +212,17 @@ void TStation::WaitForAcceptance()
 {
     for (;;) {
         Sleep(PollSeconds);
-        bool declined = false;
-        Step(lsIsOrganizerDecline, [&] {
-            declined = fData->IsOrganizerDecline(fSEID);
+        QChar state;
+        Step(lsPollApplication, [&] {
+            state = fData->PollApplication(fSEID, fSecret);
             return true;
         });
-        if (declined)
+        if (state.isNull())
             throw EStationGaveUp(QStringLiteral("declined"));
-        bool accepted = false;
-        try {
-            accepted = Timed(fStats, lsIsOrganizerAccept,
-                             [&] { return fData->IsOrganizerAccept(fSEID); });
-        } catch (const EPollarisError&) {
-            fData->Close();
-        }
-        if (accepted)
+        if (state == u'w')
             return;
-        // Before the organizer's accept the server refuses the station's update.
-        fStats.Refused(lsIsOrganizerAccept);
+        // Not accepted yet.
+        fStats.Refused(lsPollApplication);
     }
 }
 
@@ -237,25 +230,17 @@ void TStation::Download()
 {
     // The file store is not part of this run: the project the station got is checked against
     // the organizer's fingerprint as the station checks a download.
-    Step(lsGetExamProjectHash, [&] {
-        CheckProjectHash(c.Project, fData->GetExamProjectHash(fPlan.Hall->Exam));
+    Step(lsApplicationProjectHash, [&] {
+        CheckProjectHash(c.Project, fData->ApplicationProjectHash(fSEID, fSecret));
         return true;
     });
 }
 
-void TStation::StartExam(bool correctStart)
+void TStation::StartExam()
 {
-    Step(lsDoUpdateSingleExaminerState,
-         [&] { return fData->DoUpdateSingleExaminerState(u'p', fSEID); });
-    if (correctStart) {
-        fStart = QDateTime::currentDateTime();
-        Step(lsUpdateExaminerMainParams,
-             [&] { return fData->UpdateExaminerMainParams(fSEID, u'p', fStart, fStart); });
-    }
-    Step(lsGetInitialsForId, [&] { return fData->GetInitialsForId(fSID) == fPlan.Initials; });
-    Step(lsGetExaminerStartDateTime, [&] {
-        fStart = fData->GetExaminerStartDateTime(fSEID);
-        return fStart.isValid();
+    Step(lsStartApplication, [&] {
+        const TDataModuleMain::TStart start = fData->StartApplication(fSEID, fSecret);
+        return start.State == u'p' && start.Initials == fPlan.Initials;
     });
 }
 
@@ -268,13 +253,8 @@ void TStation::Kill()
 
 void TStation::Upload()
 {
-    fFinish = QDateTime::currentDateTime();
-    Step(lsUpdateExaminerParams, [&] {
-        QByteArray answers = fPlan.Answers;
-        QBuffer stream(&answers);
-        stream.open(QIODevice::ReadOnly);
-        return fData->UpdateExaminerParams(fSEID, u'f', fStart, fFinish, &stream);
-    });
+    Step(lsFinishApplication,
+         [&] { return fData->FinishApplication(fSEID, fSecret, fPlan.Answers); });
 }
 
 } // namespace

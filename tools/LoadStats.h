@@ -16,15 +16,11 @@ enum TLoadStatement : int
     lsExamList,
     lsGetIsExistsValidTicket,
     lsInsertStudentAndExaminer,
-    lsDoDeclineSingle,
-    lsIsOrganizerDecline,
-    lsIsOrganizerAccept,
-    lsGetExamProjectHash,
-    lsDoUpdateSingleExaminerState,
-    lsUpdateExaminerMainParams,
-    lsGetInitialsForId,
-    lsGetExaminerStartDateTime,
-    lsUpdateExaminerParams,
+    lsWithdrawApplication,
+    lsPollApplication,
+    lsApplicationProjectHash,
+    lsStartApplication,
+    lsFinishApplication,
     lsOrganizerList,
     lsOrganizerAccept,
     lsCount
@@ -41,8 +37,8 @@ public:
     struct TKind
     {
         std::vector<quint32> Micros;
-        quint64 Errors = 0;  // raised, refused by the server or an unexpected answer
-        quint64 Refused = 0; // answers the workflow expects (an acceptance poll before the accept)
+        quint64 Errors = 0;   // raised, refused by the server or an unexpected answer
+        quint64 Refused = 0;  // answers the workflow expects (an acceptance poll before the accept)
         QStringList Messages; // the first few error messages
     };
 

@@ -1,4 +1,6 @@
 #include "ServerTestEnv.h"
+#include "ApplicationSecret.h"
+#include "DataModuleMain.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -199,4 +201,32 @@ QVariant TRawConnection::Value(const QString& statement)
 {
     QSqlQuery query(QSqlDatabase::database(fName, false));
     return query.exec(statement) && query.next() ? query.value(0) : QVariant();
+}
+
+TStationApplication ApplyWithTicket(TDataModuleMain& station, const QString& initials,
+                                    const QString& ticket, qint64 organizer, qint64 exam)
+{
+    TStationApplication application;
+    application.Secret = ApplicationSecret::New();
+    bool taken = false;
+    application.State = station.InsertStudentAndExaminer(
+        initials, QString(), ticket, organizer, exam, application.Secret, application.Student,
+        application.Examiner, taken);
+    if (!taken)
+        application.Secret.clear();
+    return application;
+}
+
+TStationApplication ApplyWithWorkNumber(TDataModuleMain& station, const QString& number,
+                                        qint64 organizer, qint64 exam)
+{
+    TStationApplication application;
+    application.Secret = ApplicationSecret::New();
+    bool taken = false;
+    application.State =
+        station.InsertOrUpdateGroupExaminer(organizer, exam, number, application.Secret,
+                                            application.Student, application.Examiner, taken);
+    if (!taken)
+        application.Secret.clear();
+    return application;
 }

@@ -97,3 +97,18 @@ private:
     bool fOpen = false;
     QString fError;
 };
+
+class TDataModuleMain;
+
+// An application as a station makes and keeps it: its records and its secret.
+struct TStationApplication
+{
+    QChar State;
+    qint64 Student = 0;
+    qint64 Examiner = 0;
+    QString Secret;
+};
+TStationApplication ApplyWithTicket(TDataModuleMain& station, const QString& initials,
+                                    const QString& ticket, qint64 organizer, qint64 exam);
+TStationApplication ApplyWithWorkNumber(TDataModuleMain& station, const QString& number,
+                                        qint64 organizer, qint64 exam);

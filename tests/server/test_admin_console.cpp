@@ -162,18 +162,17 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
 
     // The station: finds the exam, checks and sends two applications, downloads the project.
     TDataModuleMain station([s = fStation] { return s; }, fDatabase);
-    ASSERT_TRUE(station.Search_Exam_For_Client_And_Exkey("Y", "quorvane", "K3y%'\\xZ"));
+    ASSERT_TRUE(station.Search_Exam_For_Client_And_Exkey("quorvane", "K3y%'\\xZ"));
     const qint64 cid = organizer.toLongLong(), eid = exam.toLongLong();
     ASSERT_TRUE(station.GetIsExistsValidTicket(tickets[0], eid, cid));
     ASSERT_TRUE(station.GetIsExistsValidIdentity(student[1], cid));
-    const QDateTime now = QDateTime::currentDateTime();
-    qint64 sid = 0, seid = 0, gsid = 0, gseid = 0;
-    ASSERT_EQ(station.InsertStudentAndExaminer("Elvin Aliyev", "", tickets[0], cid, eid, now, now,
-                                               sid, seid),
-              u'a');
-    ASSERT_EQ(station.InsertOrUpdateGroupExaminer(cid, eid, student[1], now, now, gsid, gseid),
-              u'a');
-    EXPECT_FALSE(station.IsOrganizerAccept(seid));
+    const TStationApplication ticketed =
+        ApplyWithTicket(station, "Elvin Aliyev", tickets[0], cid, eid);
+    const TStationApplication grouped = ApplyWithWorkNumber(station, student[1], cid, eid);
+    ASSERT_EQ(ticketed.State, u'a');
+    ASSERT_EQ(grouped.State, u'a');
+    const qint64 seid = ticketed.Examiner, gseid = grouped.Examiner;
+    EXPECT_EQ(station.PollApplication(seid, ticketed.Secret), u'a');
 
     const QString waiting =
         Ok({"applications", "list", "--vault", fVault, "--exam", exam, "--state", "a"});
@@ -195,8 +194,8 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
 
     Ok({"accept", "--vault", fVault, QString::number(seid)});
     Ok({"decline", "--vault", fVault, QString::number(gseid)});
-    EXPECT_TRUE(station.IsOrganizerAccept(seid));
-    EXPECT_TRUE(station.IsOrganizerDecline(gseid));
+    EXPECT_EQ(station.PollApplication(seid, ticketed.Secret), u'w');
+    EXPECT_TRUE(station.PollApplication(gseid, grouped.Secret).isNull());
     EXPECT_NE(Admin({"accept", "--vault", fVault, QString::number(gseid)}).Status, 0);
 
     // The examinee finishes; the organizer reads the result.
@@ -211,11 +210,8 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     TExamCompactAnswers answers;
     answers.Answers.append({TGUID::NewGUID(), "#"}); // the exam-parameters entry comes first
     tree.MakeCompactAnswers(answers);
-    QByteArray record = answers.SaveToStreamZip();
-    QBuffer stream(&record);
-    stream.open(QIODevice::ReadOnly);
-    ASSERT_TRUE(station.DoUpdateSingleExaminerState(u'p', seid));
-    ASSERT_TRUE(station.UpdateExaminerParams(seid, u'f', now, now, &stream));
+    ASSERT_EQ(station.StartApplication(seid, ticketed.Secret).State, u'p');
+    ASSERT_TRUE(station.FinishApplication(seid, ticketed.Secret, answers.SaveToStreamZip()));
 
     const QStringList results = Ok({"results", "--vault", fVault, exam}).split('\n');
     ASSERT_EQ(results.size(), 2);
@@ -397,8 +393,10 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
     EXPECT_TRUE(Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project}).contains(hash));
     const QString published = FtpRoot() + "/pub/" + fTag + "/QZ_EXAMS/" + organizer + "_" + exam;
     ASSERT_EQ(ReadAll(published), projectBytes);
-    TDataModuleMain station([s = fStation] { return s; }, fDatabase);
-    EXPECT_EQ(station.GetExamProjectHash(exam.toLongLong()), hash);
+    TDatabaseSettings admin = AdminSettings();
+    admin.Database = fDatabase;
+    TDataModuleMain reader([admin] { return admin; }, fDatabase);
+    EXPECT_EQ(reader.GetExamProjectHash(exam.toLongLong()), hash);
 
     // A publish that cannot store (a read-only FTP account) or names a folder with a line break
     // fails, says the published exam is unchanged, and leaves it and its fingerprint as they were.
@@ -412,7 +410,7 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
         EXPECT_EQ(run.Status, 1);
         EXPECT_TRUE(run.Err.contains("the published exam is unchanged")) << run.Err.toStdString();
         EXPECT_EQ(FtpFiles(fTag), filesBefore);
-        EXPECT_EQ(station.GetExamProjectHash(exam.toLongLong()), hash);
+        EXPECT_EQ(reader.GetExamProjectHash(exam.toLongLong()), hash);
     }
     // Publishing again replaces file and fingerprint together.
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, other});
@@ -436,20 +434,17 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
 
     // Initials that would forge a row or colour the terminal are printed escaped; a finished
     // result cannot be declined away.
-    const QDateTime now = QDateTime::currentDateTime();
     const QString ticket =
         Ok({"tickets", "generate", "--vault", fVault, "--exam", exam, "--count", "1"});
-    qint64 sid = 0, seid = 0;
-    ASSERT_EQ(station.InsertStudentAndExaminer("Evil\n999\tForged\x1b[31m\\", "", ticket,
-                                               organizer.toLongLong(), exam.toLongLong(), now, now,
-                                               sid, seid),
-              u'a');
+    TDataModuleMain station([s = fStation] { return s; }, fDatabase);
+    const TStationApplication evil = ApplyWithTicket(station, "Evil\n999\tForged\x1b[31m\\", ticket,
+                                                     organizer.toLongLong(), exam.toLongLong());
+    ASSERT_EQ(evil.State, u'a');
+    const qint64 seid = evil.Examiner;
     Ok({"accept", "--vault", fVault, QString::number(seid)});
-    ASSERT_TRUE(station.IsOrganizerAccept(seid));
-    ASSERT_TRUE(station.DoUpdateSingleExaminerState(u'p', seid));
-    QBuffer empty;
-    empty.open(QIODevice::ReadOnly);
-    ASSERT_TRUE(station.UpdateExaminerParams(seid, u'f', now, now, &empty));
+    ASSERT_EQ(station.PollApplication(seid, evil.Secret), u'w');
+    ASSERT_EQ(station.StartApplication(seid, evil.Secret).State, u'p');
+    ASSERT_TRUE(station.FinishApplication(seid, evil.Secret, QByteArray()));
     for (const QStringList& command :
          {QStringList{"applications", "list", "--vault", fVault, "--exam", exam},
           QStringList{"results", "--vault", fVault, exam}}) {
@@ -461,7 +456,7 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
     const TRun decline = Admin({"decline", "--vault", fVault, QString::number(seid)});
     EXPECT_EQ(decline.Status, 1);
     EXPECT_TRUE(decline.Err.contains("finished")) << decline.Err.toStdString();
-    EXPECT_EQ(station.GetExaminerState(seid), u'f');
+    EXPECT_EQ(station.PollApplication(seid, evil.Secret), u'f');
 }
 
 TEST_F(AdminConsoleTest, ArgumentsAndAccountsThatWouldMisleadAreRefused)
@@ -498,14 +493,14 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     ASSERT_EQ(tickets.size(), 3);
     TDataModuleMain station([s = fStation] { return s; }, fDatabase);
     const qint64 cid = organizer.toLongLong(), eid = exam.toLongLong();
-    const QDateTime now = QDateTime::currentDateTime();
     QList<qint64> applications;
+    QStringList secrets;
     for (int i = 0; i < 3; ++i) {
-        qint64 sid = 0, seid = 0;
-        ASSERT_EQ(station.InsertStudentAndExaminer(QString("Examinee %1").arg(i), "", tickets[i],
-                                                   cid, eid, now, now, sid, seid),
-                  u'a');
-        applications << seid;
+        const TStationApplication applied =
+            ApplyWithTicket(station, QString("Examinee %1").arg(i), tickets[i], cid, eid);
+        ASSERT_EQ(applied.State, u'a');
+        applications << applied.Examiner;
+        secrets << applied.Secret;
     }
 
     QStringList args{"--vault", fVault};
@@ -518,15 +513,15 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     // Two waiting applications accepted in one action; the stations see it at their next poll.
     desk.SelectIds({applications[0], applications[1]});
     desk.AcceptSelected();
-    EXPECT_TRUE(station.IsOrganizerAccept(applications[0]));
-    EXPECT_TRUE(station.IsOrganizerAccept(applications[1]));
-    EXPECT_FALSE(station.IsOrganizerAccept(applications[2]));
+    EXPECT_EQ(station.PollApplication(applications[0], secrets[0]), u'w');
+    EXPECT_EQ(station.PollApplication(applications[1], secrets[1]), u'w');
+    EXPECT_EQ(station.PollApplication(applications[2], secrets[2]), u'a');
     desk.SelectIds({applications[2]});
     desk.DeclineSelected();
-    EXPECT_TRUE(station.IsOrganizerDecline(applications[2]));
+    EXPECT_TRUE(station.PollApplication(applications[2], secrets[2]).isNull());
 
     // The first examinee starts; an annulment asks first and does nothing on No.
-    ASSERT_TRUE(station.DoUpdateSingleExaminerState(u'p', applications[0]));
+    ASSERT_EQ(station.StartApplication(applications[0], secrets[0]).State, u'p');
     desk.Refresh();
     ASSERT_EQ(desk.Shown().size(), 2);
     EXPECT_TRUE(desk.Shown()[0].Running());
@@ -548,17 +543,14 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     EXPECT_EQ(desk.Shown()[1].StateText(), "admitted");
 
     // The second examinee finishes with the key as answers; the desk opens the result scored.
-    ASSERT_TRUE(station.DoUpdateSingleExaminerState(u'p', applications[1]));
+    ASSERT_EQ(station.StartApplication(applications[1], secrets[1]).State, u'p');
     TExamTreeBase tree(false);
     tree.LoadFromStreamZip(Applications::PublishedProject(servers, eid));
     ExaminerMode = false;
     TExamCompactAnswers answers;
     answers.Answers.append({TGUID::NewGUID(), "#"});
     tree.MakeCompactAnswers(answers);
-    QByteArray record = answers.SaveToStreamZip();
-    QBuffer stream(&record);
-    stream.open(QIODevice::ReadOnly);
-    ASSERT_TRUE(station.UpdateExaminerParams(applications[1], u'f', now, now, &stream));
+    ASSERT_TRUE(station.FinishApplication(applications[1], secrets[1], answers.SaveToStreamZip()));
     desk.Refresh();
     ASSERT_TRUE(desk.Shown()[1].Finished());
     QList<qint64> opened;

@@ -2,6 +2,7 @@
 // cluster does differently from one server and the database has to make up for. Installed
 // through node 1, used by stations on every node. Without a cluster these tests skip.
 
+#include "ApplicationSecret.h"
 #include "ServerTestEnv.h"
 
 #include <QElapsedTimer>
@@ -99,18 +100,19 @@ TEST_F(ClusterTest, OneTicketOneApplicationAcrossNodes)
                 TRawConnection node(OnNode(station, fNodes[i]));
                 ready.arrive_and_wait();
                 const QString call =
-                    ticket
-                        ? QStringLiteral("call InsertStudentAndExaminer('Node %1 %2', '', '%2', "
-                                         "%3, %4, now(3), now(3), @s, @e, @state)")
-                              .arg(i)
-                              .arg(code)
-                              .arg(client)
-                              .arg(exam)
-                        : QStringLiteral("call InsertOrUpdateGroupExaminer(%1, %2, '%3', now(3), "
-                                         "now(3), @s, @e, @state)")
-                              .arg(client)
-                              .arg(exam)
-                              .arg(code);
+                    ticket ? QStringLiteral("call InsertStudentAndExaminer('Node %1 %2', '', '%2', "
+                                            "%3, %4, '%5', @s, @e, @state, @taken)")
+                                 .arg(i)
+                                 .arg(code)
+                                 .arg(client)
+                                 .arg(exam)
+                                 .arg(ApplicationSecret::New())
+                           : QStringLiteral("call InsertOrUpdateGroupExaminer(%1, %2, '%3', '%4', "
+                                            "@s, @e, @state, @taken)")
+                                 .arg(client)
+                                 .arg(exam)
+                                 .arg(code)
+                                 .arg(ApplicationSecret::New());
                 const QString error = node.Run(call);
                 states[size_t(i)] =
                     error.isEmpty() ? node.Value("select @state").toString() : error;

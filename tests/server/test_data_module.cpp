@@ -1,3 +1,4 @@
+#include "ApplicationSecret.h"
 #include "ConnectionPool.h"
 #include "DataModuleMain.h"
 #include "QVCryptorEngine.h"
@@ -6,7 +7,9 @@
 #include "VaultSettings.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <latch>
 #include <memory>
@@ -59,18 +62,23 @@ protected:
                                                  fDeployment->Database());
     }
 
-    // A ticket application, as the station sends it.
+    // A ticket application, as the station sends it; the station keeps the secret.
     qint64 Apply(const QString& initials, qint64* student = nullptr)
     {
         qint64 sid = 0, seid = 0;
-        const QDateTime now = QDateTime::currentDateTime();
+        bool taken = false;
+        const QString secret = ApplicationSecret::New();
         EXPECT_EQ(fModule->InsertStudentAndExaminer(initials, "(+994)-50-123-45-67", fSeed.Ticket,
-                                                    fSeed.Client, fSeed.Exam, now, now, sid, seid),
+                                                    fSeed.Client, fSeed.Exam, secret, sid, seid,
+                                                    taken),
                   u'a');
+        EXPECT_TRUE(taken);
+        fSecrets[seid] = secret;
         if (student)
             *student = sid;
         return seid;
     }
+    QString Secret(qint64 examiner) const { return fSecrets.value(examiner); }
 
     void OrganizerAccepts(qint64 examiner)
     {
@@ -81,8 +89,8 @@ protected:
     void StartRun(qint64 examiner)
     {
         OrganizerAccepts(examiner);
-        ASSERT_TRUE(fModule->IsOrganizerAccept(examiner));
-        ASSERT_TRUE(fModule->DoUpdateSingleExaminerState(u'p', examiner));
+        ASSERT_EQ(fModule->PollApplication(examiner, Secret(examiner)), u'w');
+        ASSERT_EQ(fModule->StartApplication(examiner, Secret(examiner)).State, u'p');
     }
 
     std::unique_ptr<TDataModuleMain> Organizer()
@@ -93,6 +101,7 @@ protected:
     std::unique_ptr<TTestDeployment> fDeployment;
     TSeed fSeed;
     std::unique_ptr<TDataModuleMain> fModule;
+    QHash<qint64, QString> fSecrets;
 };
 
 TEST_F(DataModuleTest, ConnectFailuresAllReadUnableToConnect)
@@ -126,13 +135,13 @@ TEST_F(DataModuleTest, ConnectFailuresAllReadUnableToConnect)
     for (const TDatabaseSettingsSource& source : sources) {
         TDataModuleMain module(source, fDeployment->Database());
         try {
-            module.Search_Exam_For_Client_And_Exkey("Y", fSeed.Login, fSeed.ExKey);
+            module.Search_Exam_For_Client_And_Exkey(fSeed.Login, fSeed.ExKey);
             FAIL() << "no error";
         } catch (const EConnectError& error) {
             EXPECT_EQ(error.message(), "Unable to connect to the server!");
         }
         EXPECT_FALSE(module.Connected());
-        EXPECT_THROW(module.IsOrganizerAccept(1), EConnectError);
+        EXPECT_THROW(module.PollApplication(1, QString()), EConnectError);
         EXPECT_THROW(module.GetVersionFromBase(), EConnectError);
     }
     // With the port added the same vault connects.
@@ -140,7 +149,7 @@ TEST_F(DataModuleTest, ConnectFailuresAllReadUnableToConnect)
     port->SetUInt16Param(station.Port);
     vault.Params().Add("SQL_Port", std::move(port));
     TDataModuleMain fromVault(DatabaseSettingsSource(vault), fDeployment->Database());
-    EXPECT_TRUE(fromVault.Search_Exam_For_Client_And_Exkey("Y", fSeed.Login, fSeed.ExKey));
+    EXPECT_TRUE(fromVault.Search_Exam_For_Client_And_Exkey(fSeed.Login, fSeed.ExKey));
 }
 
 TEST_F(DataModuleTest, SearchMatchesActiveExamAndExactTexts)
@@ -158,26 +167,24 @@ TEST_F(DataModuleTest, SearchMatchesActiveExamAndExactTexts)
         {"' or '1'='1", "' or '1'='1", false},
     };
     for (const TCase& c : cases) {
-        EXPECT_EQ(fModule->Search_Exam_For_Client_And_Exkey("Y", c.Login, c.ExKey), c.Found)
+        EXPECT_EQ(fModule->Search_Exam_For_Client_And_Exkey(c.Login, c.ExKey), c.Found)
             << c.Login.toStdString() << " / " << c.ExKey.toStdString();
         EXPECT_FALSE(fModule->Connected()); // closed after every search
     }
-    EXPECT_TRUE(fModule->Search_Exam_For_Client_And_Exkey("N", fSeed.Login, "OLDKEY12"));
 }
 
 TEST_F(DataModuleTest, ExamListHoldsTheSearchedExam)
 {
-    QSqlQuery list = fModule->ExamList("Y", fSeed.Login, fSeed.ExKey);
-    ASSERT_TRUE(list.next());
-    EXPECT_EQ(list.value("ID").toLongLong(), fSeed.Exam);
-    EXPECT_EQ(list.value("CID").toLongLong(), fSeed.Client);
-    EXPECT_EQ(list.value("Exam").toString(), "Physics");
-    EXPECT_EQ(list.value("Duration").toInt(), 60); // minutes
-    EXPECT_FALSE(list.next());
-    list = QSqlQuery();
-    fModule->Close();
-    EXPECT_FALSE(fModule->ExamList("Y", fSeed.Login, "OLDKEY12").next());
-    fModule->Close();
+    const QList<QSqlRecord> list = fModule->ExamList(fSeed.Login, fSeed.ExKey);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].value("ID").toLongLong(), fSeed.Exam);
+    EXPECT_EQ(list[0].value("CID").toLongLong(), fSeed.Client);
+    EXPECT_EQ(list[0].value("Login").toString(), fSeed.Login);
+    EXPECT_EQ(list[0].value("Exam").toString(), "Physics");
+    EXPECT_EQ(list[0].value("Duration").toInt(), 60); // minutes
+    EXPECT_EQ(list[0].value("AutoResult").toString(), "N");
+    EXPECT_FALSE(fModule->Connected());
+    EXPECT_TRUE(fModule->ExamList(fSeed.Login, "OLDKEY12").isEmpty());
 }
 
 TEST_F(DataModuleTest, VersionFromBase)
@@ -219,29 +226,38 @@ TEST_F(DataModuleTest, TicketApplicationStates)
     qint64 sid = 0;
     const qint64 seid = Apply(initials, &sid);
     EXPECT_GT(seid, 0);
-    EXPECT_EQ(fModule->GetInitialsForId(sid), initials);
     EXPECT_EQ(fDeployment->Value("select Tel from QZ_Students where ID = ?", {sid}).toString(),
               "(+994)-50-123-45-67");
+    // Only the secret's fingerprint is stored.
+    EXPECT_EQ(fDeployment
+                  ->Value("select SecretHash = sha2(?, 256) from QZ_Examiners where ID = ?",
+                          {Secret(seid), seid})
+                  .toInt(),
+              1);
 
-    const QDateTime now = QDateTime::currentDateTime();
     qint64 sid2 = 0, seid2 = 0;
-    // The same examinee again gets the stored application back.
+    bool taken = true;
+    const QString other = ApplicationSecret::New();
+    // The same examinee again gets the stored application back, with its own secret.
     EXPECT_EQ(fModule->InsertStudentAndExaminer(initials, "", fSeed.Ticket, fSeed.Client,
-                                                fSeed.Exam, now, now, sid2, seid2),
+                                                fSeed.Exam, other, sid2, seid2, taken),
               u'a');
     EXPECT_EQ(sid2, sid);
     EXPECT_EQ(seid2, seid);
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(fModule->PollApplication(seid, other).isNull());
+    EXPECT_EQ(fModule->PollApplication(seid, Secret(seid)), u'a');
     // Someone else with the same ticket is refused; so is an unknown ticket.
     EXPECT_EQ(fModule->InsertStudentAndExaminer("Someone Else", "", fSeed.Ticket, fSeed.Client,
-                                                fSeed.Exam, now, now, sid2, seid2),
+                                                fSeed.Exam, other, sid2, seid2, taken),
               u'd');
-    EXPECT_EQ(fModule->InsertStudentAndExaminer("X", "", "NOTICKET", fSeed.Client, fSeed.Exam, now,
-                                                now, sid2, seid2),
+    EXPECT_EQ(fModule->InsertStudentAndExaminer("X", "", "NOTICKET", fSeed.Client, fSeed.Exam,
+                                                other, sid2, seid2, taken),
               u'n');
     // A finished exam is reported as such.
     fDeployment->Exec("update QZ_Examiners set Accepted = 1, State = 'f' where ID = ?", {seid});
     EXPECT_EQ(fModule->InsertStudentAndExaminer(initials, "", fSeed.Ticket, fSeed.Client,
-                                                fSeed.Exam, now, now, sid2, seid2),
+                                                fSeed.Exam, other, sid2, seid2, taken),
               u'f');
 }
 
@@ -263,14 +279,15 @@ TEST_F(DataModuleTest, ApplicationsAtTheSameMomentAreAllAnswered)
         threads.emplace_back(QThread::create([&, t] {
             TDataModuleMain module([settings] { return settings; }, fDeployment->Database());
             ready.arrive_and_wait();
-            const QDateTime now = QDateTime::currentDateTime();
             qint64 sid = 0, seid = 0;
+            bool taken = false;
             for (int r = 0; r <= Rounds; ++r) {
                 // The last round: everyone with the same initials.
                 const QString initials = r < Rounds ? QString("S%1-%2").arg(t).arg(r) : "Twin";
                 const QString ticket = QString("C%1").arg(t * (Rounds + 1) + r, 7, 10, QChar('0'));
-                states[std::size_t(t)] += module.InsertStudentAndExaminer(
-                    initials, "", ticket, fSeed.Client, fSeed.Exam, now, now, sid, seid);
+                states[std::size_t(t)] +=
+                    module.InsertStudentAndExaminer(initials, "", ticket, fSeed.Client, fSeed.Exam,
+                                                    ApplicationSecret::New(), sid, seid, taken);
                 module.Close();
             }
             TConnectionPool::Instance().Clear();
@@ -292,19 +309,22 @@ TEST_F(DataModuleTest, ApplicationsAtTheSameMomentAreAllAnswered)
 
 TEST_F(DataModuleTest, GroupApplicationStates)
 {
-    const QDateTime now = QDateTime::currentDateTime();
     qint64 sid = 0, seid = 0;
-    EXPECT_EQ(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, fSeed.WorkNumber, now,
-                                                   now, sid, seid),
+    bool taken = false;
+    const QString secret = ApplicationSecret::New();
+    EXPECT_EQ(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, fSeed.WorkNumber,
+                                                   secret, sid, seid, taken),
               u'a');
+    EXPECT_TRUE(taken);
     EXPECT_EQ(sid, fSeed.GroupStudent);
     qint64 sid2 = 0, seid2 = 0;
-    EXPECT_EQ(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, fSeed.WorkNumber, now,
-                                                   now, sid2, seid2),
+    EXPECT_EQ(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, fSeed.WorkNumber,
+                                                   ApplicationSecret::New(), sid2, seid2, taken),
               u'a');
     EXPECT_EQ(seid2, seid);
-    EXPECT_EQ(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, "UNKNOWN1", now, now,
-                                                   sid2, seid2),
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, "UNKNOWN1", secret,
+                                                   sid2, seid2, taken),
               u'n');
     // Work numbers are the organizer's to look up; the station's account cannot read them.
     auto organizer = Organizer();
@@ -312,182 +332,162 @@ TEST_F(DataModuleTest, GroupApplicationStates)
     EXPECT_EQ(organizer->ExistsGroupStudent(fSeed.Client, fSeed.WorkNumber.toLower()), 0);
     EXPECT_THROW(fModule->ExistsGroupStudent(fSeed.Client, fSeed.WorkNumber), EDatabaseError);
     EXPECT_EQ(organizer->ExistsGroupStudentAsExaminer(sid, fSeed.Client, fSeed.Exam), seid);
-    EXPECT_EQ(fModule->GetExaminerState(seid), u'a');
-    EXPECT_EQ(fModule->GetExaminerState(seid + 1000), QChar());
+    EXPECT_EQ(fModule->PollApplication(seid, secret), u'a');
+    EXPECT_TRUE(fModule->PollApplication(seid + 1000, secret).isNull());
 }
 
 TEST_F(DataModuleTest, AcceptanceNeedsTheOrganizer)
 {
     const qint64 seid = Apply("Waiting One");
-    EXPECT_FALSE(fModule->IsOrganizerDecline(seid));
-    EXPECT_FALSE(fModule->IsOrganizerAccept(seid)); // the trigger refuses
-    EXPECT_EQ(fModule->GetExaminerState(seid), u'a');
-    EXPECT_FALSE(fModule->DoUpdateSingleExaminerState(u'p', seid)); // no skipping ahead either
+    EXPECT_EQ(fModule->PollApplication(seid, Secret(seid)), u'a');
+    // No skipping ahead before the acceptance.
+    EXPECT_EQ(fModule->StartApplication(seid, Secret(seid)).State, u'a');
+    EXPECT_FALSE(fModule->FinishApplication(seid, Secret(seid), "answers"));
     // The station's account cannot accept itself.
     ASSERT_TRUE(fModule->Connect());
     QSqlQuery self(fModule->Connection());
     EXPECT_FALSE(
         self.exec(QString("update QZ_Examiners set Accepted = 1 where ID = %1").arg(seid)));
+    self = QSqlQuery();
     fModule->Close();
 
     OrganizerAccepts(seid);
-    EXPECT_TRUE(fModule->IsOrganizerAccept(seid));
-    EXPECT_EQ(fModule->GetExaminerState(seid), u'w');
+    EXPECT_EQ(fModule->PollApplication(seid, Secret(seid)), u'w');
+    EXPECT_EQ(fModule->PollApplication(seid, Secret(seid)), u'w');
 }
 
-TEST_F(DataModuleTest, DeclineByDeletionAndUpdateOfDeletedRecord)
+TEST_F(DataModuleTest, DeclinedApplicationIsGone)
 {
     const qint64 seid = Apply("Declined One");
     fDeployment->Exec("delete from QZ_Examiners where ID = ?", {seid});
-    EXPECT_TRUE(fModule->IsOrganizerDecline(seid));
-    EXPECT_TRUE(fModule->SetExaminerState(seid, u'w')); // matches no row, still no error
+    EXPECT_TRUE(fModule->PollApplication(seid, Secret(seid)).isNull());
+    EXPECT_TRUE(fModule->StartApplication(seid, Secret(seid)).State.isNull());
 }
 
 TEST_F(DataModuleTest, WithdrawDeletesTicketStudentButKeepsGroupStudent)
 {
     qint64 sid = 0;
     const qint64 seid = Apply("Withdrawing", &sid);
-    EXPECT_TRUE(fModule->DoDeclineSingle(seid, sid));
-    EXPECT_TRUE(fModule->IsOrganizerDecline(seid));
+    EXPECT_TRUE(fModule->WithdrawApplication(seid, Secret(seid)));
+    EXPECT_TRUE(fModule->PollApplication(seid, Secret(seid)).isNull());
     EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Students where ID = ?", {sid}).toInt(),
               0);
+    EXPECT_FALSE(fModule->WithdrawApplication(seid, Secret(seid))); // once
 
-    const QDateTime now = QDateTime::currentDateTime();
     qint64 gsid = 0, gseid = 0;
-    fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, fSeed.WorkNumber, now, now, gsid,
-                                         gseid);
-    EXPECT_TRUE(fModule->DoDeclineSingle(gseid, gsid));
-    EXPECT_TRUE(fModule->IsOrganizerDecline(gseid));
+    bool taken = false;
+    const QString secret = ApplicationSecret::New();
+    fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, fSeed.WorkNumber, secret, gsid,
+                                         gseid, taken);
+    EXPECT_TRUE(fModule->WithdrawApplication(gseid, secret));
+    EXPECT_TRUE(fModule->PollApplication(gseid, secret).isNull());
     EXPECT_EQ(Organizer()->ExistsGroupStudent(fSeed.Client, fSeed.WorkNumber), gsid);
 }
 
 TEST_F(DataModuleTest, ExamStartAndFinish)
 {
-    qint64 sid = 0;
-    const qint64 seid = Apply("Runner", &sid);
+    const qint64 seid = Apply("Runner");
     StartRun(seid);
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-90);
-    EXPECT_TRUE(fModule->UpdateExaminerMainParams(seid, u'p', start, start));
-    EXPECT_EQ(fModule->GetExaminerStartDateTime(seid), start); // milliseconds survive
-    // The start time is set once; a resumed run marks its start again without changing it.
-    EXPECT_FALSE(fModule->UpdateExaminerMainParams(seid, u'p', start.addSecs(3600), start));
-    EXPECT_TRUE(fModule->DoUpdateSingleExaminerState(u'p', seid));
-    EXPECT_EQ(fModule->GetExaminerStartDateTime(seid), start);
+    // The start is the server's; a resumed run keeps it and counts from it.
+    fDeployment->Exec("update QZ_Examiners set StartDateTime = now(3) - interval 90 second "
+                      "where ID = ?",
+                      {seid});
+    const TDataModuleMain::TStart resumed = fModule->StartApplication(seid, Secret(seid));
+    EXPECT_EQ(resumed.State, u'p');
+    EXPECT_EQ(resumed.Initials, "Runner");
+    EXPECT_GE(resumed.ElapsedSeconds, 90);
+    EXPECT_LE(resumed.ElapsedSeconds, 95);
 
-    const QDateTime before = QDateTime::currentDateTime();
-    const QDateTime missing = fModule->GetExaminerStartDateTime(seid + 1000);
-    EXPECT_GE(missing, before);
-    EXPECT_LE(missing, QDateTime::currentDateTime());
-
-    QByteArray answers("\x78\x01packed\0answers'\\", 18);
-    QBuffer stream(&answers);
-    stream.open(QIODevice::ReadOnly);
-    stream.seek(5); // rewound by the operation
-    const QDateTime finish = QDateTime::currentDateTime();
-    // Whatever start time the finish sends, the stored one stays.
-    EXPECT_TRUE(fModule->UpdateExaminerParams(seid, u'f', finish, finish, &stream));
+    const QByteArray answers("\x78\x01packed\0answers'\\", 18);
+    EXPECT_TRUE(fModule->FinishApplication(seid, Secret(seid), answers));
     EXPECT_EQ(
         fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {seid}).toByteArray(),
         answers);
-    EXPECT_EQ(fModule->GetExaminerState(seid), u'f');
-    EXPECT_EQ(fModule->GetExaminerStartDateTime(seid), start);
+    EXPECT_EQ(fModule->PollApplication(seid, Secret(seid)), u'f');
+    EXPECT_EQ(fModule->StartApplication(seid, Secret(seid)).State, u'f');
     // The server stamped its own start and finish.
     EXPECT_EQ(fDeployment
                   ->Value("select ServerStartDateTime is not null and ServerFinishDateTime >= "
-                          "ServerStartDateTime from QZ_Examiners where ID = ?",
+                          "ServerStartDateTime and FinishDateTime >= StartDateTime "
+                          "from QZ_Examiners where ID = ?",
                           {seid})
                   .toInt(),
               1);
 
-    // An empty answers stream stores NULL.
-    const QDateTime now = QDateTime::currentDateTime();
+    // Empty answers store NULL.
     qint64 gsid = 0, gseid = 0;
-    ASSERT_EQ(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, fSeed.WorkNumber, now,
-                                                   now, gsid, gseid),
+    bool taken = false;
+    const QString secret = ApplicationSecret::New();
+    ASSERT_EQ(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, fSeed.WorkNumber,
+                                                   secret, gsid, gseid, taken),
               u'a');
+    fSecrets[gseid] = secret;
     StartRun(gseid);
-    QBuffer empty;
-    empty.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(fModule->UpdateExaminerParams(gseid, u'f', now, now, &empty));
+    EXPECT_TRUE(fModule->FinishApplication(gseid, secret, QByteArray()));
     EXPECT_TRUE(
         fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {gseid}).isNull());
 }
 
-TEST_F(DataModuleTest, AnnulAndFurtherOperations)
+TEST_F(DataModuleTest, Annul)
 {
-    qint64 sid = 0;
-    const qint64 seid = Apply("Annulled", &sid);
+    const qint64 seid = Apply("Annulled");
     OrganizerAccepts(seid);
-    EXPECT_FALSE(fModule->AnnulateExaminerResult(sid, seid)); // not running yet
-    ASSERT_TRUE(fModule->IsOrganizerAccept(seid));
-    ASSERT_TRUE(fModule->DoUpdateSingleExaminerState(u'p', seid));
-    EXPECT_FALSE(fModule->AnnulateExaminerResult(sid + 1000, seid));
-    EXPECT_TRUE(fModule->AnnulateExaminerResult(sid, seid));
-    EXPECT_EQ(fDeployment->Value("select Annulled from QZ_Examiners where ID = ?", {seid}).toInt(),
-              1);
-    EXPECT_FALSE(fModule->AnnulateExaminerResult(sid, seid)); // once
-
-    // The organizer's account runs the operations the station's account may not.
-    auto organizer = Organizer();
-    const QDateTime now = QDateTime::currentDateTime();
-    EXPECT_FALSE(
-        fModule->InsertGroupStudent(fSeed.GroupStudent, fSeed.Client, fSeed.Exam, u'a', now, now));
-    EXPECT_TRUE(organizer->InsertGroupStudent(fSeed.GroupStudent, fSeed.Client, fSeed.Exam, u'a',
-                                              now, now));
-    const qint64 inserted =
-        organizer->ExistsGroupStudentAsExaminer(fSeed.GroupStudent, fSeed.Client, fSeed.Exam);
-    EXPECT_GT(inserted, 0);
-    EXPECT_TRUE(organizer->DeleteExaminer(inserted));
-    EXPECT_EQ(organizer->GetExaminerState(inserted), QChar());
-    EXPECT_TRUE(organizer->DeleteStudent(sid));
-    EXPECT_EQ(organizer->GetInitialsForId(sid), QString());
+    EXPECT_FALSE(fModule->AnnulateExaminerResult(seid, Secret(seid))); // not running yet
+    StartRun(seid);
+    EXPECT_TRUE(fModule->AnnulateExaminerResult(seid, Secret(seid)));
+    EXPECT_EQ(fDeployment
+                  ->Value("select concat(State, Annulled, isnull(Answers)) from QZ_Examiners "
+                          "where ID = ?",
+                          {seid})
+                  .toString(),
+              "f11");
+    EXPECT_FALSE(fModule->AnnulateExaminerResult(seid, Secret(seid))); // once
+    EXPECT_FALSE(fModule->FinishApplication(seid, Secret(seid), "late answers"));
 }
 
 TEST_F(DataModuleTest, StatementErrorsFollowTheFailureTable)
 {
     const qint64 seid = Apply("Broken");
     fDeployment->Exec("drop procedure InsertOrUpdateGroupExaminer");
-    fDeployment->Exec("alter table QZ_Examiners rename column State to Status");
     fDeployment->Exec("alter table QZ_Students rename column Initials to Name");
 
-    // Queries raise the server's message and still close the connection.
-    EXPECT_THROW(fModule->GetInitialsForId(1), EDatabaseError);
+    // A routine's own failure raises the server's message and still closes the connection.
+    OrganizerAccepts(seid);
+    ASSERT_EQ(fModule->PollApplication(seid, Secret(seid)), u'w');
+    EXPECT_THROW(fModule->StartApplication(seid, Secret(seid)), EDatabaseError);
     EXPECT_FALSE(fModule->Connected());
-    EXPECT_THROW(fModule->GetExaminerState(seid), EDatabaseError);
-    EXPECT_FALSE(fModule->Connected());
-    // Commands answer false.
-    EXPECT_FALSE(fModule->DoUpdateSingleExaminerState(u'p', seid));
-    EXPECT_FALSE(fModule->SetExaminerState(seid, u'w'));
-    // Procedures raise.
-    const QDateTime now = QDateTime::currentDateTime();
+    // A missing routine raises.
     qint64 sid = 0, eid = 0;
+    bool taken = false;
     EXPECT_THROW(fModule->InsertOrUpdateGroupExaminer(fSeed.Client, fSeed.Exam, fSeed.WorkNumber,
-                                                      now, now, sid, eid),
+                                                      Secret(seid), sid, eid, taken),
                  EDatabaseError);
-    // The withdrawal rolls back and raises with the server's message.
+    // The withdrawal rolls back and raises.
+    fDeployment->Exec("update QZ_Examiners set State = 'a' where ID = ?", {seid});
     fDeployment->Exec("alter table QZ_Students rename to QZ_Students_Gone");
-    EXPECT_THROW(fModule->DoDeclineSingle(seid, 1), EDatabaseError);
-    EXPECT_FALSE(fModule->IsOrganizerDecline(seid)); // the first delete was rolled back
+    EXPECT_THROW(fModule->WithdrawApplication(seid, Secret(seid)), EDatabaseError);
+    EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Examiners where ID = ?", {seid}).toInt(),
+              1); // the first delete was rolled back
 }
 
 TEST_F(DataModuleTest, UpdatingAnOlderDeploymentAddsTheNewColumns)
 {
     fDeployment->Exec("alter table QZ_Exams drop column ProjectHash");
     fDeployment->Exec("alter table QZ_Examiners drop column ServerStartDateTime, "
-                      "drop column ServerFinishDateTime, drop column StartFixed");
+                      "drop column ServerFinishDateTime, drop column StartFixed, "
+                      "drop column SecretHash");
     InstallDatabase(AdminSettings(), fDeployment->Database(), fDeployment->Accounts());
     const qint64 seid = Apply("After the update");
-    OrganizerAccepts(seid);
-    EXPECT_TRUE(fModule->IsOrganizerAccept(seid));
-    EXPECT_TRUE(fModule->DoUpdateSingleExaminerState(u'p', seid));
-    EXPECT_EQ(fModule->GetExamProjectHash(fSeed.Exam), QString());
+    StartRun(seid);
+    EXPECT_EQ(fModule->ApplicationProjectHash(seid, Secret(seid)), QString());
+    EXPECT_EQ(Organizer()->GetExamProjectHash(fSeed.Exam), QString());
 }
 
 TEST_F(DataModuleTest, PollingReusesPooledConnections)
 {
     const qint64 seid = Apply("Polling");
     fModule->Close();
-    fModule->IsOrganizerDecline(seid); // warm the pool
+    fModule->PollApplication(seid, Secret(seid)); // warm the pool
     // The server's own number of the station's session stays the same: no new login. (The
     // server's count of logins would also see the other tests running at the same time.)
     const auto session = [this] {
@@ -499,11 +499,8 @@ TEST_F(DataModuleTest, PollingReusesPooledConnections)
         return value;
     };
     const qint64 before = session();
-    for (int i = 0; i < 40; ++i) {
-        EXPECT_FALSE(fModule->IsOrganizerDecline(seid));
-        EXPECT_FALSE(fModule->IsOrganizerAccept(seid));
-        EXPECT_EQ(fModule->GetExaminerState(seid), u'a');
-    }
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(fModule->PollApplication(seid, Secret(seid)), u'a');
     EXPECT_EQ(session(), before);
 }
 
@@ -516,12 +513,14 @@ TEST_F(DataModuleTest, PoolsOfSeveralThreadsKeepTheirOwnConnections)
     const QString mine = fModule->Connection().connectionName();
     QString theirs;
     QChar theirState;
+    const QString secret = Secret(seid);
     const TDatabaseSettings settings = fDeployment->StationSettings();
     std::unique_ptr<QThread> other(QThread::create([&] {
         TDataModuleMain module([settings] { return settings; }, fDeployment->Database());
         module.Connect();
         theirs = module.Connection().connectionName();
-        theirState = module.GetExaminerState(seid);
+        module.Close();
+        theirState = module.PollApplication(seid, secret);
         module.Close();
         TConnectionPool::Instance().Clear();
     }));
@@ -548,7 +547,7 @@ TEST_F(DataModuleTest, DeadPooledConnectionIsReplaced)
     fModule->Close();
     fDeployment->Exec(QString("kill %1").arg(serverThread));
     QThread::msleep(TConnectionPool::CheckAfterIdle.count() + 100);
-    EXPECT_FALSE(fModule->IsOrganizerDecline(seid)); // a new login, not an error
+    EXPECT_EQ(fModule->PollApplication(seid, Secret(seid)), u'a'); // a new login, not an error
 }
 
 } // namespace

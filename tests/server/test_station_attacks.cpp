@@ -2,6 +2,7 @@
 // attack below is tried as the station's database or FTP account against the real servers and
 // must be refused, while the station's own road through its data module keeps working.
 
+#include "ApplicationSecret.h"
 #include "DataModuleMain.h"
 #include "ServerErrors.h"
 #include "ServerTestEnv.h"
@@ -14,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 #include <memory>
 
@@ -22,7 +24,16 @@ namespace {
 const QString Ticket1 = QStringLiteral("TICKET01");
 const QString Ticket2 = QStringLiteral("TICKET02");
 const QString Ticket3 = QStringLiteral("TICKET03");
+const QString Ticket4 = QStringLiteral("TICKET04");
 const QString WorkNumber = QStringLiteral("WORK0001");
+
+// One application as the station holds it.
+struct TApplied
+{
+    qint64 Student = 0;
+    qint64 Examiner = 0;
+    QString Secret;
+};
 
 class StationAttackTest : public ::testing::Test
 {
@@ -39,7 +50,7 @@ protected:
         fInactiveExam = db.Insert("insert into QZ_Exams (CID, Exam, Duration, ExKey, Active) "
                                   "values (?, 'Old', 3600, 'KEY12345', 'N')",
                                   {fClient});
-        for (const QString& ticket : {Ticket1, Ticket2, Ticket3})
+        for (const QString& ticket : {Ticket1, Ticket2, Ticket3, Ticket4})
             db.Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, ?)",
                     {fClient, fExam, ticket});
         db.Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, ?)",
@@ -52,40 +63,44 @@ protected:
         const TDatabaseSettings station = db.StationSettings();
         fStation = std::make_unique<TDataModuleMain>([station] { return station; }, db.Database());
 
-        // The station's own road: one finished exam, one running, one waiting application.
-        fFinished = Apply("Finished One", Ticket1, &fFinishedStudent);
-        Accept(fFinished);
-        ASSERT_TRUE(fStation->IsOrganizerAccept(fFinished));
-        ASSERT_TRUE(fStation->DoUpdateSingleExaminerState(u'p', fFinished));
-        fStart = QDateTime::currentDateTime().addSecs(-60);
-        ASSERT_TRUE(fStation->UpdateExaminerMainParams(fFinished, u'p', fStart, fStart));
-        QByteArray answers("packed answers, 0 of 7");
-        QBuffer stream(&answers);
-        stream.open(QIODevice::ReadOnly);
-        ASSERT_TRUE(fStation->UpdateExaminerParams(fFinished, u'f', fStart,
-                                                   QDateTime::currentDateTime(), &stream));
+        // The station's own road: one finished exam, one running, one admitted and one waiting
+        // application.
+        fFinished = Apply("Finished One", Ticket1);
+        Accept(fFinished.Examiner);
+        ASSERT_EQ(fStation->PollApplication(fFinished.Examiner, fFinished.Secret), u'w');
+        ASSERT_EQ(fStation->StartApplication(fFinished.Examiner, fFinished.Secret).State, u'p');
+        ASSERT_TRUE(fStation->FinishApplication(fFinished.Examiner, fFinished.Secret,
+                                                "packed answers, 0 of 7"));
 
-        fRunning = Apply("Running One", Ticket2, &fRunningStudent);
-        Accept(fRunning);
-        ASSERT_TRUE(fStation->IsOrganizerAccept(fRunning));
-        ASSERT_TRUE(fStation->DoUpdateSingleExaminerState(u'p', fRunning));
-        ASSERT_TRUE(fStation->UpdateExaminerMainParams(fRunning, u'p', fStart, fStart));
-        EXPECT_EQ(fStation->GetExaminerStartDateTime(fRunning), fStart);
-        EXPECT_EQ(fStation->GetInitialsForId(fRunningStudent), "Running One");
+        fRunning = Apply("Running One", Ticket2);
+        Accept(fRunning.Examiner);
+        ASSERT_EQ(fStation->PollApplication(fRunning.Examiner, fRunning.Secret), u'w');
+        const TDataModuleMain::TStart start =
+            fStation->StartApplication(fRunning.Examiner, fRunning.Secret);
+        EXPECT_EQ(start.State, u'p');
+        EXPECT_EQ(start.Initials, "Running One");
+        EXPECT_LE(start.ElapsedSeconds, 1);
 
-        fWaiting = Apply("Waiting One", Ticket3, &fWaitingStudent);
-        EXPECT_FALSE(fStation->IsOrganizerAccept(fWaiting)); // not accepted yet
+        fAdmitted = Apply("Admitted One", Ticket3);
+        Accept(fAdmitted.Examiner);
+        ASSERT_EQ(fStation->PollApplication(fAdmitted.Examiner, fAdmitted.Secret), u'w');
+
+        fWaiting = Apply("Waiting One", Ticket4);
+        EXPECT_EQ(fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret), u'a');
     }
 
-    qint64 Apply(const QString& initials, const QString& ticket, qint64* student)
+    TApplied Apply(const QString& initials, const QString& ticket)
     {
-        qint64 seid = 0;
-        const QDateTime now = QDateTime::currentDateTime();
+        TApplied applied;
+        applied.Secret = ApplicationSecret::New();
+        bool taken = false;
         EXPECT_TRUE(fStation->GetIsExistsValidTicket(ticket, fExam, fClient));
         EXPECT_EQ(fStation->InsertStudentAndExaminer(initials, "(+994)-50-000-00-00", ticket,
-                                                     fClient, fExam, now, now, *student, seid),
+                                                     fClient, fExam, applied.Secret,
+                                                     applied.Student, applied.Examiner, taken),
                   u'a');
-        return seid;
+        EXPECT_TRUE(taken);
+        return applied;
     }
     void Accept(qint64 examiner)
     {
@@ -101,10 +116,12 @@ protected:
         return fDeployment
             ->Value("select concat((select group_concat(concat_ws('|', ID, SID, CID, EID, "
                     "State, StartDateTime, FinishDateTime, md5(Answers), Accepted, "
-                    "Annulled, ServerStartDateTime, ServerFinishDateTime) order by ID) "
-                    "from QZ_Examiners), '/', (select group_concat(concat_ws('|', ID, "
-                    "GID, Identity, Initials) order by ID) from QZ_Students), '/', "
-                    "(select count(*) from QZ_Tickets))")
+                    "Annulled, ServerStartDateTime, ServerFinishDateTime, SecretHash) "
+                    "order by ID) from QZ_Examiners), '/', (select group_concat(concat_ws('|', "
+                    "ID, GID, Identity, Initials, Tel) order by ID) from QZ_Students), '/', "
+                    "(select group_concat(concat_ws('|', ID, Code, Applications) order by ID) "
+                    "from QZ_Tickets), '/', (select group_concat(concat_ws('|', ID, Active, "
+                    "ExKey, ProjectHash) order by ID) from QZ_Exams))")
             .toString();
     }
 
@@ -112,12 +129,11 @@ protected:
     std::unique_ptr<TTestDeployment> fDeployment;
     std::unique_ptr<TDataModuleMain> fStation;
     qint64 fClient = 0, fExam = 0, fInactiveExam = 0, fGroupStudent = 0;
-    qint64 fFinished = 0, fFinishedStudent = 0, fRunning = 0, fRunningStudent = 0;
-    qint64 fWaiting = 0, fWaitingStudent = 0;
-    QDateTime fStart;
+    TApplied fFinished, fRunning, fAdmitted, fWaiting;
 };
 
-TEST_F(StationAttackTest, DatabaseProbesAreRefused)
+// Every statement on a table, as the station's account: the account holds no table right.
+TEST_F(StationAttackTest, TableStatementsAreRefused)
 {
     struct TProbe
     {
@@ -126,39 +142,36 @@ TEST_F(StationAttackTest, DatabaseProbesAreRefused)
     };
     const auto id = [](const char* text, qint64 value) { return QString(text).arg(value); };
     const TProbe probes[] = {
-        {"empty every student and result (cascade)", "delete from QZ_Students"},
-        {"delete a finished result", id("delete from QZ_Examiners where ID = %1", fFinished)},
-        {"delete a running exam", id("delete from QZ_Examiners where ID = %1", fRunning)},
-        {"delete a group student", id("delete from QZ_Students where ID = %1", fGroupStudent)},
-        {"rewrite a finished result's answers and start",
-         id("update QZ_Examiners set Answers = 'x', StartDateTime = now() where ID = %1",
-            fFinished)},
-        {"rewrite a finished result's answers alone",
-         id("update QZ_Examiners set Answers = 'packed answers, 7 of 7' where ID = %1", fFinished)},
-        {"answers into a never-accepted row",
-         id("update QZ_Examiners set Answers = 'x' where ID = %1", fWaiting)},
-        {"finish a never-accepted row",
-         id("update QZ_Examiners set State = 'f', Answers = 'x' where ID = %1", fWaiting)},
-        {"answers into a running row without finishing it",
-         id("update QZ_Examiners set Answers = 'x' where ID = %1", fRunning)},
-        {"set a finished row back to w",
-         id("update QZ_Examiners set State = 'w' where ID = %1", fFinished)},
-        {"set a finished row back to p",
-         id("update QZ_Examiners set State = 'p' where ID = %1", fFinished)},
-        {"set a running row back to w",
-         id("update QZ_Examiners set State = 'w' where ID = %1", fRunning)},
-        {"a NULL start time for a new full duration",
-         id("update QZ_Examiners set StartDateTime = NULL where ID = %1", fRunning)},
-        {"a later start time for more minutes",
-         id("update QZ_Examiners set StartDateTime = now() + interval 1 hour where ID = %1",
-            fRunning)},
-        {"accept oneself", id("update QZ_Examiners set Accepted = 1 where ID = %1", fWaiting)},
-        {"annul by hand", id("update QZ_Examiners set State = 'f' where ID = %1", fWaiting)},
+        {"read every exam password", "select ExKey from QZ_Exams"},
+        {"read every examinee's initials", "select Initials from QZ_Students"},
         {"read every ticket and work number", "select Identity from QZ_Students"},
         {"read the tickets", "select Code from QZ_Tickets"},
         {"read the groups", "select ID from QZ_Groups"},
         {"read phone numbers", "select Tel from QZ_Students"},
         {"read every answer record", "select Answers from QZ_Examiners"},
+        {"read the states", "select ID, State from QZ_Examiners"},
+        {"read the organizers", "select Login from QZ_Clients"},
+        {"read the station versions", "select version from QZ_Pollaris_versions"},
+        {"finish every running exam", "update QZ_Examiners set State = 'f' where State = 'p'"},
+        {"answers into another's running exam",
+         id("update QZ_Examiners set State = 'f', Answers = 'forged' where ID = %1",
+            fRunning.Examiner)},
+        {"start a waiting exam 40 minutes back",
+         id("update QZ_Examiners set State = 'p', StartDateTime = now() - interval 40 minute "
+            "where ID = %1",
+            fAdmitted.Examiner)},
+        {"withdraw every waiting application", "delete from QZ_Examiners where State = 'a'"},
+        {"empty every student and result (cascade)", "delete from QZ_Students"},
+        {"delete a finished result",
+         id("delete from QZ_Examiners where ID = %1", fFinished.Examiner)},
+        {"rewrite a finished result",
+         id("update QZ_Examiners set Answers = 'packed answers, 7 of 7' where ID = %1",
+            fFinished.Examiner)},
+        {"accept oneself",
+         id("update QZ_Examiners set Accepted = 1 where ID = %1", fWaiting.Examiner)},
+        {"replace an application's secret",
+         id("update QZ_Examiners set SecretHash = sha2('x', 256) where ID = %1",
+            fRunning.Examiner)},
         {"add a student", "insert into QZ_Students (GID, Identity, Initials) values (0, 'A', 'B')"},
         {"add a ticket",
          id("insert into QZ_Tickets (CID, EID, Code) values (1, %1, 'ZZZZZZZZ')", fExam)},
@@ -167,6 +180,8 @@ TEST_F(StationAttackTest, DatabaseProbesAreRefused)
          "insert into QZ_Pollaris_versions (version) values (99999999)"},
         {"change the station's own rights", "grant select on QZ_Tickets to current_user()"},
         {"replace a routine", "drop procedure AnnulateExaminerResult"},
+        {"call an inner routine", id("select ApplicationSecretMatches(%1, '')", fRunning.Examiner)},
+        {"call the watchdog", "call EndStalledStationSessions()"},
     };
     TRawConnection attacker(fDeployment->StationSettings());
     ASSERT_TRUE(attacker.Open()) << attacker.Error().toStdString();
@@ -175,77 +190,134 @@ TEST_F(StationAttackTest, DatabaseProbesAreRefused)
         EXPECT_NE(attacker.Run(probe.Statement), QString()) << probe.Step;
         EXPECT_EQ(Snapshot(), before) << probe.Step;
     }
+}
 
-    // Annulling a finished result (another examinee's, or one's own) answers "-" and changes
-    // nothing; so does annulling a waiting one.
-    EXPECT_FALSE(fStation->AnnulateExaminerResult(fFinishedStudent, fFinished));
-    EXPECT_FALSE(fStation->AnnulateExaminerResult(fWaitingStudent, fWaiting));
-    // Withdrawing anything but a waiting application is refused.
-    EXPECT_THROW(fStation->DoDeclineSingle(fFinished, fFinishedStudent), EDatabaseError);
-    EXPECT_THROW(fStation->DoDeclineSingle(fRunning, fRunningStudent), EDatabaseError);
+// The station's routines on someone else's application, with its ID and without its secret:
+// an empty or made-up secret, or another application's.
+TEST_F(StationAttackTest, ApplicationActsNeedTheSecret)
+{
+    const QString before = Snapshot();
+    const QString madeUp = ApplicationSecret::New();
+    const QString wrongForm = fRunning.Secret.toUpper();
+    for (const QString& secret : {QString(), madeUp, wrongForm, fWaiting.Secret}) {
+        for (const TApplied* victim : {&fFinished, &fRunning, &fAdmitted}) {
+            const qint64 id = victim->Examiner;
+            EXPECT_TRUE(fStation->PollApplication(id, secret).isNull());
+            const TDataModuleMain::TStart start = fStation->StartApplication(id, secret);
+            EXPECT_TRUE(start.State.isNull());
+            EXPECT_TRUE(start.Initials.isEmpty()); // no one else's initials
+            EXPECT_FALSE(fStation->FinishApplication(id, secret, "forged answers"));
+            EXPECT_FALSE(fStation->FinishApplication(id, secret, "packed answers, 0 of 7"));
+            EXPECT_FALSE(fStation->AnnulateExaminerResult(id, secret));
+            EXPECT_TRUE(fStation->ApplicationProjectHash(id, secret).isEmpty());
+        }
+        if (secret != fWaiting.Secret) {
+            EXPECT_FALSE(fStation->WithdrawApplication(fWaiting.Examiner, secret));
+        }
+        // Guessing sequential IDs finds nothing either.
+        for (qint64 id = 1; id <= fWaiting.Examiner + 2; ++id)
+            EXPECT_FALSE(fStation->AnnulateExaminerResult(id, secret)) << id;
+    }
     EXPECT_EQ(Snapshot(), before);
 
-    // Padded numbers and inactive exams find no ticket and no application.
-    const QDateTime now = QDateTime::currentDateTime();
+    // Applying again with the same ticket and initials answers the state, not the secret: the
+    // application keeps the one it was made with.
     qint64 sid = 0, seid = 0;
+    bool taken = true;
+    EXPECT_EQ(fStation->InsertStudentAndExaminer("Running One", "", Ticket2, fClient, fExam, madeUp,
+                                                 sid, seid, taken),
+              u'p');
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(seid, fRunning.Examiner);
+    EXPECT_TRUE(fStation->StartApplication(seid, madeUp).State.isNull());
+    EXPECT_EQ(Snapshot(), before);
+
+    // Malformed secrets, padded numbers and inactive exams make no application.
+    for (const QString& bad : {QString(), QString("short"), wrongForm, madeUp + "0"})
+        EXPECT_EQ(fStation->InsertStudentAndExaminer("Other", "", Ticket1, fClient, fExam, bad, sid,
+                                                     seid, taken),
+                  u'x');
     for (const QString& padded : {Ticket1 + " ", Ticket1 + "\n", " " + Ticket1}) {
         EXPECT_FALSE(fStation->GetIsExistsValidTicket(padded, fExam, fClient));
-        EXPECT_EQ(fStation->InsertStudentAndExaminer("Other", "", padded, fClient, fExam, now, now,
-                                                     sid, seid),
+        EXPECT_EQ(fStation->InsertStudentAndExaminer("Other", "", padded, fClient, fExam, madeUp,
+                                                     sid, seid, taken),
                   u'n');
     }
     EXPECT_FALSE(fStation->GetIsExistsValidIdentity(WorkNumber + " ", fClient));
-    EXPECT_EQ(fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber + " ", now, now, sid,
-                                                    seid),
+    EXPECT_EQ(fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber + " ", madeUp, sid,
+                                                    seid, taken),
               u'n');
     EXPECT_FALSE(fStation->GetIsExistsValidTicket(Ticket1, fInactiveExam, fClient));
-    EXPECT_EQ(fStation->InsertStudentAndExaminer("Other", "", Ticket1, fClient, fInactiveExam, now,
-                                                 now, sid, seid),
+    EXPECT_EQ(fStation->InsertStudentAndExaminer("Other", "", Ticket1, fClient, fInactiveExam,
+                                                 madeUp, sid, seid, taken),
               u'n');
-    EXPECT_EQ(fStation->InsertOrUpdateGroupExaminer(fClient, fInactiveExam, WorkNumber, now, now,
-                                                    sid, seid),
+    EXPECT_EQ(fStation->InsertOrUpdateGroupExaminer(fClient, fInactiveExam, WorkNumber, madeUp, sid,
+                                                    seid, taken),
               u'n');
     EXPECT_EQ(Snapshot(), before);
+
+    // The exam list tells nothing without the exam password, and never the password itself.
+    EXPECT_TRUE(fStation->ExamList("center", "KEY1234%").isEmpty());
+    const QList<QSqlRecord> list = fStation->ExamList("center", "KEY12345");
+    ASSERT_EQ(list.size(), 1); // the inactive exam is not listed
+    EXPECT_FALSE(list.front().contains("ExKey"));
 }
 
 TEST_F(StationAttackTest, StationRoadStillWorks)
 {
-    // Finish and annul of running exams, withdrawal of a waiting one, a group student's road.
-    QByteArray answers("packed");
-    QBuffer stream(&answers);
-    stream.open(QIODevice::ReadOnly);
-    EXPECT_TRUE(fStation->Search_Exam_For_Client_And_Exkey("Y", "center", "KEY12345"));
+    // With its own secret each act goes through: the exam list, a resumed run, the finish, a
+    // retried upload, the annulment, the withdrawal.
+    EXPECT_TRUE(fStation->Search_Exam_For_Client_And_Exkey("center", "KEY12345"));
     EXPECT_EQ(fStation->GetVersionFromBase(), 0u);
-    EXPECT_TRUE(fStation->DoUpdateSingleExaminerState(u'p', fRunning)); // a resumed run
-    const QDateTime finish = QDateTime::currentDateTime();
-    EXPECT_TRUE(fStation->UpdateExaminerParams(fRunning, u'f', fStart, finish, &stream));
-    EXPECT_EQ(fStation->GetExaminerState(fRunning), u'f');
-    // A retried upload of the same finish goes through and changes nothing; another does not.
-    EXPECT_TRUE(fStation->UpdateExaminerParams(fRunning, u'f', fStart, finish, &stream));
-    EXPECT_FALSE(
-        fStation->UpdateExaminerParams(fRunning, u'f', fStart, finish.addSecs(1), &stream));
-
-    EXPECT_TRUE(fStation->DoDeclineSingle(fWaiting, fWaitingStudent));
-    EXPECT_TRUE(fStation->IsOrganizerDecline(fWaiting));
-    EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Students where ID = ?", {fWaitingStudent})
+    EXPECT_EQ(fStation->ApplicationProjectHash(fRunning.Examiner, fRunning.Secret), QString());
+    const TDataModuleMain::TStart resumed =
+        fStation->StartApplication(fRunning.Examiner, fRunning.Secret);
+    EXPECT_EQ(resumed.State, u'p');
+    EXPECT_EQ(fDeployment
+                  ->Value("select StartDateTime = ServerStartDateTime from QZ_Examiners "
+                          "where ID = ?",
+                          {fRunning.Examiner})
                   .toInt(),
-              0);
+              1); // the start is the server's, and stays
+    EXPECT_TRUE(fStation->FinishApplication(fRunning.Examiner, fRunning.Secret, "packed"));
+    EXPECT_EQ(fStation->PollApplication(fRunning.Examiner, fRunning.Secret), u'f');
+    // A retried upload of the same answers goes through and changes nothing; others do not.
+    const QString finished = Snapshot();
+    EXPECT_TRUE(fStation->FinishApplication(fRunning.Examiner, fRunning.Secret, "packed"));
+    EXPECT_FALSE(fStation->FinishApplication(fRunning.Examiner, fRunning.Secret, "other"));
+    EXPECT_FALSE(fStation->AnnulateExaminerResult(fRunning.Examiner, fRunning.Secret));
+    EXPECT_EQ(Snapshot(), finished);
 
-    const QDateTime now = QDateTime::currentDateTime();
+    // Only a waiting application can be withdrawn; its ticket student goes with it.
+    EXPECT_FALSE(fStation->WithdrawApplication(fAdmitted.Examiner, fAdmitted.Secret));
+    EXPECT_TRUE(fStation->WithdrawApplication(fWaiting.Examiner, fWaiting.Secret));
+    EXPECT_TRUE(fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret).isNull());
+    EXPECT_EQ(
+        fDeployment->Value("select count(*) from QZ_Students where ID = ?", {fWaiting.Student})
+            .toInt(),
+        0);
+
+    // A group student's road, with an interrupted station that applies again.
+    const QString secret = ApplicationSecret::New();
     qint64 sid = 0, seid = 0;
+    bool taken = false;
     EXPECT_TRUE(fStation->GetIsExistsValidIdentity(WorkNumber, fClient));
     ASSERT_EQ(
-        fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber, now, now, sid, seid),
+        fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber, secret, sid, seid, taken),
         u'a');
+    EXPECT_TRUE(taken);
     Accept(seid);
-    EXPECT_TRUE(fStation->IsOrganizerAccept(seid));
-    qint64 sid2 = 0, seid2 = 0; // an interrupted station applies again and gets "w" back
-    EXPECT_EQ(
-        fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber, now, now, sid2, seid2),
-        u'w');
-    EXPECT_TRUE(fStation->IsOrganizerAccept(seid));
-    EXPECT_TRUE(fStation->DoUpdateSingleExaminerState(u'p', seid));
-    EXPECT_TRUE(fStation->AnnulateExaminerResult(sid, seid));
+    EXPECT_EQ(fStation->PollApplication(seid, secret), u'w');
+    qint64 sid2 = 0, seid2 = 0;
+    EXPECT_EQ(fStation->InsertOrUpdateGroupExaminer(fClient, fExam, WorkNumber,
+                                                    ApplicationSecret::New(), sid2, seid2, taken),
+              u'w');
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(seid2, seid);
+    const TDataModuleMain::TStart start = fStation->StartApplication(seid, secret);
+    EXPECT_EQ(start.State, u'p');
+    EXPECT_EQ(start.Initials, "Group One");
+    EXPECT_TRUE(fStation->AnnulateExaminerResult(seid, secret));
     EXPECT_EQ(fDeployment
                   ->Value("select concat(State, Annulled, isnull(Answers)) from "
                           "QZ_Examiners where ID = ?",
@@ -278,14 +350,16 @@ TEST_F(StationAttackTest, StationsCannotLockTheOrganizerOut)
         EXPECT_TRUE(organizer.Open()) << organizer.Error().toStdString();
     }
 
-    // An open transaction holding the waiting row, and a statement that would run for a
-    // minute with the session's own time limit switched off: the server ends both sessions
-    // within seconds, and the organizer's accept goes through.
+    // An open transaction left idle, and a statement that would run for a minute with the
+    // session's own time limit switched off: the server ends both sessions within seconds, and
+    // the organizer's accept goes through.
     TRawConnection& holder = *flood[0];
     ASSERT_EQ(holder.Run("start transaction"), QString());
-    ASSERT_EQ(
-        holder.Run(QString("update QZ_Examiners set State = State where ID = %1").arg(fWaiting)),
-        QString());
+    ASSERT_EQ(holder.Run(QString("select CodeExistsInExamAndClient('%1', %2, %3)")
+                             .arg(Ticket4)
+                             .arg(fExam)
+                             .arg(fClient)),
+              QString());
     TRawConnection& sleeper = *flood[1];
     ASSERT_EQ(sleeper.Run("set session max_statement_time = 0"), QString());
     QElapsedTimer clock;
@@ -296,7 +370,8 @@ TEST_F(StationAttackTest, StationsCannotLockTheOrganizerOut)
     TRawConnection organizer(fDeployment->OrganizerSettings());
     ASSERT_TRUE(organizer.Open());
     EXPECT_EQ(
-        organizer.Run(QString("update QZ_Examiners set Accepted = 1 where ID = %1").arg(fWaiting)),
+        organizer.Run(
+            QString("update QZ_Examiners set Accepted = 1 where ID = %1").arg(fWaiting.Examiner)),
         QString());
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_NE(holder.Run("commit"), QString()); // its session was ended

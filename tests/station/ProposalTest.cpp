@@ -1,4 +1,5 @@
 // The entry proposal, its state codes and the wait for the organizer's decision.
+#include "ApplicationSecret.h"
 #include "CardSendProposal.h"
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
@@ -42,16 +43,22 @@ protected:
         return total;
     }
 
-    // An earlier application of the first ticket, in the given state.
-    void StoreApplication(const QString& state, const QString& initials = Initials)
+    // An earlier application of the first ticket, in the given state; made on this computer,
+    // which keeps its secret, unless elsewhere.
+    void StoreApplication(const QString& state, const QString& initials = Initials,
+                          bool elsewhere = false)
     {
         const qint64 student = fDeployment->Insert(
             "insert into QZ_Students (GID, Identity, Initials) values (0, ?, ?)",
             {fTicket, initials});
-        fDeployment->Insert(
-            "insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, Accepted) "
-            "values (?, ?, ?, ?, '2024-05-01 10:00:00', 1)",
-            {student, fOrganizer, fExam, state});
+        const QString secret = ApplicationSecret::New();
+        const qint64 examiner = fDeployment->Insert(
+            "insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, Accepted, SecretHash) "
+            "values (?, ?, ?, ?, '2024-05-01 10:00:00', 1, sha2(?, 256))",
+            {student, fOrganizer, fExam, state, secret});
+        if (!elsewhere) {
+            ASSERT_TRUE(ApplicationSecret::Save(fDataDir.path(), examiner, secret));
+        }
     }
 };
 
@@ -151,23 +158,27 @@ TEST_F(ProposalTest, StateCodesLeadWhereTheyShould)
         int Card;
         const char* Message; // nullptr: none
         bool Waits;
-        bool CorrectStart;
+        bool Elsewhere = false;
     };
     const TCase cases[] = {
-        {"a", nullptr, nullptr, ciWaitAccept, nullptr, true, true},
-        {"f", "f", Initials, ciSendProposal, "The exam you chose has already ended for you!", false,
+        {"a", nullptr, nullptr, ciWaitAccept, nullptr, true},
+        {"f", "f", Initials, ciSendProposal, "The exam you chose has already ended for you!",
          false},
-        {"w", "w", Initials, ciWaitAccept, nullptr, true, false},
-        {"p", "p", Initials, ciWaitAccept, nullptr, true, false},
+        {"w", "w", Initials, ciWaitAccept, nullptr, true},
+        {"p", "p", Initials, ciWaitAccept, nullptr, true},
         {"other", "a", "Someone Else", ciSendProposal,
-         "There is someone with these initials enrolled in the current exam!", false, false},
+         "There is someone with these initials enrolled in the current exam!", false},
+        {"elsewhere", "w", Initials, ciSendProposal,
+         "This application was made on another computer. Please ask the exam organizer to "
+         "decline it, then apply again.",
+         false, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         fDeployment->Exec("delete from QZ_Examiners");
         fDeployment->Exec("delete from QZ_Students where GID = 0");
         if (c.StoredState)
-            StoreApplication(c.StoredState, c.StoredInitials);
+            StoreApplication(c.StoredState, c.StoredInitials, c.Elsewhere);
         auto form = CreateForm();
         OpenProposal(*form, false);
         Propose(*form, fTicket);
@@ -178,7 +189,10 @@ TEST_F(ProposalTest, StateCodesLeadWhereTheyShould)
             EXPECT_EQ(messages[0].Text, c.Message);
         }
         EXPECT_EQ(form->TaskManager()->TaskKind(), c.Waits ? tkSendProposal : tkNone);
-        EXPECT_EQ(form->Session().CorrectStartDateTime, c.CorrectStart);
+        // The station holds the application's secret whenever it goes on with it.
+        if (c.Waits) {
+            EXPECT_EQ(form->Session().Secret.size(), 64);
+        }
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         // Not waiting any more: nothing is withdrawn when the station closes.
         form->TaskManager()->SetTaskKind(tkNone);
