@@ -25,10 +25,19 @@ struct TApplication
     QDateTime Finish;             // only for a finished application
     qint64 SecondsSinceStart = 0; // by the database server's clock
     qint64 DurationSeconds = 0;   // the exam's
+    // What the running station last said (its heartbeat): -1 when it has not said anything.
+    int Answered = -1;
+    int Flagged = 0;
+    qint64 SecondsSinceHeard = -1; // by the database server's clock
+    QString Signals;
 
     bool Waiting() const { return State == u'a' && !Accepted; }
     bool Running() const { return State == u'p'; }
     bool Finished() const { return State == u'f' && !Annulled; }
+    // A running exam whose station has not been heard for SilentSeconds (three missed beats),
+    // counting from the start when it never was.
+    static constexpr qint64 SilentSeconds = 95;
+    bool Silent() const;
     // Seconds left of a running exam; never below 0.
     qint64 RemainingSeconds() const;
     // "waiting", "accepted", "admitted", "running", "finished", "annulled", or the letter.

@@ -401,6 +401,7 @@ void TExamRun::StartExamProcess()
         return;
     c.ShowCard(ciExamProcess);
     c.Tasks.SetTaskKind(tkExamProcess);
+    fHeartbeatIn = HeartbeatSeconds;
     FillExamCard();
     NextQuestion();
 }
@@ -469,6 +470,27 @@ void TExamRun::UpdateAnsweredCounts()
 void TExamRun::UpdateExamProcessCounter()
 {
     SetRemaindedTime(fRemaindedTime - 1);
+    if (--fHeartbeatIn <= 0) {
+        fHeartbeatIn = HeartbeatSeconds;
+        SendHeartbeat();
+    }
+}
+
+void TExamRun::SendHeartbeat()
+{
+    TExamSession& s = c.Session;
+    // A heartbeat that is lost costs the organizer's view a beat, never the examinee's exam.
+    try {
+        const QChar state = c.Data().StationHeartbeat(
+            s.SEID, s.Secret, c.ExamTree.AnsweredCount(), int(fFlags.size()),
+            HeartbeatSignals ? HeartbeatSignals() : QString());
+        if (state != u'p')
+            qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
+                                 << "found it no longer running; its state:" << QString(state);
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
+                             << "failed:" << error.message();
+    }
 }
 
 void TExamRun::UpdateExamFinished()
