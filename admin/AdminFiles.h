@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CompactAnswers.h"
 #include "PollarisError.h"
 
 #include <QByteArray>
@@ -8,7 +7,7 @@
 #include <QString>
 
 // Input that the admin commands refuse although every value in it could be read, for example
-// an answer record that ended early.
+// an option out of its range.
 class EAdminInputError : public EPollarisError
 {
 public:
@@ -43,27 +42,3 @@ QJsonObject ReadJsonFile(const QString& fileName);
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes);
 // Indented UTF-8 JSON text.
 QString JsonText(const QJsonObject& json);
-
-// A packed compact-answer record, with the count of inflated bytes behind its list end marker
-// (bytes there mean the list ended early) and the entries read on past a 0 byte that began a
-// GUID (docs/formats.md, "Compact answers").
-struct TAnswerRecord
-{
-    TExamCompactAnswers Answers;
-    qint64 BytesAfterEnd = 0;
-    int ResumedEntries = 0;
-};
-
-// An answer record inflates to at most this many bytes; a larger one (or a zlib bomb) is
-// refused before it takes the memory.
-constexpr qsizetype AnswerRecordLimit = 64 * 1024 * 1024;
-// The inflated bytes of a packed answer record, refusing records beyond AnswerRecordLimit.
-QByteArray InflateAnswerRecord(const QByteArray& packed);
-// Without the exam: a list cut short by a 00 byte is read on only when the rest parses exactly
-// as entries up to the end marker.
-TAnswerRecord LoadAnswerRecord(const QByteArray& packed);
-// Knowing the exam: a 00 byte that begins the GUID of one of the exam's questions begins an
-// entry.
-TAnswerRecord LoadAnswerRecord(const QByteArray& packed, const QSet<TGUID>& examGUIDs);
-// Raises EAdminInputError when the record's list ended before its last entry.
-void CheckAnswerRecordWhole(const TAnswerRecord& record);

@@ -1,5 +1,6 @@
 #include "AdminCommand.h"
 #include "AdminFiles.h"
+#include "CompactAnswers.h"
 #include "ExamJson.h"
 
 namespace {
@@ -9,17 +10,11 @@ int AnswersDump(const QStringList& args, QTextStream& out)
     if (args.size() != 1)
         throw EUsageError();
     const TAnswerRecord record =
-        ReadFileAs(AnswerRecordFile, args.at(0), [](const QByteArray& bytes) {
-            TAnswerRecord read = LoadAnswerRecord(bytes);
-            CheckAnswerRecordWhole(read);
-            return read;
-        });
-    if (record.ResumedEntries > 0) {
-        // Said beside the document, which stays exactly the record's entries.
-        QTextStream(stderr) << "The list was read on past " << record.ResumedEntries
-                            << " byte(s) 00 that began an entry's GUID: everything behind "
-                               "them parses exactly as entries up to the end marker\n";
-    }
+        ReadFileAs(AnswerRecordFile, args.at(0),
+                   [](const QByteArray& bytes) { return ReadAnswerRecord(bytes); });
+    // Said beside the document, which stays exactly the record's entries.
+    for (const QString& warning : record.Warnings)
+        QTextStream(stderr) << warning << '\n';
     out << JsonText(TExamJson::AnswersToJson(record.Answers));
     return 0;
 }

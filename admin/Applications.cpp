@@ -78,8 +78,9 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
     QString statement =
         "select e.ID, e.SID, e.State, e.Accepted, e.Annulled, s.GID, s.Identity, s.Initials, "
         "s.Tel, e.StartDateTime, e.FinishDateTime, "
-        "timestampdiff(second, e.StartDateTime, now(3)), x.Duration, h.AnsweredCount, "
-        "h.FlaggedCount, timestampdiff(second, h.HeardDateTime, now(3)), h.Signals "
+        "timestampdiff(second, e.StartDateTime, now(3)), x.Duration, e.Signals, "
+        "h.AnsweredCount, h.FlaggedCount, timestampdiff(second, h.HeardDateTime, now(3)), "
+        "h.Signals "
         "from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
         "join QZ_Exams x on x.ID = e.EID left join QZ_Heartbeats h on h.ExaminerID = e.ID "
         "where e.EID = ?";
@@ -109,15 +110,23 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
             a.Finish = query.value(10).toDateTime();
         a.SecondsSinceStart = query.value(11).toLongLong();
         a.DurationSeconds = query.value(12).toLongLong();
-        if (!query.value(13).isNull()) {
-            a.Answered = query.value(13).toInt();
-            a.Flagged = query.value(14).toInt();
-            a.SecondsSinceHeard = query.value(15).toLongLong();
-            a.Signals = query.value(16).toString();
+        a.Signals = SignalsFromColumn(query.value(13));
+        if (!query.value(14).isNull()) {
+            a.Answered = query.value(14).toInt();
+            a.Flagged = query.value(15).toInt();
+            a.SecondsSinceHeard = query.value(16).toLongLong();
+            a.HeardSignals = query.value(17).toString();
         }
         applications << a;
     }
     return applications;
+}
+
+TIntegritySignals SignalsFromColumn(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    return TIntegritySignals::FromJson(value.toString().toUtf8()).value_or(TIntegritySignals());
 }
 
 void Accept(TAdminServers& servers, qint64 examiner)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "IntegritySignals.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 class TAdminServers;
@@ -25,11 +28,12 @@ struct TApplication
     QDateTime Finish;             // only for a finished application
     qint64 SecondsSinceStart = 0; // by the database server's clock
     qint64 DurationSeconds = 0;   // the exam's
+    TIntegritySignals Signals;    // as the station reported them
     // What the running station last said (its heartbeat): -1 when it has not said anything.
     int Answered = -1;
     int Flagged = 0;
     qint64 SecondsSinceHeard = -1; // by the database server's clock
-    QString Signals;
+    QString HeardSignals; // the integrity signals of its last heartbeat, as it sent them
 
     bool Waiting() const { return State == u'a' && !Accepted; }
     bool Running() const { return State == u'p'; }
@@ -56,6 +60,9 @@ void Accept(TAdminServers& servers, qint64 examiner);
 // The station sees a declined application as a deleted record; a ticket examinee's student
 // record goes with it, a group student stays.
 void Decline(TAdminServers& servers, qint64 examiner);
+// The signals a station stored with its application, as the organizer sees them; text that
+// is not a signals object reads as none.
+TIntegritySignals SignalsFromColumn(const QVariant& value);
 // Ends a running exam without a result.
 void Annul(TAdminServers& servers, qint64 examiner);
 

@@ -3,6 +3,7 @@
 #include "AdminCommand.h"
 #include "ExamResults.h"
 #include "OrganizerDesk.h"
+#include "QtTranslations.h"
 #include "ResultScorer.h"
 #include "ResultWindow.h"
 #include "ServerAccess.h"
@@ -21,6 +22,8 @@ int RunDesk(const QStringList& arguments, QTextStream&)
     const int language = TakeOption(args, QStringLiteral("--language"), "0").toInt(&ok);
     if (!args.isEmpty() || !ok || language < 0 || language > 3)
         throw EUsageError();
+    // The print and save dialogs of the results speak the results' language.
+    UseQtTranslations(language);
     Applications::CheckExamExists(servers, exam);
     TOrganizerDesk desk(servers, exam);
     QByteArray project; // downloaded once, when the first result is opened
@@ -28,7 +31,8 @@ int RunDesk(const QStringList& arguments, QTextStream&)
         if (project.isEmpty())
             project = Applications::PublishedProject(servers, exam);
         auto* window = new TResultWindow(
-            Applications::ScoredResult(servers, project, application.ID), language, &desk);
+            Applications::ScoredResult(servers, project, application.ID), language,
+            application.Signals.Describe().join(QStringLiteral("; ")), &desk);
         window->setWindowFlag(Qt::Window);
         window->show();
     };

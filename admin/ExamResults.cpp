@@ -57,7 +57,8 @@ void TExamResults::ForEach(const std::function<void(const TResultRow& row)>& vis
 {
     QString statement = "select e.ID, s.Initials, s.Identity, e.State, e.Accepted, e.Annulled, "
                         "e.StartDateTime, e.FinishDateTime, e.Answers, "
-                        "timestampdiff(second, e.ServerStartDateTime, e.ServerFinishDateTime) "
+                        "timestampdiff(second, e.ServerStartDateTime, e.ServerFinishDateTime), "
+                        "e.Signals "
                         "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?";
     if (!fAll)
         statement += " and e.State = 'f' and e.Accepted = 1 and e.Annulled = 0";
@@ -99,6 +100,10 @@ void TExamResults::ForEach(const std::function<void(const TResultRow& row)>& vis
         }
         if (fAll && !row.Accepted)
             row.Notes << QStringLiteral("not accepted");
+        row.Signals = Applications::SignalsFromColumn(records.value(10));
+        const QStringList signalLines = row.Signals.Describe();
+        if (!signalLines.isEmpty())
+            row.Notes << QStringLiteral("signals: ") + signalLines.join(QStringLiteral(", "));
 
         if (annulled || answers.isEmpty()) {
             row.Notes.prepend(annulled ? QStringLiteral("annulled") : QStringLiteral("no answers"));
@@ -134,7 +139,7 @@ TExamStats AnalyseResults(TExamResults& results, TStatsSource& source)
     source.Title = results.Title();
     results.ForEach([&](const TResultRow& row) {
         if (row.Outcome == TResultRow::roScored) {
-            analysis.Add(results.Scorer().Tree());
+            analysis.Add(results.Scorer());
             source.Late += row.Late;
         } else if (row.Outcome == TResultRow::roFailed) {
             ++source.Failed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IntegritySignals.h"
 #include "ItemAnalysis.h"
 #include "ResultScorer.h"
 
@@ -29,7 +30,8 @@ struct TResultRow
     QDateTime Start, Finish; // invalid when not stored
     QString Taken;           // "0:30:00", "-" without both times
     bool Late = false;       // finished after the exam's time by the station's or the server's word
-    QStringList Notes;       // "OVERRUN: ...", "not accepted", "annulled", "FAILED: ..."
+    QStringList Notes;       // "OVERRUN: ...", "not accepted", "signals: ...", "FAILED: ..."
+    TIntegritySignals Signals; // what the examinee's station reported
     TOutcome Outcome = roNotScored;
 };
 

@@ -75,8 +75,11 @@ int Export(const QStringList& arguments, QTextStream& out)
 
     TResultScorer scorer = ReadFileAs(ExamProjectFile, args.at(0),
                                       [](const QByteArray& bytes) { return TResultScorer(bytes); });
-    ReadFileAs(AnswerRecordFile, args.at(1),
-               [&](const QByteArray& bytes) { return scorer.Install(bytes); });
+    const TAnswerRecord record =
+        ReadFileAs(AnswerRecordFile, args.at(1),
+                   [&](const QByteArray& bytes) { return scorer.Install(bytes); });
+    for (const QString& warning : record.Warnings)
+        QTextStream(stderr) << warning << '\n';
     TExamTreeBase& tree = scorer.Tree();
     TResultHeader& header = tree.ResultHeader();
     header.Organizer = organizer;

@@ -75,31 +75,31 @@ QString StatsNumber(double value, int decimals)
     return std::isnan(value) ? QStringLiteral("-") : QString::number(value, 'f', decimals);
 }
 
-void TItemAnalysis::Add(const TExamTreeBase& tree)
+void TItemAnalysis::Add(const TResultScorer& scorer)
 {
+    const std::vector<TExamDocument*>& questions = scorer.ProjectQuestions();
     if (fItems.empty()) {
-        fMaxScore = tree.MaxScore();
-        int number = 0;
-        tree.ForEachDocument([&](const TExamDocument& doc) {
+        fMaxScore = scorer.MaxScore();
+        for (size_t number = 0; number < questions.size(); ++number) {
+            const TExamDocument& doc = *questions[number];
             TItem item;
-            item.Stats.Number = ++number;
+            item.Stats.Number = int(number) + 1;
             const auto* subject = dynamic_cast<const TExamContainer*>(doc.Parent());
-            item.Stats.Subject = subject && subject != &tree ? subject->Name() : QString();
-            item.Stats.Name = doc.Name();
+            item.Stats.Subject =
+                subject && subject != &scorer.Tree() ? subject->Name() : QString();
+            item.Stats.Name = scorer.ProjectName(number);
             item.Stats.Key = doc.CompactTrueAnswer();
             item.Stats.Variants = doc.NumberOfVariants();
             item.Stats.Blocks = doc.NumberOfBloks();
             item.Stats.Chosen =
                 QList<QList<int>>(item.Stats.Blocks, QList<int>(item.Stats.Variants, 0));
             fItems.push_back(std::move(item));
-        });
+        }
     }
-    size_t index = 0;
     double sum = 0;
-    tree.ForEachDocument([&](const TExamDocument& doc) {
-        if (index >= fItems.size())
-            return;
-        TItem& item = fItems[index++];
+    for (size_t index = 0; index < questions.size() && index < fItems.size(); ++index) {
+        const TExamDocument& doc = *questions[index];
+        TItem& item = fItems[index];
         const QChar result = doc.QResult();
         const double score = doc.Score();
         item.Scores.push_back(score);
@@ -115,8 +115,8 @@ void TItemAnalysis::Add(const TExamTreeBase& tree)
                 continue;
             ++item.Stats.Chosen[at / variants][at % variants];
         }
-    });
-    fScores.push_back(tree.Score());
+    }
+    fScores.push_back(scorer.Tree().Score());
     fItemSums.push_back(sum);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExamTree.h"
+#include "ResultScorer.h"
 
 #include <QList>
 #include <QString>
@@ -48,16 +48,16 @@ struct TExamStats
     QList<TItemStats> Items;
 };
 
-// Collects the scored answers of one examinee after another and computes the item analysis.
-// The tree given to Add is the one TResultScorer scored: the project's questions in its order,
-// one examinee's answers installed.
+// Collects the scored answers of one examinee after another and computes the item analysis:
+// the questions in the project's order and with its names, whatever order each examinee saw.
 class TItemAnalysis
 {
 public:
     // Facility at or below this, or at or above 1 less this, is flagged.
     static constexpr double FacilityMargin = 0.1;
 
-    void Add(const TExamTreeBase& tree);
+    // The record the scorer holds installed.
+    void Add(const TResultScorer& scorer);
     TExamStats Result() const;
 
 private:

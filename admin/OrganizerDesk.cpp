@@ -30,6 +30,7 @@ enum TDeskColumn
     dcAnswered,
     dcHeard,
     dcFinished,
+    dcSignals,
     dcCount
 };
 
@@ -46,8 +47,8 @@ QString AnsweredText(const TApplication& a)
         return QStringLiteral("-");
     QString text = a.Flagged > 0 ? QObject::tr("%1 (%2 flagged)").arg(a.Answered).arg(a.Flagged)
                                  : QString::number(a.Answered);
-    if (!a.Signals.isEmpty())
-        text += QStringLiteral(" · ") + a.Signals;
+    if (!a.HeardSignals.isEmpty())
+        text += QStringLiteral(" · ") + a.HeardSignals;
     return text;
 }
 
@@ -59,6 +60,12 @@ QString HeardText(const TApplication& a)
     if (a.Silent())
         return QObject::tr("SILENT, %1").arg(ago);
     return a.SecondsSinceHeard >= 0 ? ago : QObject::tr("started %1").arg(ago);
+}
+
+QString SignalsText(const TIntegritySignals& signals_)
+{
+    const QStringList lines = signals_.Describe();
+    return lines.isEmpty() ? QStringLiteral("-") : lines.join(QStringLiteral("; "));
 }
 
 QStringList RowTexts(const TApplication& a)
@@ -73,7 +80,8 @@ QStringList RowTexts(const TApplication& a)
             a.Running() ? DeskDuration(a.RemainingSeconds()) : QStringLiteral("-"),
             AnsweredText(a),
             a.Running() ? HeardText(a) : QStringLiteral("-"),
-            TimeText(a.Finish)};
+            TimeText(a.Finish),
+            SignalsText(a.Signals)};
 }
 
 } // namespace
@@ -104,7 +112,8 @@ TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* par
     fTable->setObjectName(QStringLiteral("DeskTable"));
     fTable->setHorizontalHeaderLabels({tr("ID"), tr("Initials"), tr("Ticket or work number"),
                                        tr("State"), tr("Waiting"), tr("Started"), tr("Remaining"),
-                                       tr("Answered"), tr("Last heard"), tr("Finished")});
+                                       tr("Answered"), tr("Last heard"), tr("Finished"),
+                                       tr("Signals")});
     fTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     fTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -175,6 +184,11 @@ void TOrganizerDesk::Refresh()
             item->setForeground(a.Silent() ? QColor(0xb0, 0x00, 0x20) : palette().text().color());
         }
         silent += a.Silent();
+        // A row with something to look at stands out; the whole text shows as a tip.
+        QTableWidgetItem* signalsItem = fTable->item(row, dcSignals);
+        const bool noticed = !a.Signals.Describe().isEmpty();
+        signalsItem->setBackground(noticed ? QColor(0xff, 0xe4, 0xb5) : QBrush());
+        signalsItem->setToolTip(noticed ? signalsItem->text() : QString());
         waiting += a.Waiting();
         running += a.Running();
         finished += a.Finished();

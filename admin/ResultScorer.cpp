@@ -8,7 +8,7 @@ TResultScorer::TResultScorer(const QByteArray& packedProject) : fTree(false)
     fTree.MakeAnswerable();
     fTree.ForEachDocument([this](TExamDocument& doc) {
         fDocuments.push_back(&doc);
-        fExamGUIDs.insert(doc.GUID());
+        fProjectNames << doc.Name();
         const auto it = fGroupOf.constFind(doc.GUID());
         if (it != fGroupOf.cend()) {
             fGroups[size_t(*it)].push_back(&doc);
@@ -29,9 +29,10 @@ void TResultScorer::ClearAnswers()
 TAnswerRecord TResultScorer::Install(const QByteArray& packedAnswers)
 {
     ClearAnswers();
-    TAnswerRecord record = LoadAnswerRecord(packedAnswers, fExamGUIDs);
-    CheckAnswerRecordWhole(record);
-    CheckEntryCount(QuestionCount(), record.Answers);
+    TAnswerRecord record = ReadAnswerRecord(packedAnswers, &fTree);
+    // The questions in the order and with the numbers the examinee saw.
+    fTree.ArrangeAsAnswered(record.Answers);
+    fTree.MakeNumbering(fTree.SubjectInternalNumbering());
     ExaminerMode = true;
     // As InstallCompactAnswers does it: every question takes the first entry of its GUID.
     std::vector<bool> taken(fGroups.size(), false);
@@ -44,18 +45,4 @@ TAnswerRecord TResultScorer::Install(const QByteArray& packedAnswers)
             doc->SetExaminerAnswerStored(entry.Answer);
     }
     return record;
-}
-
-// The station's record holds the exam-parameters entry and one entry per question. Fewer
-// entries mean the record belongs to another exam or ended early; scoring it would be wrong
-// without a word.
-void CheckEntryCount(int questions, const TExamCompactAnswers& answers)
-{
-    if (answers.Answers.size() < questions + 1)
-        throw EAdminInputError(
-            QStringLiteral("The answer record holds %1 entries, but the exam has %2 questions "
-                           "plus the exam-parameters entry: the record ended early or belongs "
-                           "to another exam")
-                .arg(answers.Answers.size())
-                .arg(questions));
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "AdminFiles.h"
+#include "CompactAnswers.h"
 #include "ExamTree.h"
 
 #include <QHash>
-#include <QSet>
 #include <vector>
 
 // Scores answer records against one exam, one after another, as the station scores its own at
@@ -16,14 +15,20 @@ class TResultScorer
 public:
     explicit TResultScorer(const QByteArray& packedProject);
 
-    // Installs the record. A record that cannot be read, whose list ends early, or that holds
+    // Installs the record, with the questions arranged and numbered as the examinee's station
+    // showed them. A record that cannot be read, whose list ends early, or that holds
     // fewer entries than the exam's questions plus the parameters entry raises an error and
     // leaves the tree with blank answers.
     TAnswerRecord Install(const QByteArray& packedAnswers);
     TExamTreeBase& Tree() { return fTree; }
+    const TExamTreeBase& Tree() const { return fTree; }
 
     // What does not change from one record to the next.
     int QuestionCount() const { return int(fDocuments.size()); }
+    // The questions in the project's order, with the project's names: what compares examinees
+    // question by question goes by these, since the tree shows each examinee's own order.
+    const std::vector<TExamDocument*>& ProjectQuestions() const { return fDocuments; }
+    const QString& ProjectName(size_t question) const { return fProjectNames[question]; }
     double MaxScore() const { return fMaxScore; }
 
 private:
@@ -33,12 +38,8 @@ private:
     // The questions in tree order, and the questions of each GUID (a well-formed exam has one
     // per GUID), built once for all records.
     std::vector<TExamDocument*> fDocuments;
+    QStringList fProjectNames;
     std::vector<std::vector<TExamDocument*>> fGroups;
     QHash<TGUID, int> fGroupOf;
-    QSet<TGUID> fExamGUIDs;
     double fMaxScore = 0;
 };
-
-// Raises EAdminInputError when the record holds fewer entries than the exam's questions plus
-// the exam-parameters entry.
-void CheckEntryCount(int questions, const TExamCompactAnswers& answers);

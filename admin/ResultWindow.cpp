@@ -9,12 +9,14 @@
 #include "ResultScorer.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
 
-TResultWindow::TResultWindow(std::unique_ptr<TResultScorer> result, int language, QWidget* parent)
+TResultWindow::TResultWindow(std::unique_ptr<TResultScorer> result, int language,
+                             const QString& signalsText, QWidget* parent)
     : QWidget(parent), fResult(std::move(result)), fLanguage(language),
       fScroll(new QScrollArea(this)), fPanel(new QWidget), fSheet(new TFMXForm(fPanel))
 {
@@ -41,6 +43,14 @@ TResultWindow::TResultWindow(std::unique_ptr<TResultScorer> result, int language
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(toolBar);
+    if (!signalsText.isEmpty()) {
+        auto* notice = new QLabel(tr("Station signals: %1").arg(signalsText), this);
+        notice->setObjectName(QStringLiteral("ResultSignals"));
+        notice->setTextFormat(Qt::PlainText);
+        notice->setWordWrap(true);
+        notice->setStyleSheet(QStringLiteral("background: #ffe4b5; padding: 6px;"));
+        layout->addWidget(notice);
+    }
     layout->addWidget(fScroll, 1);
 
     fSheet->SetPaintObject(&fResult->Tree());

@@ -13,7 +13,10 @@ class TResultScorer;
 class TResultWindow : public QWidget
 {
 public:
-    TResultWindow(std::unique_ptr<TResultScorer> result, int language, QWidget* parent = nullptr);
+    // signalsText: what the examinee's station reported about the run, shown above the sheet
+    // when not empty.
+    TResultWindow(std::unique_ptr<TResultScorer> result, int language,
+                  const QString& signalsText = QString(), QWidget* parent = nullptr);
     ~TResultWindow() override;
 
 protected:

@@ -68,6 +68,8 @@ int Score(const QStringList& args, QTextStream& out)
     const TAnswerRecord record =
         ReadFileAs(AnswerRecordFile, args.at(1),
                    [&](const QByteArray& bytes) { return scorer.Install(bytes); });
+    for (const QString& warning : record.Warnings)
+        QTextStream(stderr) << warning << '\n';
     const TExamTreeBase& tree = scorer.Tree();
 
     QJsonObject json{

@@ -92,7 +92,7 @@ void BM_ItemAnalysis(benchmark::State& state)
         TItemAnalysis analysis;
         for (const QByteArray& record : f.Answers) {
             scorer.Install(record);
-            analysis.Add(scorer.Tree());
+            analysis.Add(scorer);
         }
         const TExamStats stats = analysis.Result();
         benchmark::DoNotOptimize(stats.Alpha);

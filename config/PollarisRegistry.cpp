@@ -75,6 +75,17 @@ void TPollarisRegistry::SetInstallPath(const QString& value)
     WriteString(UpdateKey, QStringLiteral("InstallPath"), value);
 }
 
+quint32 TPollarisRegistry::RefusedVersion() const
+{
+    // A missing value, or one that is not a number, reads as 0.
+    return OpenPollarisSettings(UpdateKey)->value(QStringLiteral("RefusedVersion")).toUInt();
+}
+
+void TPollarisRegistry::SetRefusedVersion(quint32 value)
+{
+    OpenPollarisSettings(UpdateKey)->setValue(QStringLiteral("RefusedVersion"), value);
+}
+
 QString TPollarisRegistry::Organizer() const
 {
     return ReadString(StartKey, QStringLiteral("Organizer"));

@@ -5,7 +5,7 @@
 
 // The station's settings of the current user (see OpenPollarisSettings for where they live):
 //   Interface: LanguageIndex, ExportedResultImagesWidth, ExportedResultImagesQuality (integers)
-//   Update:    InstallPath (string)
+//   Update:    InstallPath (string), RefusedVersion (unsigned integer)
 //   Start:     Organizer, ExKey (strings)
 // Every access opens the settings, does one read or write and closes them again.
 class TPollarisRegistry
@@ -25,6 +25,11 @@ public:
     // updater.
     QString InstallPath() const;
     void SetInstallPath(const QString& value);
+    // The published version the updater last refused because its signature or its version
+    // record did not hold; 0 when none. The station offers no update up to it, so that a
+    // refused version comes up again only when a newer one is published.
+    quint32 RefusedVersion() const;
+    void SetRefusedVersion(quint32 value);
     QString Organizer() const;
     void SetOrganizer(const QString& value);
     QString ExKey() const;

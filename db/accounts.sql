@@ -25,6 +25,7 @@ GRANT EXECUTE ON PROCEDURE ${DATABASE}.StartApplication TO ${STATION};
 GRANT EXECUTE ON PROCEDURE ${DATABASE}.FinishApplication TO ${STATION};
 GRANT EXECUTE ON PROCEDURE ${DATABASE}.AnnulateExaminerResult TO ${STATION};
 GRANT EXECUTE ON PROCEDURE ${DATABASE}.WithdrawApplication TO ${STATION};
+GRANT EXECUTE ON PROCEDURE ${DATABASE}.StoreExaminerSignals TO ${STATION};
 GRANT EXECUTE ON FUNCTION ${DATABASE}.ApplicationProjectHash TO ${STATION};
 
 -- The organizer's console: works with the data, never with the structure.

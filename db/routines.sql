@@ -122,10 +122,10 @@ END $$
 
 -- Station: application with a ticket. States: 'a' new application; the stored state of the
 -- same examinee's earlier application ('a', 'w', 'p', 'f'); 'n' unknown or malformed ticket, or
--- an exam that is not the organizer's active one; 'd' the ticket is held by someone with other
--- initials, or these initials are already enrolled with another ticket; 'x' failure (also a
--- malformed secret). _SecretTaken is 1 when this call made the application: _Secret is then its
--- secret. An earlier application keeps the secret it was made with.
+-- an exam that is not the organizer's active one; 't' the ticket is held by an application under
+-- other initials; 'd' these initials are already enrolled with another ticket; 'x' failure (also
+-- a malformed secret). _SecretTaken is 1 when this call made the application: _Secret is then
+-- its secret. An earlier application keeps the secret it was made with.
 DROP PROCEDURE IF EXISTS InsertStudentAndExaminer $$
 CREATE PROCEDURE InsertStudentAndExaminer(
     IN _Initials VARCHAR(64), IN _Tel VARCHAR(32), IN _Identity VARCHAR(64),
@@ -179,7 +179,7 @@ body: BEGIN
         IF vInitials = _Initials THEN
             SET _LastStudentID = vStudent, _LastExaminerID = vExaminer, _State = vState;
         ELSE
-            SET _State = 'd';
+            SET _State = 't';
         END IF;
         LEAVE body;
     END IF;
@@ -490,6 +490,27 @@ BEGIN
     END IF;
     RETURN (SELECT x.ProjectHash FROM QZ_Examiners e JOIN QZ_Exams x ON x.ID = e.EID
              WHERE e.ID = pExaminerID);
+END $$
+
+-- Station: a running exam's integrity signals, a small JSON object, replacing the ones stored
+-- before. '+' when stored; '-' when the application is not running (a finished or annulled record
+-- keeps the signals it had) or the secret is not its own. Anything but a JSON object is an error.
+DROP PROCEDURE IF EXISTS StoreExaminerSignals $$
+CREATE PROCEDURE StoreExaminerSignals(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
+                                      IN pSignals VARCHAR(2000), OUT pState VARCHAR(1))
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+body: BEGIN
+    SET pState = '-';
+    IF pSignals IS NULL OR NOT JSON_VALID(pSignals) OR JSON_TYPE(pSignals) <> 'OBJECT' THEN
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The signals are not a JSON object';
+    END IF;
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        LEAVE body;
+    END IF;
+    UPDATE QZ_Examiners SET Signals = pSignals
+     WHERE ID = pExaminerID AND State = 'p' AND Annulled = 0;
+    SET pState = IF(ROW_COUNT() > 0, '+', '-');
 END $$
 
 -- The workflow of an application: it leaves 'a' only once the organizer set Accepted. The

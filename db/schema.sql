@@ -54,6 +54,8 @@ CREATE TABLE IF NOT EXISTS QZ_Students (
 -- ServerStartDateTime and ServerFinishDateTime are stamped by the trigger when the row enters
 -- 'p' and 'f', also for the organizer's changes. StartFixed is no longer used (kept so that
 -- older deployments keep their rows as they are).
+-- Signals is what the station reported about the run (focus lost, displays, restarts, ...), in
+-- its own words: StoreExaminerSignals takes it while the exam runs.
 CREATE TABLE IF NOT EXISTS QZ_Examiners (
     ID BIGINT NOT NULL AUTO_INCREMENT,
     SID BIGINT NOT NULL,
@@ -69,6 +71,7 @@ CREATE TABLE IF NOT EXISTS QZ_Examiners (
     ServerFinishDateTime DATETIME(3) NULL,
     StartFixed TINYINT(1) NOT NULL DEFAULT 0,
     SecretHash CHAR(64) NULL,
+    Signals VARCHAR(2000) NULL,                    -- the station's integrity signals (JSON)
     PRIMARY KEY (ID),
     KEY IX_Examiners_Application (SID, CID, EID),
     KEY IX_Examiners_Exam (EID, State),

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the compact-answer readers, packed or bare (the first byte chooses),
-// and to the readers that read on past a GUID beginning with 00 (with and without the exam).
+// and to the stored record's reader, which reads on past a GUID beginning with 00.
 #include "CompactAnswers.h"
 #include "PollarisError.h"
+#include "ZlibCodec.h"
 
 #include <QBuffer>
 
@@ -16,23 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1:
             answers.LoadFromStreamZip(bytes);
             break;
-        case 2: {
-            // The GUID that would follow the first 00 byte counts as one of the exam's.
-            QSet<TGUID> known;
-            const qsizetype zero = bytes.indexOf('\0', 1);
-            if (zero >= 0 && zero + 16 <= bytes.size())
-                known.insert(TGUID::FromBytes(bytes.constData() + zero));
-            const TCompactAnswersReading reading = ReadCompactAnswersKnowing(bytes, known, answers);
-            if (reading.BytesAfterEnd < 0 || reading.BytesAfterEnd > bytes.size())
-                __builtin_trap();
+        case 2:
+            // The stored record's reader, packed bytes as they come.
+            answers = ReadAnswerRecord(bytes).Answers;
             break;
-        }
-        case 3: {
-            const TCompactAnswersReading reading = ReadCompactAnswersGuessing(bytes, answers);
-            if (reading.BytesAfterEnd < 0 || reading.BytesAfterEnd > bytes.size())
-                __builtin_trap();
+        case 3:
+            // The same reader on any inflated bytes, with its reading on past 00 bytes.
+            answers = ReadAnswerRecord(ZDeflate(bytes)).Answers;
             break;
-        }
         default: {
             QBuffer buffer;
             buffer.setData(bytes);

@@ -4,9 +4,10 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSet>
+#include <QStringList>
 
 class QIODevice;
+class TExamContainer;
 
 // One question's answer as the station uploads it.
 struct TCompactAnswer
@@ -18,7 +19,7 @@ struct TCompactAnswer
 
 // The compact-answer record: (GUID, answer) pairs in a list. The list ends at the first 0 byte
 // where a GUID would begin, so an entry whose GUID starts with byte 0 ends the list when read
-// plainly; the readers below read on past such an entry where it can be told apart from the
+// plainly; ReadAnswerRecord reads on past such an entry where it can be told apart from the
 // end (docs/formats.md, "Compact answers").
 class TExamCompactAnswers
 {
@@ -32,23 +33,25 @@ public:
     void LoadFromStreamZip(const QByteArray& packed);
 };
 
-// How a record was read: entries read on past a 0 byte that began a GUID, and the bytes left
-// behind the end marker that could not be read as entries (0 for a whole record).
-struct TCompactAnswersReading
+// A stored answer record as it was read.
+struct TAnswerRecord
 {
+    TExamCompactAnswers Answers;
+    // Entries read on past a 00 byte that began their GUID.
     int ResumedEntries = 0;
-    qint64 BytesAfterEnd = 0;
+    // What the reader noticed in a record it still read whole, for the log or standard error.
+    QStringList Warnings;
 };
 
-// Reads the inflated record plain into answers. A 0 byte where a GUID would begin is read as
-// the start of an entry when the 16 bytes there are one of knownGUIDs (the exam's questions
-// whose GUID begins with 00), and as the end of the list otherwise.
-TCompactAnswersReading ReadCompactAnswersKnowing(const QByteArray& plain,
-                                                 const QSet<TGUID>& knownGUIDs,
-                                                 TExamCompactAnswers& answers);
+// A stored answer record inflates to at most this many bytes; a larger one (or a zlib bomb)
+// is refused before it takes the memory.
+constexpr qsizetype AnswerRecordLimit = 64 * 1024 * 1024;
 
-// Reads without knowing the exam: a list cut short is read on only when everything behind the
-// cut parses exactly as entries up to a last byte that is the end marker; otherwise the list
-// ends at the first 0 byte and the rest is counted in BytesAfterEnd.
-TCompactAnswersReading ReadCompactAnswersGuessing(const QByteArray& plain,
-                                                  TExamCompactAnswers& answers);
+// The one reader of stored answer records (docs/formats.md, "Compact answers"). A 00 byte
+// where a GUID would begin ends the list, unless everything behind it parses exactly as
+// entries up to a last byte that is the end marker: then it began a GUID, and the reading
+// goes on with a warning. Raises EReadError for a record larger than AnswerRecordLimit, for
+// bytes left behind the end marker (the record ended early) and, given the exam, for fewer
+// entries than its questions plus the exam-parameters entry; EZDecompressionError when the
+// record cannot be inflated.
+TAnswerRecord ReadAnswerRecord(const QByteArray& packed, const TExamContainer* exam = nullptr);

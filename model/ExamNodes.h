@@ -174,6 +174,10 @@ public:
     virtual void MakeMixer();
     void MakeCompactAnswers(TExamCompactAnswers& compactAnswers) const;
     void InstallCompactAnswers(const TExamCompactAnswers& compactAnswers);
+    // Puts the documents of every container of the subtree in the order of their first
+    // records in compactAnswers, which is the order the examinee's station showed them in
+    // after shuffling. Documents without a record keep their places; nothing else moves.
+    void ArrangeAsAnswered(const TExamCompactAnswers& compactAnswers);
 
     void BuildCheckedDocuments(QList<TExamDocument*>& list, bool onlyIsReady, bool isBaseDoc) const;
     // For every distinct key identifier among the direct child documents, a parentless

@@ -4,6 +4,7 @@
 #include "ExamRandom.h"
 
 #include <algorithm>
+#include <functional>
 
 // ---------------------------------------------------------------------------------------------
 // Questions
@@ -214,6 +215,38 @@ void TExamContainer::MakeCompactAnswers(TExamCompactAnswers& compactAnswers) con
     ForEachDocument([&](TExamDocument& doc) {
         compactAnswers.Answers.append({doc.GUID(), doc.Answer()});
     });
+}
+
+void TExamContainer::ArrangeAsAnswered(const TExamCompactAnswers& compactAnswers)
+{
+    QHash<TGUID, qsizetype> firstIndex;
+    firstIndex.reserve(compactAnswers.Answers.size());
+    for (qsizetype i = 0; i < compactAnswers.Answers.size(); ++i) {
+        if (!firstIndex.contains(compactAnswers.Answers[i].GUID))
+            firstIndex.insert(compactAnswers.Answers[i].GUID, i);
+    }
+    const std::function<void(TExamContainer&)> arrange = [&](TExamContainer& container) {
+        // The places of the documents that have a record, and those documents by record.
+        std::vector<std::unique_ptr<TExamNode>*> places;
+        std::vector<std::pair<qsizetype, std::unique_ptr<TExamNode>>> answered;
+        for (auto& node : container.fNodes) {
+            if (auto* child = dynamic_cast<TExamContainer*>(node.get())) {
+                arrange(*child);
+                continue;
+            }
+            const auto* doc = dynamic_cast<const TExamDocument*>(node.get());
+            const auto it = doc ? firstIndex.constFind(doc->GUID()) : firstIndex.cend();
+            if (it == firstIndex.cend())
+                continue;
+            places.push_back(&node);
+            answered.emplace_back(*it, std::move(node));
+        }
+        std::stable_sort(answered.begin(), answered.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < places.size(); ++i)
+            *places[i] = std::move(answered[i].second);
+    };
+    arrange(*this);
 }
 
 void TExamContainer::InstallCompactAnswers(const TExamCompactAnswers& compactAnswers)

@@ -4,7 +4,8 @@
 # the same station relabelled as the next minor version with `pollaris-admin version publish`,
 # and starts the installed station. It offers the update; answer Yes and PollarisUpdater
 # downloads, checks and installs the new version and starts it (its caption shows the new
-# number). The servers stop when every station of the demo has ended, or with Ctrl+C.
+# number). The servers stop when every station of the demo has ended (five seconds without
+# one), or with Ctrl+C.
 #
 #   scripts/demo-update.sh            the update road
 #   scripts/demo-update.sh --tamper   the published file is changed on the store afterwards:
@@ -40,7 +41,7 @@ stations() {
     local exe
     for exe in /proc/[0-9]*/exe; do
         case $(readlink "$exe" 2>/dev/null) in
-        "$work/install/bin/Pollaris" | "$work/install/bin/PollarisUpdater")
+        "$work/install/lib/pollaris/Pollaris" | "$work/install/lib/pollaris/PollarisUpdater")
             exe=${exe#/proc/}
             echo "${exe%/exe}"
             ;;
@@ -62,10 +63,11 @@ step pollaris-admin version keygen signing.key
 "$admin" version keygen "$work/signing.key"
 # The updater carries the public key from its build on.
 cmake -S "$top" -B "$build" -DPOLLARIS_UPDATE_PUBLIC_KEY="$(cat "$work/signing.key.pub")" >/dev/null
-cmake --build "$build" -j2 --target Pollaris PollarisUpdater pollaris-admin
+# What cmake --install puts in place: the programs, their manual pages and the changelog.
+cmake --build "$build" -j2 --target Pollaris PollarisUpdater pollaris-admin manuals changelog
 step cmake --install "$build" --prefix install
 cmake --install "$build" --prefix "$work/install" >/dev/null
-programs="$work/install/bin"
+programs="$work/install/lib/pollaris"
 ls -l "$programs"
 
 eval "$("$top/scripts/services.sh" start)"
@@ -131,8 +133,17 @@ Want to update?". Answer Yes: the station starts PollarisUpdater from its folder
 updater shows its download and starts the new station, whose caption reads the new version.
 $( [ "$tamper" = yes ] && echo "The file on the store was changed: the updater says the update could not be installed
 and starts the old station again.")
-Running PollarisUpdater again ($programs/PollarisUpdater) says that the latest version is
-installed. The demo ends when no station of it runs any more, or with Ctrl+C.
+Running PollarisUpdater again (XDG_CONFIG_HOME=$work/config $programs/PollarisUpdater) says
+that the latest version is installed. The demo ends when no station of it runs any more, or with
+Ctrl+C.
 TEXT
-"$programs/Pollaris" &
-while [ -n "$(stations)" ]; do sleep 1; done
+# The station and its updater keep their user settings (the install folder, a refused version)
+# in the demo's own folder, so that every run starts afresh and the user's own stay untouched.
+XDG_CONFIG_HOME="$work/config" "$programs/Pollaris" &
+# The station and the updater hand over to each other by starting the other and ending; the
+# one started is not always seen at once. Only five seconds without either end the demo.
+idle=0
+while [ $idle -lt 5 ]; do
+    if [ -n "$(stations)" ]; then idle=0; else idle=$((idle + 1)); fi
+    sleep 1
+done

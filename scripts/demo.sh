@@ -3,7 +3,8 @@
 # servers (scripts/services.sh), sets up a deployment with a sample organizer, group, student,
 # tickets and a sample exam in four languages (published to the FTP store), writes the
 # station's vault beside its executable, prints what to type, and starts the station. The
-# servers stop when the station ends.
+# servers keep running when the station ends, so that a station started again resumes its exam;
+# Ctrl+C ends the demo, its station and its servers.
 #
 #   scripts/demo.sh                 the station; accept the application yourself with the
 #                                   printed `pollaris-admin accept` command
@@ -52,10 +53,11 @@ services_env=$("$top/scripts/services.sh" start) || {
     exit 1
 }
 eval "$services_env"
-accepter= station_pid=
+accepter= station_pid= sleeper=
 cleanup() {
     [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
     [ -n "$accepter" ] && kill "$accepter" 2>/dev/null || true
+    [ -n "$sleeper" ] && kill "$sleeper" 2>/dev/null || true
     "$top/scripts/services.sh" stop >/dev/null 2>&1 || true
     rm -rf "$work"
 }
@@ -152,7 +154,9 @@ pages (the right arrow moves on), counts down and starts the exam:
 ANSWER (or Enter) opens a question's answer grid, the arrows move between questions, the red
 button finishes. After the finish the organizer sees the stored answers scored with
     $admin results --vault $vault $exam
-The servers stop when the station's window is closed, or with Ctrl+C here.
+When the station ends (closed, or killed mid-exam), the servers keep running: Enter here starts
+it again, and applying with the same ticket and initials goes on with the exam. Ctrl+C here
+stops the station and the servers.
 TEXT
 case ${XAUTHORITY:-} in
 */xvfb-run.*) # a virtual display: say how to look at it
@@ -165,6 +169,24 @@ if [ "$auto_accept" = yes ]; then
     accept_all &
     accepter=$!
 fi
-"$station" &
-station_pid=$!
-wait "$station_pid"
+run_station() {
+    "$station" &
+    station_pid=$!
+    wait "$station_pid" || true
+    station_pid=
+}
+run_station
+while :; do
+    echo
+    echo "${bold}The station has ended; the servers keep running.${plain} Enter starts the station"
+    echo "again (apply with the same ticket and initials: the exam goes on); Ctrl+C stops the demo."
+    if ! read -r _; then
+        # Nothing to read from: the servers run until the demo is stopped.
+        while :; do
+            sleep 3600 &
+            sleeper=$!
+            wait "$sleeper" || true
+        done
+    fi
+    run_station
+done

@@ -371,6 +371,18 @@ QString TDataModuleMain::ApplicationProjectHash(qint64 ID, const QString& Secret
         .toString();
 }
 
+void TDataModuleMain::StoreExaminerSignals(qint64 ID, const QString& Secret,
+                                           const QByteArray& Signals)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    Call(QStringLiteral("StoreExaminerSignals(:ID, :Secret, :Signals, @_State)"),
+         {{QStringLiteral(":ID"), ID},
+          {QStringLiteral(":Secret"), Secret},
+          {QStringLiteral(":Signals"), QString::fromUtf8(Signals)}},
+         QStringLiteral("@_State"));
+}
+
 qint64 TDataModuleMain::ExistsGroupStudent(qint64 CID, const QString& Identity)
 {
     ConnectFirst();

@@ -86,6 +86,10 @@ public:
     // The SHA-256 (hex) of the application's published project, empty when none was stored;
     // checked with CheckProjectHash before a downloaded project is used. Closes.
     QString ApplicationProjectHash(qint64 ID, const QString& Secret);
+    // The running application's integrity signals (compact JSON) for the organizer; raises
+    // when the server refuses them (not a JSON object). Those of an application that is not
+    // running, or not this secret's, are dropped.
+    void StoreExaminerSignals(qint64 ID, const QString& Secret, const QByteArray& Signals);
 
     // The organizer's operations (its account reads the tables).
     qint64 ExistsGroupStudent(qint64 CID, const QString& Identity);

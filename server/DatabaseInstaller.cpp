@@ -131,6 +131,7 @@ void AddMissingColumns(QSqlDatabase& connection, const QString& database)
         {"QZ_Examiners", "ServerFinishDateTime", "DATETIME(3) NULL"},
         {"QZ_Examiners", "StartFixed", "TINYINT(1) NOT NULL DEFAULT 0"},
         {"QZ_Examiners", "SecretHash", "CHAR(64) NULL"},
+        {"QZ_Examiners", "Signals", "VARCHAR(2000) NULL"},
         {"QZ_Tickets", "Applications", "INT NOT NULL DEFAULT 0"},
         {"QZ_Students", "Applications", "INT NOT NULL DEFAULT 0"},
     };

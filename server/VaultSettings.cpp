@@ -26,6 +26,14 @@ TCloudSettings CloudSettingsFromVault(const TQVCryptorEngine& vault)
     return settings;
 }
 
+bool ExamModeFromVault(const TQVCryptorEngine& vault)
+{
+    const QString key = QStringLiteral("ExamMode");
+    const TQVCryptorParams& params = vault.Params();
+    return !params.ContainsKey(key) || params[key].ParamType() != cptBool ||
+           params[key].BoolParam();
+}
+
 TDatabaseSettingsSource DatabaseSettingsSource(const TQVCryptorEngine& vault)
 {
     return [&vault] { return DatabaseSettingsFromVault(vault); };

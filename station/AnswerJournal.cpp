@@ -12,9 +12,12 @@
 
 namespace {
 
-constexpr char Magic[4] = {'P', 'J', 'N', '2'};
-// The first layout, without the marks.
+constexpr char Magic[4] = {'P', 'J', 'N', '3'};
+// The earlier layouts: without the signals, and also without the marks.
+constexpr char MagicWithoutSignals[4] = {'P', 'J', 'N', '2'};
 constexpr char MagicWithoutMarks[4] = {'P', 'J', 'N', '1'};
+// The signals are a few counts: anything longer is damage.
+constexpr quint32 MaxSignalsSize = 4096;
 constexpr quint8 FlaggedMark = 1;
 constexpr qsizetype GuidSize = 16;
 
@@ -85,10 +88,14 @@ bool ReplaceFile(const QString& source, const QString& target)
 
 } // namespace
 
-QByteArray TAnswerJournal::Encode(const TExamContainer& exam, const TFlags& flags)
+QByteArray TAnswerJournal::Encode(const TExamContainer& exam, const TFlags& flags,
+                                  const TIntegritySignals& signals_)
 {
     QByteArray payload;
-    payload.reserve(exam.DocumentCount() * 64);
+    payload.reserve(exam.DocumentCount() * 64 + 256);
+    const QByteArray signalsJson = signals_.ToJson();
+    PutUInt32(payload, quint32(signalsJson.size()));
+    payload.append(signalsJson);
     exam.ForEachDocument([&payload, &flags](const TExamDocument& doc) {
         payload.append(GuidBytes(doc.GUID()));
         const QString& answer = doc.ExaminerAnswer();
@@ -111,10 +118,11 @@ QByteArray TAnswerJournal::Encode(const TExamContainer& exam, const TFlags& flag
     return out;
 }
 
-bool TAnswerJournal::Write(const TExamContainer& exam, const TFlags& flags)
+bool TAnswerJournal::Write(const TExamContainer& exam, const TFlags& flags,
+                           const TIntegritySignals& signals_)
 {
     fError.clear();
-    const QByteArray bytes = Encode(exam, flags);
+    const QByteArray bytes = Encode(exam, flags, signals_);
     // Written beside the journal, then renamed over it in one step, so a reader finds the old
     // copy or the new one, never a part. The journal is written after every click: unlike the
     // resume file it is not forced to the disk (that alone takes several milliseconds), and a
@@ -138,7 +146,7 @@ bool TAnswerJournal::Write(const TExamContainer& exam, const TFlags& flags)
     return true;
 }
 
-bool TAnswerJournal::Apply(TExamContainer& exam, TFlags* flags)
+bool TAnswerJournal::Apply(TExamContainer& exam, TFlags* flags, TIntegritySignals* signals_)
 {
     fError.clear();
     QFile file(fFileName);
@@ -147,7 +155,8 @@ bool TAnswerJournal::Apply(TExamContainer& exam, TFlags* flags)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    const bool withMarks = bytes.startsWith(QByteArray(Magic, 4));
+    const bool withSignals = bytes.startsWith(QByteArray(Magic, 4));
+    const bool withMarks = withSignals || bytes.startsWith(QByteArray(MagicWithoutSignals, 4));
     if (bytes.size() < 12 || (!withMarks && !bytes.startsWith(QByteArray(MagicWithoutMarks, 4)))) {
         fError = QStringLiteral("not an answer journal");
         return false;
@@ -162,11 +171,28 @@ bool TAnswerJournal::Apply(TExamContainer& exam, TFlags* flags)
         fError = QStringLiteral("the answer journal's checksum does not match");
         return false;
     }
+    QByteArray questions(payload, size);
+    TIntegritySignals journalSignals;
+    if (withSignals) {
+        const quint32 length = size >= 4 ? qFromLittleEndian<quint32>(payload) : MaxSignalsSize + 1;
+        const std::optional<TIntegritySignals> read =
+            length <= MaxSignalsSize && length <= size - 4
+                ? TIntegritySignals::FromJson(QByteArray(payload + 4, length))
+                : std::nullopt;
+        if (!read) {
+            fError = QStringLiteral("the answer journal's signals are damaged");
+            return false;
+        }
+        journalSignals = *read;
+        questions = questions.mid(4 + length);
+    }
     QHash<QByteArray, TEntry> entries;
-    if (!Decode(QByteArray(payload, size), withMarks, entries)) {
+    if (!Decode(questions, withMarks, entries)) {
         fError = QStringLiteral("the answer journal is damaged");
         return false;
     }
+    if (signals_)
+        *signals_ = journalSignals;
     if (flags)
         flags->clear();
     exam.ForEachDocument([&entries, flags](TExamDocument& doc) {
@@ -185,9 +211,4 @@ bool TAnswerJournal::Apply(TExamContainer& exam, TFlags* flags)
 bool TAnswerJournal::Exists() const
 {
     return QFile::exists(fFileName);
-}
-
-void TAnswerJournal::Remove()
-{
-    QFile::remove(fFileName);
 }

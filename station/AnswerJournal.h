@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IntegritySignals.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -10,11 +12,12 @@ class TExamContainer;
 // file that holds the exam as it was downloaded (or at the last close). A resumed exam loads
 // the resume file and then this journal, so no answer given since is lost.
 //
-// The file: "PJN2", the length of the payload (UInt32 LE), the payload, and its CRC-32 (UInt32
-// LE). The payload lists every question in tree order: its GUID (16 bytes), the examinee's
+// The file: "PJN3", the length of the payload (UInt32 LE), the payload, and its CRC-32 (UInt32
+// LE). The payload begins with the exam's integrity signals (UInt32 LE length, then their
+// compact JSON) and lists every question in tree order: its GUID (16 bytes), the examinee's
 // answer (UInt32 LE count of UTF-16 units, then the units LE), the chosen page (Int32 LE) and
-// its marks (UInt8: 1 flagged for review). A journal of the first layout ("PJN1", the same
-// without the marks) is still read.
+// its marks (UInt8: 1 flagged for review). Journals of the earlier layouts are still read:
+// "PJN2" without the signals, "PJN1" also without the marks.
 // It is replaced atomically (write, flush, check, rename): a full disk or a crash while
 // writing keeps the previous copy. It is not forced to the disk on every write, which would
 // stall the window for milliseconds at each click; the resume file is.
@@ -29,16 +32,19 @@ public:
     using TFlags = QSet<QString>;
 
     // The journal's bytes for the questions of exam.
-    static QByteArray Encode(const TExamContainer& exam, const TFlags& flags = {});
-    // Writes the answers and flags of exam; false (with the cause in Error()) when the file
-    // could not be replaced, the previous copy then stays.
-    bool Write(const TExamContainer& exam, const TFlags& flags = {});
+    static QByteArray Encode(const TExamContainer& exam, const TFlags& flags = {},
+                             const TIntegritySignals& signals_ = {});
+    // Writes the answers, flags and signals of exam; false (with the cause in Error()) when
+    // the file could not be replaced, the previous copy then stays.
+    bool Write(const TExamContainer& exam, const TFlags& flags = {},
+               const TIntegritySignals& signals_ = {});
     // Installs the journal's answers and pages into the questions of exam with the same GUIDs,
-    // and its flags of those questions into flags when given. False, and exam and flags
-    // untouched, when there is no journal or it is damaged (Error() tells).
-    bool Apply(TExamContainer& exam, TFlags* flags = nullptr);
+    // its flags of those questions into flags and its signals into signals_ when given. False,
+    // and exam, flags and signals untouched, when there is no journal or it is damaged (Error()
+    // tells).
+    bool Apply(TExamContainer& exam, TFlags* flags = nullptr,
+               TIntegritySignals* signals_ = nullptr);
     bool Exists() const;
-    void Remove();
 
     const QString& Error() const { return fError; }
 

@@ -55,6 +55,8 @@ TCardSelectExam::TCardSelectExam(QWidget* parent) : QWidget(parent)
         button->setFont(font);
         button->setMinimumHeight(48);
         button->setMinimumWidth(320);
+        // Long translations keep some air between the text and the border.
+        button->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px; }"));
         button->setCursor(Qt::PointingHandCursor);
     }
     // The two buttons stay centred in their panel.

@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -269,8 +270,13 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     second->addWidget(LabelExam);
     second->addStretch();
     second->addWidget(LabelSubject);
-    for (QLabel* label : {LabelExam, LabelSubject})
+    for (QLabel* label : {LabelExam, LabelSubject}) {
         label->setFont(PixelFont(17));
+        // The exam's and the subjects' names come from the project, often in several
+        // languages at once: letters of another font's (ə, Ж) make the line taller.
+        label->setMinimumHeight(
+            label->fontMetrics().boundingRect(QStringLiteral("ÇəĞİŞÖÜ ЖЙЩ gy")).height());
+    }
 
     PanelLeftQuestions = NamedWidget<QWidget>(QStringLiteral("PanelLeftQuestions"), this);
     PanelLeftQuestions->setFixedWidth(LeftColumnWidth);
@@ -298,8 +304,6 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     ButtonAnswer->setMinimumHeight(44);
     ButtonFlag = IconButton(QStringLiteral("ButtonFlag"), FlagIcon(), PanelAnswer);
     ButtonFlag->setCheckable(true);
-    ButtonFlag->setToolTip(AidText(aidFlagButton));
-    ButtonFlag->setAccessibleName(AidText(aidFlagButton));
     ButtonNext = IconButton(QStringLiteral("ButtonNext"), ArrowIcon(true), PanelAnswer);
     auto* answer = new QHBoxLayout(PanelAnswer);
     answer->setContentsMargins(0, 0, 0, 0);
@@ -316,6 +320,12 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     }
     left->addWidget(VST_TreeExam, 1);
     left->addWidget(PanelAnswer);
+    LabelSignalsNotice =
+        NamedWidget<QLabel>(QStringLiteral("LabelSignalsNotice"), PanelLeftQuestions);
+    LabelSignalsNotice->setFont(PixelFont(14));
+    LabelSignalsNotice->setWordWrap(true);
+    LabelSignalsNotice->setStyleSheet(QStringLiteral("color: #555555;"));
+    left->addWidget(LabelSignalsNotice);
 
     PanelQuestion = NamedWidget<QWidget>(QStringLiteral("PanelQuestion"), this);
     PanelHeader = WhitePanel(QStringLiteral("PanelHeader"), PanelQuestion);
@@ -347,16 +357,7 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     card->addWidget(PanelExamAndSubject);
     card->addLayout(body, 1);
 
-    // Names for screen readers of the controls that show a picture only.
-    const std::pair<QWidget*, TAidText> names[] = {{ButtonFinishExam, aidFinishExam},
-                                                   {ButtonRetryUpload, aidRetryUpload},
-                                                   {ButtonPrev, aidPrevQuestion},
-                                                   {ButtonNext, aidNextQuestion},
-                                                   {VST_TreeExam, aidQuestionTree}};
-    for (const auto& [widget, text] : names) {
-        widget->setAccessibleName(AidText(text));
-        widget->setToolTip(AidText(text));
-    }
+    TranslateAids();
     connect(ButtonFinishExam, &QToolButton::clicked, this, &TCardExamProcess::FinishClicked);
     connect(ButtonRetryUpload, &QToolButton::clicked, this, &TCardExamProcess::RetryUploadClicked);
     connect(ButtonAnswer, &QToolButton::clicked, this, &TCardExamProcess::AnswerClicked);
@@ -372,6 +373,21 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     for (QWidget* control : std::initializer_list<QWidget*>{
              VST_TreeExam, ButtonPrev, ButtonAnswer, ButtonFlag, ButtonNext, ButtonFinishExam})
         control->installEventFilter(this);
+}
+
+void TCardExamProcess::TranslateAids()
+{
+    // Names for screen readers of the controls that show a picture only.
+    const std::pair<QWidget*, TAidText> names[] = {{ButtonFinishExam, aidFinishExam},
+                                                   {ButtonRetryUpload, aidRetryUpload},
+                                                   {ButtonPrev, aidPrevQuestion},
+                                                   {ButtonFlag, aidFlagButton},
+                                                   {ButtonNext, aidNextQuestion},
+                                                   {VST_TreeExam, aidQuestionTree}};
+    for (const auto& [widget, text] : names) {
+        widget->setAccessibleName(AidText(text));
+        widget->setToolTip(AidText(text));
+    }
 }
 
 bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)
@@ -391,6 +407,11 @@ bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TCardExamProcess::SetSignalsNotice(const QString& text)
+{
+    LabelSignalsNotice->setText(text);
 }
 
 void TCardExamProcess::SetExamTaker(const QString& text)
@@ -729,6 +750,14 @@ TCardFinish::TCardFinish(QWidget* parent) : QWidget(parent)
     }
     ScrollBoxResult = NamedWidget<QScrollArea>(QStringLiteral("ScrollBoxResult"), this);
     ScrollBoxResult->setWidgetResizable(true);
+    // A pale handle in a pale groove looks as if the sheet never scrolled: the handle stands
+    // out from its groove.
+    ScrollBoxResult->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: #e4eaf2; width: 16px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #5f82b0; min-height: 32px; margin: 2px;"
+        " border-radius: 4px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     PanelResult = WhitePanel(QStringLiteral("PanelResult"), ScrollBoxResult);
     ScrollBoxResult->setWidget(PanelResult);
     PanelResult->installEventFilter(this);

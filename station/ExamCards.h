@@ -53,6 +53,8 @@ public:
     explicit TCardExamProcess(QWidget* parent);
 
     void SetExamTaker(const QString& text);
+    // The line that tells the examinee what the station records for the organizer.
+    void SetSignalsNotice(const QString& text);
     void SetRemainingTime(const QString& text);
     void SetExam(const QString& text);
     void SetSubject(const QString& text);
@@ -92,6 +94,10 @@ public:
     bool UploadPending() const;
 
     void SetKeyHandler(TKeyHandler handler) { fKeyHandler = std::move(handler); }
+
+    // The tips and screen-reader names of the picture-only controls, in the interface
+    // language; again after the language is switched.
+    void TranslateAids();
 
     // Time warnings: level 0 none, 1 the last 5 minutes, 2 the last minute. The remaining time
     // takes the warning colour; a notice (an empty text hides it) shows above the question
@@ -155,6 +161,7 @@ private:
     QLabel* LabelQuestionNumber;
     QLabel* LabelAnsweredCount;
     QLabel* LabelUnansweredCount;
+    QLabel* LabelSignalsNotice;
     QTreeWidget* VST_TreeExam;
     QWidget* PanelAnswer;
     QToolButton* ButtonPrev;

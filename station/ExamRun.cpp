@@ -5,10 +5,12 @@
 #include "CardWaitExam.h"
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
+#include "DateTimeText.h"
 #include "ErrorHandler.h"
 #include "ExamAccessible.h"
 #include "ExamAids.h"
 #include "ExamCards.h"
+#include "ExamMode.h"
 #include "ExamTree.h"
 #include "FMXEmbedding.h"
 #include "FMXForm.h"
@@ -59,12 +61,6 @@ void Embed(TFMXForm& renderer, QWidget& panel)
     EmbedFMXFormInVcl(renderer, panel, false, DefaultCursor, false);
 }
 
-TDateTime ToDateTime(const QDateTime& time)
-{
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    return double(epoch.msecsTo(time)) / 86400000.0;
-}
-
 } // namespace
 
 TExamRun::TExamRun(TExamRunContext context)
@@ -74,6 +70,17 @@ TExamRun::TExamRun(TExamRunContext context)
     InstallExamAccessibility();
     fPageBeside->setObjectName(QStringLiteral("PageBesideRenderer"));
     fPageBeside->hide();
+    fMonotonic.start();
+    if (c.Window) {
+        fExamMode = std::make_unique<TExamMode>(*c.Window, c.ExamModeLocked);
+        connect(fExamMode.get(), &TExamMode::FocusLost, this,
+                [this] { RecordSignal([](TIntegritySignals& s) { ++s.FocusLost; }); });
+        connect(fExamMode.get(), &TExamMode::FocusRegained, this, [this](int seconds) {
+            RecordSignal([seconds](TIntegritySignals& s) { s.FocusLostSeconds += seconds; });
+        });
+        connect(fExamMode.get(), &TExamMode::DisplaysChanged, this,
+                [this] { RecordSignal([](TIntegritySignals& s) { ++s.DisplayChanges; }); });
+    }
 }
 
 TExamRun::~TExamRun() = default;
@@ -176,6 +183,7 @@ void TExamRun::TaskAccepted(TTaskKind kind)
         c.CardWaitExam.SetCounter(10);
         c.CardWaitExam.ShowCountdown();
         c.Tasks.SetTaskKind(tkWaitExamStart);
+        StartExamMode();
         // The exam is saved while the countdown runs, where the examinee waits anyway: for a
         // large exam packing and writing it takes a good part of a second. Until the exam
         // starts there is no answer to lose.
@@ -219,10 +227,9 @@ void TExamRun::DownloadExam()
             // project whose fingerprint the organizer published is loaded.
             CheckProjectHash(stream->buffer(),
                              c.Data().ApplicationProjectHash(c.Session.SEID, c.Session.Secret));
-            const QString name = c.ExamTree.Name();
+            // From here on the exam bears the project's name, as the organizer's results and
+            // exports of the same record do.
             c.ExamTree.LoadFromStreamZip(stream->buffer());
-            // The list's name of the exam stays the one shown.
-            c.ExamTree.SetName(name);
             c.ExamTree.MakeMixer();
             c.ExamTree.MakeAnswerable();
             PrepareLoadedExam();
@@ -252,6 +259,9 @@ void TExamRun::PrepareLoadedExam()
     fJournal = TAnswerJournal(JournalFile());
     fJournalFailureShown = false;
     fFlags.clear();
+    fSignals = TIntegritySignals();
+    fSignals.VirtualMachine = VirtualMachineName();
+    fSignals.ExamModeOff = !c.ExamModeLocked;
 }
 
 void TExamRun::SaveExamLocally()
@@ -265,7 +275,6 @@ bool TExamRun::LoadSavedExam()
 {
     if (!QFile::exists(ResumeFile()))
         return false;
-    const QString name = c.ExamTree.Name();
     try {
         c.ExamTree.LoadFromFile(ResumeFile());
     } catch (const EPollarisError& error) {
@@ -274,10 +283,14 @@ bool TExamRun::LoadSavedExam()
         ExaminerMode = true;
         return false;
     }
-    c.ExamTree.SetName(name);
     PrepareLoadedExam();
-    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree, &fFlags))
+    const TIntegritySignals found = fSignals;
+    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree, &fFlags, &fSignals))
         qCWarning(lcExamRun) << "The answer journal was not applied:" << fJournal.Error();
+    // What this start found holds beside what the journal kept.
+    if (!found.VirtualMachine.isEmpty())
+        fSignals.VirtualMachine = found.VirtualMachine;
+    fSignals.ExamModeOff = fSignals.ExamModeOff || found.ExamModeOff;
     return true;
 }
 
@@ -290,6 +303,7 @@ bool TExamRun::ResumeSavedExam()
         ShowUploadPending();
         return true;
     }
+    RecordSignal([](TIntegritySignals& s) { ++s.Resumes; });
     StartExamProcess();
     return true;
 }
@@ -298,7 +312,7 @@ void TExamRun::WriteJournal()
 {
     if (fJournal.FileName().isEmpty())
         return;
-    if (fJournal.Write(c.ExamTree, fFlags))
+    if (fJournal.Write(c.ExamTree, fFlags, fSignals))
         return;
     qCWarning(lcExamRun) << "The answer journal could not be written:" << fJournal.Error();
     if (!fJournalFailureShown) {
@@ -403,7 +417,54 @@ void TExamRun::StartExamProcess()
     c.Tasks.SetTaskKind(tkExamProcess);
     fHeartbeatIn = HeartbeatSeconds;
     FillExamCard();
+    StartExamMode();
+    // The signals are on disk from the start, not only from the first answer on.
+    WriteJournal();
     NextQuestion();
+}
+
+// Exam mode and signals.
+
+void TExamRun::StartExamMode()
+{
+    fClockJumps.Start(QDateTime::currentMSecsSinceEpoch(), fMonotonic.elapsed());
+    if (fExamMode)
+        fExamMode->Start();
+}
+
+void TExamRun::StopExamMode()
+{
+    if (fExamMode)
+        fExamMode->Stop();
+}
+
+void TExamRun::RecordSignal(const std::function<void(TIntegritySignals&)>& change)
+{
+    const TIntegritySignals before = fSignals;
+    change(fSignals);
+    if (fSignals != before)
+        WriteJournal();
+}
+
+void TExamRun::CheckSignalsOnTick()
+{
+    const bool jumped =
+        fClockJumps.Check(QDateTime::currentMSecsSinceEpoch(), fMonotonic.elapsed());
+    const qint32 otherStarts = TakeOtherStarts(c.DataFolder);
+    RecordSignal([jumped, otherStarts](TIntegritySignals& s) {
+        s.ClockJumps += jumped ? 1 : 0;
+        s.OtherStarts += otherStarts;
+    });
+}
+
+void TExamRun::SendSignals()
+{
+    try {
+        c.Data().StoreExaminerSignals(c.Session.SEID, c.Session.Secret, fSignals.ToJson());
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The signals of application" << c.Session.SEID
+                             << "were not stored:" << error.message();
+    }
 }
 
 void TExamRun::FillExamCard()
@@ -411,6 +472,7 @@ void TExamRun::FillExamCard()
     TCardExamProcess& card = c.CardExamProcess;
     card.SetFinished(false, false);
     card.SetExamTaker(TranslateFormat(txtExamTaker, c.Session.Initials));
+    card.SetSignalsNotice(Translate(otSignalsRecorded));
     card.SetExam(TranslateFormat(txtExamName, c.ExamTree.Name()));
     card.SetSubject(TranslateFormat(
         txtSubjectName, c.ExamTree.NodeCount() > 0 ? c.ExamTree.Node(0).Name() : QString()));
@@ -469,6 +531,7 @@ void TExamRun::UpdateAnsweredCounts()
 
 void TExamRun::UpdateExamProcessCounter()
 {
+    CheckSignalsOnTick();
     SetRemaindedTime(fRemaindedTime - 1);
     if (--fHeartbeatIn <= 0) {
         fHeartbeatIn = HeartbeatSeconds;
@@ -712,8 +775,13 @@ QString TExamRun::FinishSummary() const
     int flaggedCount = 0;
     int index = 0;
     c.ExamTree.ForEachDocument([&](const TExamDocument& doc) {
+        // Numbers start again in every subject: the subject says which question it is.
+        const TExamContainer* subject = doc.Parent();
+        const QString name = subject && subject != &c.ExamTree
+                                 ? subject->Name() + QLatin1Char(' ') + doc.Name()
+                                 : doc.Name();
         const QString link =
-            QStringLiteral("<a href=\"q:%1\">%2</a>").arg(index++).arg(doc.Name().toHtmlEscaped());
+            QStringLiteral("<a href=\"q:%1\">%2</a>").arg(index++).arg(name.toHtmlEscaped());
         if (TVeltranoUtils::TrimControls(doc.ExaminerAnswer()).isEmpty() &&
             ++unansweredCount <= MaxLinks)
             unanswered << link;
@@ -835,6 +903,8 @@ bool TExamRun::UploadAnswers()
 {
     TExamSession& s = c.Session;
     bool ok = false;
+    // Sent while the record still runs: the finish closes it.
+    SendSignals();
     try {
         ok = c.Data().FinishApplication(s.SEID, s.Secret, fPendingAnswers);
     } catch (const EPollarisError& error) {
@@ -848,21 +918,31 @@ bool TExamRun::UploadAnswers()
         c.CardExamProcess.SetFinished(true, true);
         return false;
     }
-    QFile::remove(PendingUploadFile());
-    fJournal.Remove();
-    ApplicationSecret::Remove(c.DataFolder, s.SEID);
+    RemoveUploadedFiles();
+    StopExamMode();
     c.CardExamProcess.SetFinished(true, false);
     if (s.ShowAutoResult && CanShowExamResult()) {
         TResultHeader& header = c.ExamTree.ResultHeader();
         header.Organizer = s.SelectedOrganizer;
         header.Examiner = s.Initials;
-        header.StartDateTime = ToDateTime(s.StartDateTime);
-        header.FinishDateTime = ToDateTime(s.FinishDateTime);
+        header.StartDateTime = DateTimeToValue(s.StartDateTime);
+        header.FinishDateTime = DateTimeToValue(s.FinishDateTime);
         ShowExamResult();
     } else {
         TMessageService::MessageBox(Translate(txtResultsFromOrganizer));
     }
     return true;
+}
+
+void TExamRun::RemoveUploadedFiles()
+{
+    // The result now lives on the server; what stayed here (the whole exam with its keys
+    // among it, the application's secret) has no use on this computer any more.
+    for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile(),
+                                ApplicationSecret::FileName(c.DataFolder, c.Session.SEID)}) {
+        if (QFile::exists(file) && !QFile::remove(file))
+            qCWarning(lcExamRun) << "The uploaded exam's file" << file << "could not be removed";
+    }
 }
 
 // Result and question view.

@@ -2,13 +2,16 @@
 
 #include "AnswerJournal.h"
 #include "ExamSession.h"
+#include "IntegrityProbes.h"
 #include "ServerSettings.h"
 #include "TaskManager.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TCardAdvert;
@@ -17,6 +20,7 @@ class TCardFinish;
 class TCardViewQuestion;
 class TCardWaitExam;
 class TDataModuleMain;
+class TExamMode;
 class TExamDocument;
 class TExamNode;
 class TExamTreeBase;
@@ -47,6 +51,9 @@ struct TExamRunContext
     // The folder of the resume file, the answer journal and an answer record not yet uploaded.
     QString DataFolder;
     QWidget* Window = nullptr;
+    // The window is locked during the exam (see TExamMode); a deployment turns it off for
+    // practice exams.
+    bool ExamModeLocked = true;
 };
 
 // The examinee's exam from the organizer's acceptance to the stored result: the download, the
@@ -91,6 +98,9 @@ public:
     void FinishExam();
     // Stores the packed answers waiting on disk; true once they are stored.
     bool UploadAnswers();
+    // The application's answers are stored on the server: its files here (the exam, the
+    // journal, the waiting record, the secret) are removed.
+    void RemoveUploadedFiles();
 
     // The examinee's side of the exam card.
     void ButtonAnswerClick();
@@ -134,6 +144,10 @@ public:
     void UpdateAnsweredCounts();
     bool AnswerMode() const { return fAnswerMode; }
 
+    // What the station noticed during this exam, kept in the journal and sent to the server.
+    const TIntegritySignals& Signals() const { return fSignals; }
+    TExamMode* ExamMode() const { return fExamMode.get(); }
+
     // Flags for review: the focused question's flag toggles; kept in the journal.
     void ToggleFlag();
     bool IsFlagged(const TExamNode* node) const;
@@ -151,6 +165,15 @@ public:
 
 private:
     void SaveExamLocally();
+    // The exam mode from the countdown to the result.
+    void StartExamMode();
+    void StopExamMode();
+    // Changes the signals and writes them to the journal at once.
+    void RecordSignal(const std::function<void(TIntegritySignals&)>& change);
+    // The clock and a second Pollaris, looked at on every tick of the exam.
+    void CheckSignalsOnTick();
+    // Hands the signals to the server; a failure is logged and the finish goes on.
+    void SendSignals();
     void WriteJournal();
     // The loaded exam answers with the examinee's answers from here on.
     void PrepareLoadedExam();
@@ -182,6 +205,10 @@ private:
     // The examinee has been told that the journal cannot be written.
     bool fJournalFailureShown = false;
     TAnswerJournal::TFlags fFlags;
+    TIntegritySignals fSignals;
+    std::unique_ptr<TExamMode> fExamMode;
+    TClockJumpDetector fClockJumps;
+    QElapsedTimer fMonotonic;
     int fWarningLevel = 0;
     // The remaining time at which the shown notice is taken down.
     qint32 fNoticeUntil = -1;

@@ -16,8 +16,17 @@ constexpr int ClientWidth = 484;
 constexpr int ClientHeight = 561;
 constexpr int PanelLeft = 3;
 constexpr int PanelTop = 3;
-constexpr int PanelStep = 63;
-constexpr int PanelHeight = 60;
+constexpr int PanelGap = 3;
+// Read at the size of the station's other texts; each panel is as tall as its two rows need.
+constexpr int TextPixels = 17;
+
+QFont DialogFont(bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(TextPixels);
+    font.setBold(bold);
+    return font;
+}
 
 } // namespace
 
@@ -30,6 +39,7 @@ TFormGetExamProperties::TFormGetExamProperties(const TExamProperties& properties
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(ClientWidth, ClientHeight);
+    setFont(DialogFont(false));
 
     // The panels stack down the box and take its width: it scrolls down when there are many,
     // never sideways.
@@ -40,21 +50,18 @@ TFormGetExamProperties::TFormGetExamProperties(const TExamProperties& properties
     auto* content = new QWidget(scroll);
     auto* panels = new QVBoxLayout(content);
     panels->setContentsMargins(PanelLeft, PanelTop, PanelLeft, PanelTop);
-    panels->setSpacing(PanelStep - PanelHeight);
+    panels->setSpacing(PanelGap);
     int index = 0;
     for (const auto& property : properties.Values) {
         auto* panel = new QWidget(content);
         panel->setObjectName(QStringLiteral("PanelProperty%1").arg(index));
-        panel->setFixedHeight(PanelHeight);
         auto* label = new QLabel(property->Name(), panel);
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
+        label->setFont(DialogFont(true));
+        label->setWordWrap(true);
         auto* combo = new QComboBox(panel);
         combo->setObjectName(QStringLiteral("ComboProperty%1").arg(index));
         combo->addItems(property->Strings());
         combo->setCurrentIndex(-1);
-        combo->setFixedHeight(25);
         auto* rows = new QVBoxLayout(panel);
         rows->setContentsMargins(4, 4, 4, 4);
         rows->setSpacing(6);
@@ -72,6 +79,10 @@ TFormGetExamProperties::TFormGetExamProperties(const TExamProperties& properties
     ok->setDefault(true);
     auto* cancel = new QPushButton(Translate(txtCancel), this);
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    for (QPushButton* button : {ok, cancel}) {
+        button->setMinimumHeight(34);
+        button->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px; }"));
+    }
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;

@@ -17,6 +17,7 @@
 #include "PollarisError.h"
 #include "PollarisRegistry.h"
 #include "ProgramNames.h"
+#include "QtTranslations.h"
 #include "QVCryptorEngine.h"
 #include "RenderViewState.h"
 #include "ServerTexts.h"
@@ -28,6 +29,8 @@
 #include "VeltranoUtils.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
 #include <QStackedWidget>
@@ -156,12 +159,14 @@ void TFormMain::FormCreate()
         CloudSettingsSource(*fVault), *fPageRenderer, *fHeaderRenderer, *fFooterRenderer,
         *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fCardFinish, *fCardViewQuestion,
         [this](int card) { ShowCard(TCardIndex(card)); }, [this] { EndStation(); },
-        fOptions.DataFolder, this});
+        fOptions.DataFolder, this, ExamModeFromVault(*fVault)});
     fExamRun->BindTaskHooks();
 
     const qint32 language = fPollarisRegistry->LanguageIndex();
     SetInterfaceLanguage(language);
     RenderViewState().LanguageIndex = InterfaceLanguage();
+    UseQtTranslations(InterfaceLanguage());
+    fCardExamProcess->TranslateAids();
     fCardStart->SetLanguage(InterfaceLanguage());
 
     fPollarisRegistry->SetInstallPath(fOptions.ProgramFolder);
@@ -180,7 +185,14 @@ void TFormMain::CreateDataModule()
     // The code-check functions live in the deployment's own database. Without it in the vault
     // the station has no server to work with.
     if (!fVault->Params().ContainsKey(DatabaseKey)) {
-        TMessageService::ErrorBox(TextUnableToConnect());
+        // Said with the file and its place, so that whoever installed the station can mend it.
+        const QString vault = QDir::toNativeSeparators(fOptions.ProgramFolder + VaultFileName);
+        const bool missing = !QFileInfo::exists(vault);
+        qCWarning(lcWorkflow) << (missing ? "No vault file at" : "The vault names no database:")
+                              << vault;
+        TMessageService::ErrorBox(
+            TextUnableToConnect() + QStringLiteral("\n\n") +
+            FillFormat(Translate(missing ? otVaultMissing : otVaultWithoutDatabase), vault));
         EndStation();
         return;
     }
@@ -220,7 +232,9 @@ void TFormMain::FormShow()
     ShowCard(ciStart);
     setWindowTitle(BuildCaption());
     fCardStart->FocusLogin();
-    CheckVersion();
+    // Asked once the window is on the screen: a question asked while it is being shown would
+    // stand over a window that has not been drawn yet.
+    QMetaObject::invokeMethod(this, Guarded([this] { CheckVersion(); }), Qt::QueuedConnection);
 }
 
 void TFormMain::CheckVersion()
@@ -234,7 +248,14 @@ void TFormMain::CheckVersion()
         // A version that cannot be read offers no update.
         qCInfo(lcWorkflow) << "No published version:" << error.message();
     }
-    if (published > GetVersion() && TMessageService::Confirm(Translate(txtNewVersion)))
+    if (published <= GetVersion())
+        return;
+    // A version the updater refused for its signature is not offered again; a newer one is.
+    if (published <= fPollarisRegistry->RefusedVersion()) {
+        qCInfo(lcWorkflow) << "Version" << published << "was refused by the updater before";
+        return;
+    }
+    if (TMessageService::Confirm(Translate(txtNewVersion)))
         Update();
 }
 
@@ -312,7 +333,9 @@ void TFormMain::ComboBoxExLanguageSelect(int index)
 {
     SetInterfaceLanguage(index);
     RenderViewState().LanguageIndex = InterfaceLanguage();
+    UseQtTranslations(InterfaceLanguage());
     TranslateForm(this);
+    fCardExamProcess->TranslateAids();
     // The search result is the one text the form translation does not know about.
     if (fCardStart->HasSearchResult())
         fCardStart->SetSearchResult(Translate(txtExamNotFound));

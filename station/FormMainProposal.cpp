@@ -7,6 +7,7 @@
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
 #include "ExamListModel.h"
+#include "ExamRun.h"
 #include "ExamTree.h"
 #include "FormMain.h"
 #include "MessageService.h"
@@ -149,6 +150,9 @@ void TFormMain::ProceedWithState(QChar state)
         ShowWaitAccept();
         return;
     case u'f':
+        // Stored on the server, maybe just before this computer went down: nothing of it
+        // needs to stay here.
+        fExamRun->RemoveUploadedFiles();
         TMessageService::MessageBox(Translate(txtExamAlreadyEnded));
         card->FocusCode();
         return;
@@ -158,6 +162,12 @@ void TFormMain::ProceedWithState(QChar state)
         // start time stays in force.
         if (!ResumeSavedExam())
             ShowWaitAccept();
+        return;
+    case u't':
+        // The ticket's application exists under other initials: the same examinee typing them
+        // differently is told how to go on, and nobody else takes the application over.
+        TMessageService::MessageBox(Translate(otTicketHasOtherInitials));
+        card->FocusInitials();
         return;
     case u'x':
         throw EPollarisError(Translate(txtCouldNotConnect));

@@ -77,7 +77,8 @@ TFormWait::TFormWait(QWidget* parent) : QDialog(parent)
     cxProgressBar->setFixedHeight(BarHeight);
     cxProgressBar->setTextVisible(false);
     cxProgressBar->setStyleSheet(
-        QStringLiteral("QProgressBar { background: white; border: 1px solid black; }"
+        // A white ring inside the frame: the full bar still reads as a bar.
+        QStringLiteral("QProgressBar { background: white; border: 1px solid black; padding: 2px; }"
                        "QProgressBar::chunk { background: black; }"));
     cxProgressBar->setRange(0, BarSteps);
     cxProgressBar->setValue(0);

@@ -178,6 +178,9 @@ std::unique_ptr<QMessageBox> TMessageService::CreateBox(const TShownMessage& mes
             label->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
                                            Qt::LinksAccessibleByKeyboard);
             label->setFocusPolicy(Qt::StrongFocus);
+            // The box hands its links to the desktop's URL opener by default; these lead to a
+            // place in the station.
+            label->setOpenExternalLinks(false);
             TStationMessageBox* shown = box.get();
             QObject::connect(label, &QLabel::linkActivated, shown, [shown](const QString& link) {
                 shown->ChosenLink = link;

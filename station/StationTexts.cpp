@@ -35,6 +35,35 @@ QString Translate(TStationOwnText text)
          u"Girişinizin bir sonraki kontrolüne kalan saniye"},
         {u"Yes", u"Bəli", u"Да", u"Evet"},
         {u"No", u"Xeyr", u"Нет", u"Hayır"},
+        {u"The server settings file was not found: %s",
+         u"Server parametrləri faylı tapılmadı: %s", u"Файл настроек сервера не найден: %s",
+         u"Sunucu ayarları dosyası bulunamadı: %s"},
+        {u"The server settings file names no database: %s",
+         u"Server parametrləri faylında verilənlər bazasının adı yoxdur: %s",
+         u"В файле настроек сервера не указана база данных: %s",
+         u"Sunucu ayarları dosyasında veritabanı adı yok: %s"},
+        {u"This ticket is already in use under other initials! To go on with your exam, enter "
+         u"the initials you gave when you first applied with this ticket.",
+         u"Bu bilet artıq başqa inisiallarla istifadə olunur! İmtahanınızı davam etdirmək üçün bu "
+         u"biletlə ilk dəfə müraciət edərkən yazdığınız inisialları daxil edin.",
+         u"Этот билет уже используется с другими инициалами! Чтобы продолжить экзамен, введите "
+         u"инициалы, которые вы указали, когда впервые подали заявку с этим билетом.",
+         u"Bu bilet zaten başka kimlik bilgileriyle kullanılıyor! Sınavınıza devam etmek için bu "
+         u"biletle ilk başvurduğunuzda girdiğiniz kimlik bilgilerini girin."},
+        {u"Recorded and reported to the organizer: leaving this window, a display added or "
+         u"removed, a restart of the station, a change of the computer's clock, a virtual "
+         u"machine and a second Pollaris.",
+         u"Qeydə alınır və təşkilatçıya bildirilir: bu pəncərədən çıxmaq, ekranın qoşulması və "
+         u"ya ayrılması, stansiyanın yenidən başladılması, kompüter saatının dəyişdirilməsi, "
+         u"virtual maşın və ikinci Pollaris.",
+         u"Записывается и сообщается организатору: уход из этого окна, подключение или "
+         u"отключение экрана, перезапуск станции, изменение часов компьютера, виртуальная "
+         u"машина и второй запуск Pollaris.",
+         u"Kaydedilir ve organizatöre bildirilir: bu pencereden çıkmak, ekran eklenmesi veya "
+         u"çıkarılması, istasyonun yeniden başlatılması, bilgisayar saatinin değiştirilmesi, "
+         u"sanal makine ve ikinci bir Pollaris."},
+        {u"Pollaris is already running on this computer.", u"Pollaris bu kompüterdə artıq işləyir.",
+         u"Pollaris уже запущен на этом компьютере.", u"Pollaris bu bilgisayarda zaten çalışıyor."},
         {u"This application was made on another computer. Please ask the exam organizer to "
          u"decline it, then apply again.",
          u"Bu müraciət başqa kompüterdə edilib. Zəhmət olmasa, imtahan təşkilatçısından onu "

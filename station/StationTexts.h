@@ -82,6 +82,16 @@ enum TStationOwnText
     // The buttons of a confirmation.
     otYes,
     otNo,
+    // Under "Unable to connect to the server!" when the vault ("%s": its path) is missing or
+    // names no database.
+    otVaultMissing,
+    otVaultWithoutDatabase,
+    // A ticket whose application was made under other initials.
+    otTicketHasOtherInitials,
+    // On the exam card: what the station records and reports to the organizer.
+    otSignalsRecorded,
+    // A second Pollaris started while one runs.
+    otAlreadyRunning,
     // An earlier application of the examinee whose secret is on another computer.
     otApplicationElsewhere,
 };

@@ -7,6 +7,7 @@
 #include "FtpClient.h"
 #include "ProgramNames.h"
 #include "PublishedVersion.h"
+#include "QtTranslations.h"
 #include "QVCryptorEngine.h"
 #include "UpdateInstaller.h"
 #include "UpdateRegistry.h"
@@ -106,6 +107,7 @@ void TFormMain::FormCreate()
     ActivityIndicator = std::make_unique<TActivityIndicator>();
     fRegistry = std::make_unique<TTarvionUpdateRegistry>();
     fLanguageIndex = fRegistry->LanguageIndex();
+    UseQtTranslations(fLanguageIndex);
     setWindowTitle(Text(utWindowCaption));
     PanelInfo->setText(Text(utDownloading));
     ButtonAbort->setText(Text(utAbort));
@@ -241,6 +243,9 @@ void TFormMain::TimerTimer()
         QFile::remove(fInstallPath + StationBackupName);
     } catch (const std::exception& error) {
         qCWarning(lcUpdater) << "Version" << fPublishedVersion << "not installed:" << error.what();
+        // The station offers this version no more; a newer one is offered again.
+        if (dynamic_cast<const EUpdateRefused*>(&error))
+            fRegistry->SetRefusedVersion(fPublishedVersion);
         if (!RestoreBackup(fInstallPath))
             qCWarning(lcUpdater) << "No station executable in" << fInstallPath;
         ShowMessage(Text(utUpdateFailed));

@@ -63,10 +63,11 @@ void CheckUpdate(const QByteArray& executable, const QByteArray& signature,
     if (signature.isEmpty())
         throw EUpdateError(QStringLiteral("The version has no signature"));
     if (!VerifyVersion(executable, signature, publicKey))
-        throw EUpdateError(QStringLiteral("The version's signature does not match"));
+        throw EUpdateRefused(QStringLiteral("The version's signature does not match"));
     const std::optional<TFileVersion> record = FindFileVersion(executable);
     if (!record || VersionNumber(record->Major, record->Minor) != version)
-        throw EUpdateError(QStringLiteral("The signed executable is not version %1").arg(version));
+        throw EUpdateRefused(
+            QStringLiteral("The signed executable is not version %1").arg(version));
 }
 
 void InstallExecutable(const QString& installPath, const QByteArray& executable)

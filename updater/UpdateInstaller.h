@@ -16,6 +16,14 @@ public:
     using EPollarisError::EPollarisError;
 };
 
+// A version the organizer's key does not vouch for: its signature does not match, or the signed
+// executable carries another version. Trying it again would refuse it again.
+class EUpdateRefused : public EUpdateError
+{
+public:
+    using EUpdateError::EUpdateError;
+};
+
 // A station executable is a few megabytes. The download is inflated before its signature can
 // be checked, so a stream inflating beyond this (a small file that would inflate to gigabytes)
 // is refused before it takes the machine's memory.
@@ -28,6 +36,8 @@ std::unique_ptr<QBuffer> MakeDZStream(QIODevice& _M, qsizetype limit = UpdateInf
 
 // Accepts only the executable that the organizer signed and that carries the published
 // version's record, so that an older signed version cannot be passed off as a newer one.
+// Raises EUpdateRefused for a wrong signature or record, EUpdateError when there is no key or
+// no signature to check with (a signature that did not arrive may arrive next time).
 void CheckUpdate(const QByteArray& executable, const QByteArray& signature,
                  const QByteArray& publicKey, quint32 version);
 

@@ -39,6 +39,16 @@ void TTarvionUpdateRegistry::SetExecuteParam(const QString& value)
     WriteString(QStringLiteral("ExecuteParam"), value);
 }
 
+quint32 TTarvionUpdateRegistry::RefusedVersion() const
+{
+    return TPollarisRegistry().RefusedVersion();
+}
+
+void TTarvionUpdateRegistry::SetRefusedVersion(quint32 value)
+{
+    TPollarisRegistry().SetRefusedVersion(value);
+}
+
 qint32 TTarvionUpdateRegistry::LanguageIndex() const
 {
     // The same value, with the same reading, as the station's.

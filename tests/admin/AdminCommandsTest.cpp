@@ -170,11 +170,6 @@ TEST_F(AdminCommands, ARecordThatEndedEarlyIsNotScored)
     all.Answers.append({TestGUID(0x900), QStringLiteral("0")});
     exam->MakeCompactAnswers(all);
 
-    // The second entry's GUID begins with the byte 00 and is none of the exam's: the list reads
-    // as ending there.
-    TExamCompactAnswers zeroGuid = all;
-    zeroGuid.Answers[1].GUID = TestGUID(0x901, 0x00);
-    WriteFile("zero.qz", zeroGuid.SaveToStreamZip());
     // A whole record with too few entries for the exam.
     TExamCompactAnswers short_ = all;
     short_.Answers.removeLast();
@@ -190,8 +185,8 @@ TEST_F(AdminCommands, ARecordThatEndedEarlyIsNotScored)
     plain += QByteArray("\0\x06garbage\0", 10);
     WriteFile("garbage.qz", ZDeflate(plain));
 
-    ExpectFailure(Admin({"score", Path("exam.qz"), Path("zero.qz")}),
-                  "The answer record ended early", "score, GUID with byte 00");
+    ExpectFailure(Admin({"score", Path("exam.qz"), Path("garbage.qz")}),
+                  "The answer record ended early", "score, bytes behind the end");
     ExpectFailure(Admin({"answers", "dump", Path("garbage.qz")}), "The answer record ended early",
                   "answers dump, bytes behind the end");
     ExpectFailure(Admin({"score", Path("exam.qz"), Path("short.qz")}),
@@ -199,9 +194,9 @@ TEST_F(AdminCommands, ARecordThatEndedEarlyIsNotScored)
                   "score, short record");
 }
 
-// Questions whose GUID begins with the byte 00, at the start, in the middle and at the end of
-// the list: readers that know the exam read on and score as if nothing were special; the dump
-// reads on when the rest parses exactly and says so.
+// Entries whose GUID begins with the byte 00 (questions at the start, in the middle and at the
+// end of the list, or the exam-parameters entry, -1, which is no question): every reader reads
+// on, since the rest parses exactly, scores as if nothing were special and says so.
 class ZeroGuidRecords : public AdminCommands, public ::testing::WithParamInterface<std::vector<int>>
 {
 };
@@ -211,11 +206,16 @@ TEST_P(ZeroGuidRecords, AreReadWholeAndScoredRight)
     const auto exam = MakeScoreExam();
     std::vector<TExamDocument*> questions;
     exam->ForEachDocument([&](TExamDocument& doc) { questions.push_back(&doc); });
-    for (const int index : GetParam())
-        questions[size_t(index)]->SetGUID(TestGUID(0x700 + index, 0x00));
+    TGUID parameters = TestGUID(0x900);
+    for (const int index : GetParam()) {
+        if (index < 0)
+            parameters = TestGUID(0x900, 0x00);
+        else
+            questions[size_t(index)]->SetGUID(TestGUID(0x700 + index, 0x00));
+    }
     WriteFile("exam.qz", exam->SaveToStreamZip());
     TExamCompactAnswers answers;
-    answers.Answers.append({TestGUID(0x900), QStringLiteral("1")});
+    answers.Answers.append({parameters, QStringLiteral("1")});
     const QString given[] = {QStringLiteral("  C  "), QStringLiteral(" B   "),
                              QStringLiteral("     "), QStringLiteral("  C  ")};
     for (size_t i = 0; i < questions.size(); ++i)
@@ -228,6 +228,10 @@ TEST_P(ZeroGuidRecords, AreReadWholeAndScoredRight)
     EXPECT_EQ(result["CorrectCount"], QJsonValue(2));
     EXPECT_EQ(result["InCorrectCount"], QJsonValue(1));
     EXPECT_EQ(result["Score"], QJsonValue(3.75));
+    EXPECT_TRUE(score.Err.contains("read on past")) << score.Err.toStdString();
+    const TRun exported =
+        Admin({"export", Path("exam.qz"), Path("answers.qz"), "--json", Path("r.json")});
+    EXPECT_EQ(exported.Status, 0) << exported.Err.toStdString();
 
     const TRun dump = Admin({"answers", "dump", Path("answers.qz")});
     ASSERT_EQ(dump.Status, 0) << dump.Err.toStdString();
@@ -237,7 +241,8 @@ TEST_P(ZeroGuidRecords, AreReadWholeAndScoredRight)
 
 INSTANTIATE_TEST_SUITE_P(Positions, ZeroGuidRecords,
                          ::testing::Values(std::vector<int>{0}, std::vector<int>{1, 2},
-                                           std::vector<int>{3}, std::vector<int>{0, 3}));
+                                           std::vector<int>{3}, std::vector<int>{0, 3},
+                                           std::vector<int>{-1}, std::vector<int>{-1, 2}));
 
 TEST_F(AdminCommands, ExportWritesTheStationsResultFiles)
 {

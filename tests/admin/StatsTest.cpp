@@ -1,6 +1,8 @@
 // The item analysis and its pictures on exams made in code, where every figure can be worked
 // out by hand.
 
+#include "AdminFixtures.h"
+#include "CompactAnswers.h"
 #include "ItemAnalysis.h"
 #include "ScoreHistogram.h"
 #include "StatsReport.h"
@@ -18,10 +20,11 @@ std::unique_ptr<TExamTreeBase> TwoVariantExam(int count, double points = 1)
 {
     ExaminerMode = false;
     auto exam = std::make_unique<TExamTreeBase>(false);
-    auto& subject = exam->AddNew<TExamContainer>(false);
+    auto& subject = exam->AddNew<TExamContainer>(true);
     subject.SetName("Subject");
     for (int i = 0; i < count; ++i) {
         auto& doc = subject.AddNew<TExamDocument>(false);
+        doc.SetGUID(TestGUID(i + 1));
         doc.SetName(QString::number(i + 1));
         doc.SetQuestionType(qtChoice);
         doc.SetAnswerType(atAlphabet);
@@ -29,23 +32,27 @@ std::unique_ptr<TExamTreeBase> TwoVariantExam(int count, double points = 1)
         doc.SetNumerator(points);
         doc.SetAnswer("A ");
     }
-    exam->MakeAnswerable();
     return exam;
 }
 
-// Adds one examinee per string of answers: 'A' right, 'B' wrong, ' ' unanswered per question.
+// Scores one answer record per string of answers, as `stats` does: 'A' right, 'B' wrong, ' '
+// unanswered per question.
 TExamStats Analyse(TExamTreeBase& exam, const QStringList& examinees)
 {
+    TResultScorer scorer(exam.SaveToStreamZip());
     TItemAnalysis analysis;
     for (const QString& answers : examinees) {
+        TExamCompactAnswers record;
+        record.Answers.append({TestGUID(1000), QStringLiteral("#")});
         int i = 0;
         exam.ForEachDocument([&](TExamDocument& doc) {
             const QChar mark = answers.at(i++);
-            doc.SetExaminerAnswerStored(mark == u'A'   ? QStringLiteral("A ")
-                                        : mark == u'B' ? QStringLiteral(" B")
-                                                       : QStringLiteral("  "));
+            record.Answers.append({doc.GUID(), mark == u'A'   ? QStringLiteral("A ")
+                                               : mark == u'B' ? QStringLiteral(" B")
+                                                              : QStringLiteral("  ")});
         });
-        analysis.Add(exam);
+        scorer.Install(record.SaveToStreamZip());
+        analysis.Add(scorer);
     }
     return analysis.Result();
 }

@@ -1,10 +1,12 @@
 #include "PageSelectorPrompt.h"
 #include "PollarisError.h"
+#include "QtTranslations.h"
 #include "ReportTexts.h"
 #include "ResultTranslate.h"
 #include "TranslateTable.h"
 #include "UpdaterTexts.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -110,4 +112,30 @@ TEST(SecondaryTables, LanguagesOutsideTheFourFallBackAsDocumented)
     EXPECT_EQ(PageSelectorPrompt(5), u"Select to view"_s);
     EXPECT_EQ(UpdaterText(utWindowCaption, LanguageRussian), u"Обновление {Pollaris}"_s);
     EXPECT_EQ(UpdaterText(utAbort, 4), u"Abort"_s);
+}
+
+// Qt's own texts follow the interface language where Debian ships Qt's translation, and go back
+// to English; a language without one keeps them English and says so.
+TEST(QtTranslationsTest, QtsOwnTextsFollowTheLanguage)
+{
+    int argc = 1;
+    char name[] = "config_texts_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    const auto cancel = [] {
+        return QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString();
+    };
+    struct TCase
+    {
+        qint32 Language;
+        bool Loaded;
+        const char* Cancel;
+    };
+    for (const TCase& c : {TCase{LanguageRussian, true, "Отмена"},
+                           TCase{LanguageTurkish, true, "İptal"},
+                           TCase{LanguageEnglish, true, "Cancel"},
+                           TCase{LanguageAzerbaijani, false, "Cancel"}}) {
+        EXPECT_EQ(UseQtTranslations(c.Language), c.Loaded) << c.Language;
+        EXPECT_EQ(cancel(), c.Cancel) << c.Language;
+    }
 }

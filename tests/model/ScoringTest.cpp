@@ -3,6 +3,8 @@
 #include "ExamTree.h"
 #include "TreeFixtures.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 #include <set>
 
@@ -247,6 +249,50 @@ TEST(Mixing, RootNumbersInBothModes)
     tree.SetSubjectInternalNumbering(false);
     EXPECT_EQ(NamesOf(second).mid(0, 2), QStringList({"4", "5"}));
     EXPECT_EQ(static_cast<TExamContainer&>(second.Node(2)).Node(0).Name(), "6");
+}
+
+TEST(Mixing, ArrangedAsAnsweredFollowsTheShuffledStation)
+{
+    // The organizer's copy of a project is arranged as one station shuffled it: the same
+    // order, so the same numbers, whatever the shuffle drew.
+    for (quint32 seed = 0; seed < 10; ++seed) {
+        TExamTreeBase station;
+        for (const char* subject : {"S1", "S2"}) {
+            auto& s = station.AddNew<TExamContainer>();
+            s.SetName(subject);
+            s.SetDoMix(true);
+            for (int i = 0; i < 5; ++i)
+                s.AddNew<TExamDocument>().SetName(QStringLiteral("%1-q%2").arg(subject).arg(i));
+            Doc(s, 2).SetMoveable(false);
+            s.AddNew<TExamContainer>().AddNew<TExamDocument>().SetName("nested");
+        }
+        const QByteArray published = TreeBytes(station);
+        TExamRandom::SetSeed(seed);
+        for (const auto& node : station.Nodes())
+            static_cast<TExamContainer&>(*node).MakeMixer();
+        TExamCompactAnswers record;
+        record.Answers.append({TGUID::NewGUID(), "#"});
+        station.MakeCompactAnswers(record);
+
+        TExamTreeBase organizer;
+        QBuffer buffer;
+        buffer.setData(published);
+        buffer.open(QIODevice::ReadOnly);
+        organizer.ReadFromStream(buffer);
+        organizer.ArrangeAsAnswered(record);
+        EXPECT_EQ(TreeBytes(organizer), TreeBytes(station)) << "seed " << seed;
+    }
+
+    // A question without a record keeps its place; the others take the record's order.
+    TExamTreeBase tree;
+    auto& subject = tree.AddNew<TExamContainer>();
+    for (const char* name : {"A", "B", "C", "D"})
+        subject.AddNew<TExamDocument>().SetName(name);
+    TExamCompactAnswers partial;
+    for (const int i : {3, 0, 2})
+        partial.Answers.append({subject.Node(i).GUID(), " "});
+    subject.ArrangeAsAnswered(partial);
+    EXPECT_EQ(NamesOf(subject), QStringList({"D", "B", "A", "C"}));
 }
 
 TEST(Answering, AnswerableAndCompactAnswersRoundTrip)

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -580,9 +581,24 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     TExamCompactAnswers answers;
     answers.Answers.append({TGUID::NewGUID(), "#"});
     tree.MakeCompactAnswers(answers);
+    // What the station noticed on the way is shown beside the row and in the results.
+    station.StoreExaminerSignals(applications[1], secrets[1],
+                                 R"({"focusLost":2,"focusLostSeconds":9,"resumes":1})");
     ASSERT_TRUE(station.FinishApplication(applications[1], secrets[1], answers.SaveToStreamZip()));
     desk.Refresh();
     ASSERT_TRUE(desk.Shown()[1].Finished());
+    const auto* table = desk.findChild<QTableWidget*>("DeskTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->item(1, table->columnCount() - 1)->text(), "focus lost 2x, 9 s; restarted 1x");
+    EXPECT_EQ(table->item(0, table->columnCount() - 1)->text(), "-");
+    if (qEnvironmentVariableIsSet("POLLARIS_SCREENSHOT_DIR")) {
+        desk.resize(1180, 260);
+        desk.SelectIds({});
+        desk.grab().save(qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR") +
+                         "/exam-mode-desk-signals.png");
+    }
+    EXPECT_TRUE(Ok({"results", "--vault", fVault, exam})
+                    .contains("signals: focus lost 2x, 9 s, restarted 1x"));
     QList<qint64> opened;
     desk.OpenResult = [&](const TApplication& application) { opened << application.ID; };
     desk.SelectIds({applications[0], applications[1]});
@@ -639,10 +655,11 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     QList<TGUID> guids;
     tree.ForEachDocument([&](TExamDocument& doc) { guids << doc.GUID(); });
     ASSERT_EQ(guids.size(), 3);
-    const auto record = [&](const QStringList& answers) {
+    // A station that shuffled the two river questions lists them the other way round.
+    const auto record = [&](const QStringList& answers, bool shuffled = false) {
         TExamCompactAnswers compact;
         compact.Answers.append({TGUID::NewGUID(), "#"});
-        for (int i = 0; i < 3; ++i)
+        for (const int i : shuffled ? QList<int>{0, 2, 1} : QList<int>{0, 1, 2})
             compact.Answers.append({guids[i], answers[i]});
         return compact.SaveToStreamZip();
     };
@@ -671,7 +688,7 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     // Scores 3, 2, 1 and 0; the last leaves the second question unanswered.
     add("Əliyev Ə.", 30, record({"A  ", "A  ", "A "}));
     add("Иванов И., \"Ваня\"", 30, record({"A  ", "A  ", " B"}));
-    add("Çelik Ş.", 50, record({"A  ", " B ", " B"}));
+    add("Çelik Ş.", 50, record({"A  ", " B ", " B"}, true));
     add("=HYPERLINK(\"x\")", 30, record({" B ", "   ", " B"}));
     add("Damaged", 30, QByteArray("not a zlib stream"));
     add("Annulled", 30, record({"A  ", "A  ", "A "}), true);

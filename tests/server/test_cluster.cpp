@@ -128,7 +128,7 @@ TEST_F(ClusterTest, OneTicketOneApplicationAcrossNodes)
         EXPECT_EQ(checker.Value(applications).toInt(), 1)
             << code.toStdString() << ": " << seen.toStdString();
         for (const QString& state : states)
-            EXPECT_TRUE(state == "a" || state == "d" || state == "x") << seen.toStdString();
+            EXPECT_TRUE(state == "a" || state == "t" || state == "x") << seen.toStdString();
     }
 }
 

@@ -247,10 +247,10 @@ TEST_F(DataModuleTest, TicketApplicationStates)
     EXPECT_FALSE(taken);
     EXPECT_TRUE(fModule->PollApplication(seid, other).isNull());
     EXPECT_EQ(fModule->PollApplication(seid, Secret(seid)), u'a');
-    // Someone else with the same ticket is refused; so is an unknown ticket.
+    // Other initials with the same ticket are refused as such; so is an unknown ticket.
     EXPECT_EQ(fModule->InsertStudentAndExaminer("Someone Else", "", fSeed.Ticket, fSeed.Client,
                                                 fSeed.Exam, other, sid2, seid2, taken),
-              u'd');
+              u't');
     EXPECT_EQ(fModule->InsertStudentAndExaminer("X", "", "NOTICKET", fSeed.Client, fSeed.Exam,
                                                 other, sid2, seid2, taken),
               u'n');

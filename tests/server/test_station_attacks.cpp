@@ -329,6 +329,50 @@ TEST_F(StationAttackTest, StationRoadStillWorks)
               1);
 }
 
+TEST_F(StationAttackTest, SignalsAreTakenOnlyAsAnObjectForARunningExam)
+{
+    const auto signalsOf = [this](qint64 examiner) {
+        return fDeployment->Value("select Signals from QZ_Examiners where ID = ?", {examiner})
+            .toString();
+    };
+    const QByteArray first = R"({"focusLost":2,"focusLostSeconds":9})";
+    fStation->StoreExaminerSignals(fRunning.Examiner, fRunning.Secret, first);
+    EXPECT_EQ(signalsOf(fRunning.Examiner), QString::fromUtf8(first));
+    // Replaced as a whole by the next report.
+    const QByteArray second = R"({"focusLost":3,"focusLostSeconds":12,"resumes":1})";
+    fStation->StoreExaminerSignals(fRunning.Examiner, fRunning.Secret, second);
+    EXPECT_EQ(signalsOf(fRunning.Examiner), QString::fromUtf8(second));
+
+    // What is not a JSON object, or too long, is refused and changes nothing.
+    const QByteArray tooLong = "{\"virtualMachine\":\"" + QByteArray(2100, 'x') + "\"}";
+    for (const QByteArray& bad :
+         {QByteArray("not json"), QByteArray("[1,2]"), QByteArray("7"), tooLong})
+        EXPECT_THROW(fStation->StoreExaminerSignals(fRunning.Examiner, fRunning.Secret, bad),
+                     EDatabaseError)
+            << bad.left(20).constData();
+    EXPECT_EQ(signalsOf(fRunning.Examiner), QString::fromUtf8(second));
+
+    // A finished row keeps what it had, a waiting one gets none; the column itself is not the
+    // station's to write.
+    const QString before = Snapshot();
+    fStation->StoreExaminerSignals(fFinished.Examiner, fFinished.Secret, first);
+    fStation->StoreExaminerSignals(fWaiting.Examiner, fWaiting.Secret, first);
+    EXPECT_TRUE(signalsOf(fFinished.Examiner).isEmpty());
+    EXPECT_TRUE(signalsOf(fWaiting.Examiner).isEmpty());
+    // Nor can another application's signals be written without its secret.
+    fStation->StoreExaminerSignals(fRunning.Examiner, fWaiting.Secret, first);
+    fStation->StoreExaminerSignals(fRunning.Examiner, QString(), first);
+    EXPECT_EQ(signalsOf(fRunning.Examiner), QString::fromUtf8(second));
+    TRawConnection attacker(fDeployment->StationSettings());
+    ASSERT_TRUE(attacker.Open()) << attacker.Error().toStdString();
+    EXPECT_NE(attacker.Run(
+                  QString("update QZ_Examiners set Signals = '{}' where ID = %1")
+                      .arg(fFinished.Examiner)),
+              QString());
+    EXPECT_TRUE(signalsOf(fFinished.Examiner).isEmpty());
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(StationAttackTest, StationsCannotLockTheOrganizerOut)
 {
     // Connections: the stations together get a few, the organizer still logs in.

@@ -87,34 +87,85 @@ TEST_F(AnswerJournalTest, FlagsRoundTripAndTheFirstLayoutStillReads)
     EXPECT_EQ(read, flags);
     EXPECT_EQ(Answers(*resumed), Answers(fExam));
 
-    // A journal written before there were flags: the same entries without the mark byte.
+    // Journals of the earlier layouts: without the signals ("PJN2"), and also without the mark
+    // byte ("PJN1"). The first keeps the flags, the second has none.
     QFile file(journal.FileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray current = file.readAll();
     file.close();
-    ASSERT_TRUE(current.startsWith("PJN2"));
-    QByteArray payload;
-    for (qsizetype p = 8; p < current.size() - 4;) {
-        const quint32 units = qFromLittleEndian<quint32>(current.constData() + p + 16);
-        const qsizetype entry = 16 + 4 + qsizetype(units) * 2 + 4;
-        payload.append(current.mid(p, entry));
-        p += entry + 1;
+    ASSERT_TRUE(current.startsWith("PJN3"));
+    const qsizetype questions = 12 + qFromLittleEndian<quint32>(current.constData() + 8);
+    for (const bool withMarks : {true, false}) {
+        QByteArray payload;
+        for (qsizetype p = questions; p < current.size() - 4;) {
+            const quint32 units = qFromLittleEndian<quint32>(current.constData() + p + 16);
+            const qsizetype entry = 16 + 4 + qsizetype(units) * 2 + 4;
+            payload.append(current.mid(p, entry + (withMarks ? 1 : 0)));
+            p += entry + 1;
+        }
+        QByteArray old(withMarks ? "PJN2" : "PJN1");
+        char word[4];
+        qToLittleEndian(quint32(payload.size()), word);
+        old.append(word, 4).append(payload);
+        qToLittleEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(payload.constData()),
+                                      uInt(payload.size()))),
+                        word);
+        old.append(word, 4);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        auto fromOld = Blank();
+        TIntegritySignals signals_;
+        signals_.FocusLost = 7;
+        ASSERT_TRUE(journal.Apply(*fromOld, &read, &signals_)) << journal.Error().toStdString();
+        EXPECT_EQ(read, withMarks ? flags : TAnswerJournal::TFlags());
+        EXPECT_EQ(Answers(*fromOld), Answers(fExam));
+        EXPECT_TRUE(signals_.IsEmpty()) << "an older journal has no signals";
     }
-    QByteArray old("PJN1");
-    char word[4];
-    qToLittleEndian(quint32(payload.size()), word);
-    old.append(word, 4).append(payload);
-    qToLittleEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(payload.constData()),
-                                  uInt(payload.size()))),
-                    word);
-    old.append(word, 4);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(old);
-    file.close();
-    auto fromOld = Blank();
-    ASSERT_TRUE(journal.Apply(*fromOld, &read)) << journal.Error().toStdString();
-    EXPECT_TRUE(read.isEmpty());
-    EXPECT_EQ(Answers(*fromOld), Answers(fExam));
+}
+
+TEST_F(AnswerJournalTest, SignalsRoundTripAndDamagedSignalsAreRefused)
+{
+    TAnswerJournal journal(fDir.filePath("1.poljournal"));
+    fDocs[0]->SetAnswer("A    ");
+    TIntegritySignals written;
+    written.FocusLost = 2;
+    written.FocusLostSeconds = 31;
+    written.DisplayChanges = 1;
+    written.Resumes = 3;
+    written.ClockJumps = 1;
+    written.OtherStarts = 4;
+    written.VirtualMachine = QStringLiteral("QEMU Standard PC (Q35 + ICH9, 2009)");
+    written.ExamModeOff = true;
+    ASSERT_TRUE(journal.Write(fExam, {}, written));
+    auto resumed = Blank();
+    TIntegritySignals read;
+    ASSERT_TRUE(journal.Apply(*resumed, nullptr, &read)) << journal.Error().toStdString();
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(Answers(*resumed), Answers(fExam));
+
+    // A signals block that is not a JSON object refuses the journal.
+    for (const QByteArray& block : {QByteArray("[1,2]"), QByteArray("{\"focusLost\":")}) {
+        QByteArray payload;
+        char word[4];
+        qToLittleEndian(quint32(block.size()), word);
+        payload.append(word, 4).append(block);
+        QByteArray bytes("PJN3");
+        qToLittleEndian(quint32(payload.size()), word);
+        bytes.append(word, 4).append(payload);
+        qToLittleEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(payload.constData()),
+                                      uInt(payload.size()))),
+                        word);
+        bytes.append(word, 4);
+        QFile file(journal.FileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        TIntegritySignals untouched;
+        untouched.Resumes = 9;
+        EXPECT_FALSE(journal.Apply(*Blank(), nullptr, &untouched)) << block.constData();
+        EXPECT_EQ(untouched.Resumes, 9);
+    }
 }
 
 TEST_F(AnswerJournalTest, DamagedJournalIsRefusedWhole)

@@ -4,11 +4,14 @@
 // rules.
 #include "ExamRun.h"
 #include "AnswerJournal.h"
+#include "ClickLink.h"
 #include "CompactAnswers.h"
+#include "DateTimeText.h"
 #include "ExamCards.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
 #include "FormGetExamProperties.h"
+#include "OutputDialogs.h"
 #include "PageItems.h"
 #include "ProjectHash.h"
 #include "RenderViewState.h"
@@ -36,6 +39,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -122,8 +126,87 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     if (const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(form->grab().save(QDir(folder).filePath("station-card-result.png")));
     }
+    // The scroll bar's handle stands out from its groove, so that the sheet is seen to scroll.
+    QScrollBar* bar = form->findChild<QScrollArea*>("ScrollBoxResult")->verticalScrollBar();
+    ASSERT_FALSE(bar->isHidden());
+    ASSERT_GT(bar->maximum(), 0);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const auto part = [&](QStyle::SubControl control) {
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar).center();
+    };
+    const QImage track = bar->grab().toImage();
+    const int handle = track.pixelColor(part(QStyle::SC_ScrollBarSlider)).lightness();
+    const int groove = track.pixelColor(part(QStyle::SC_ScrollBarAddPage)).lightness();
+    EXPECT_GE(std::abs(handle - groove), 60) << handle << " on " << groove;
     EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
     EXPECT_EQ(TakeMessages().size(), 1u); // text 38, answered Yes
+}
+
+// What the examinee takes home and what the organizer makes of the stored record are one
+// file: the project's exam name, the questions numbered as shuffled on the station, the start
+// and the finish in the station's own time zone (the test runs in several zones). Nothing of
+// the uploaded exam stays on the station's disk.
+TEST_F(ExamRunTest, StationExportEqualsTheOrganizersExportOfTheRecord)
+{
+    for (const auto& subject : fProject->Nodes())
+        static_cast<TExamContainer&>(*subject).SetDoMix(true);
+    Publish(*fProject);
+    auto form = CreateForm();
+    ApplyAndDownload(*form);
+    ToFirstQuestion(*form);
+    EXPECT_EQ(Text(*form, "LabelExam"), "Exam: Mathematics");
+    ClickVariant(*form, 3);
+    Click(*form, "ButtonNext");
+    ClickVariant(*form, 1);
+    const qint64 examiner = form->Session().SEID;
+    fNow = fNow.addSecs(25 * 60 + 7);
+    Finish(*form, {1, 0});
+    ASSERT_EQ(Card(*form), ciFinish);
+    const TResultHeader& header = form->ExamTree()->ResultHeader();
+    EXPECT_EQ(DateTimeText(header.StartDateTime), DateTimeText(fNow.addSecs(-(25 * 60 + 7))));
+    EXPECT_EQ(DateTimeText(header.FinishDateTime), DateTimeText(fNow));
+    for (const QString& file : {form->ExamRun()->ResumeFile(), form->ExamRun()->JournalFile(),
+                                form->ExamRun()->PendingUploadFile()})
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+
+    const QString stationJson = fDataDir.filePath("station.json");
+    OutputDialogs().SaveFileName = [&](QWidget*, const QString&, const QString&) {
+        return stationJson;
+    };
+    form->CardFinish()->Actions()[4]->trigger(); // JSON
+    ResetOutputDialogs();
+
+    QFile project(fDataDir.filePath("project.qz"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(fProject->SaveToStreamZip());
+    project.close();
+    QFile answers(fDataDir.filePath("answers.bin"));
+    ASSERT_TRUE(answers.open(QIODevice::WriteOnly));
+    answers.write(fDeployment->Value("select Answers from QZ_Examiners where ID = ?", {examiner})
+                      .toByteArray());
+    answers.close();
+    const QString adminJson = fDataDir.filePath("admin.json");
+    QProcess admin;
+    admin.start(POLLARIS_ADMIN, {"export", project.fileName(), answers.fileName(), "--json",
+                                 adminJson, "--organizer", Login, "--examinee", Initials, "--start",
+                                 DateTimeText(header.StartDateTime), "--finish",
+                                 DateTimeText(header.FinishDateTime)});
+    ASSERT_TRUE(admin.waitForFinished(30000));
+    ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
+    QFile station(stationJson);
+    QFile organizer(adminJson);
+    ASSERT_TRUE(station.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(organizer.open(QIODevice::ReadOnly));
+    const QByteArray stationBytes = station.readAll();
+    EXPECT_EQ(stationBytes.toStdString(), organizer.readAll().toStdString());
+    EXPECT_TRUE(stationBytes.contains("\"Name\":\"Mathematics\"")) << stationBytes.toStdString();
 }
 
 TEST_F(ExamRunTest, ProjectSwappedOnTheFileStoreIsNotLoaded)
@@ -165,11 +248,18 @@ protected:
         ToFirstQuestion(*form);
         ClickVariant(*form, 2);
         fExaminer = form->Session().SEID;
-        fStart = fNow;
         if (closeWindow)
             form->close();
         form.reset();
         TakeMessages();
+    }
+
+    // The run started this many seconds ago by the server's clock, which the station counts by.
+    void StartedAgo(qint64 seconds)
+    {
+        fDeployment->Exec("update QZ_Examiners set StartDateTime = now(3) - interval ? second "
+                          "where ID = ?",
+                          {seconds, fExaminer});
     }
 
     // A new station, the same application again: state "p" resumes the exam.
@@ -190,7 +280,6 @@ protected:
     }
 
     qint64 fExaminer = 0;
-    QDateTime fStart;
 };
 
 } // namespace
@@ -200,12 +289,14 @@ TEST_F(ExamResumeTest, ResumesWithTheAnswersAndTheStoredStart)
     for (const bool closeWindow : {true, false}) {
         SCOPED_TRACE(closeWindow ? "window closed" : "station gone without closing");
         LeaveMidExam(closeWindow);
-        fNow = fStart.addSecs(10 * 60);
+        StartedAgo(10 * 60);
         auto form = Reapply();
         ASSERT_EQ(Card(*form), ciExamProcess);
         EXPECT_EQ(form->Session().SEID, fExaminer);
         EXPECT_EQ(State(fExaminer), "p");
-        EXPECT_EQ(Text(*form, "LabelRemainingTime"), "Remaining time: 01:20:00");
+        // 80 minutes left, less the seconds the restart took on a busy machine.
+        EXPECT_LE(form->ExamRun()->RemaindedTime(), 80 * 60);
+        EXPECT_GE(form->ExamRun()->RemaindedTime(), 80 * 60 - 5);
         EXPECT_EQ(Answers(*form), QStringList({" B   ", "     ", "     ", "     ", "     "}));
         EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 1");
         // Answers go on after the resume.
@@ -236,13 +327,13 @@ TEST_F(ExamResumeTest, StoredStartDecidesTheRemainingTime)
         {"started 40 minutes ago", 40 * 60, "The exam you chose has already ended for you!", false,
          true},
         {"starts in 5 minutes", -5 * 60, "The exam has not started yet!", true, false},
-        {"two seconds left", 30 * 60 - 2, nullptr, false, true},
+        {"a few seconds left", 30 * 60 - 5, nullptr, false, true},
     };
     fDeployment->Exec("update QZ_Exams set Duration = 1800 where ID = ?", {fExam});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         LeaveMidExam(true);
-        fNow = fStart.addSecs(c.SecondsSinceStart);
+        StartedAgo(c.SecondsSinceStart);
         auto form = Reapply();
         const auto messages = TakeMessages();
         if (c.Message) {
@@ -250,8 +341,10 @@ TEST_F(ExamResumeTest, StoredStartDecidesTheRemainingTime)
             EXPECT_EQ(messages[0].Text, c.Message);
         } else {
             EXPECT_TRUE(messages.empty());
-            EXPECT_EQ(Text(*form, "LabelRemainingTime"), "Remaining time: 00:00:02");
-            Tick(*form, 2); // the time runs out
+            const qint32 left = form->ExamRun()->RemaindedTime();
+            EXPECT_GT(left, 0);
+            EXPECT_LE(left, 5);
+            Tick(*form, left); // the time runs out
         }
         EXPECT_EQ(form->Ended(), c.Ended);
         if (c.Finishes) {
@@ -319,6 +412,30 @@ TEST_F(ExamResumeTest, FailedUploadIsKeptAndOfferedAgain)
         fDeployment->Exec("delete from QZ_Examiners");
         TakeMessages();
     }
+}
+
+TEST_F(ExamResumeTest, FilesOfAnUploadStoredJustBeforeAKillAreRemovedAtTheNextApplication)
+{
+    LeaveMidExam(false);
+    // The upload reached the server, then the station went down before it tidied up.
+    fDeployment->Exec("update QZ_Examiners set State = 'f' where ID = ?", {fExaminer});
+    QDir data(fDataDir.path());
+    const QString own = QString::number(fExaminer);
+    const QString other = QString::number(fExaminer + 1000);
+    for (const QString& name : {own + ".polupload", other + ".polsave", other + ".poljournal"}) {
+        QFile file(data.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    ASSERT_TRUE(data.exists(own + ".polsave"));
+    ASSERT_TRUE(data.exists(own + ".poljournal"));
+    auto form = Reapply();
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "The exam you chose has already ended for you!");
+    QStringList left = data.entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, QStringList({other + ".poljournal", other + ".polsave"}));
 }
 
 TEST_F(ExamRunTest, FailedDownloadLoadsNothingAndEndsTheStation)
@@ -571,7 +688,7 @@ TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
     const QString one = "1 minute left!";
     fDeployment->Exec("update QZ_Exams set Duration = 1800 where ID = ?", {fExam});
     LeaveMidExam(true);
-    fNow = fStart.addSecs(30 * 60 - 302);
+    StartedAgo(30 * 60 - 310);
     auto form = Reapply();
     TCardExamProcess& card = ExamCard(*form);
     // remaining seconds → warning level and the notice on the screen
@@ -611,7 +728,7 @@ TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
     form.reset();
 
     // Resumed in the last minute: the last warning at once.
-    fNow = fStart.addSecs(30 * 60 - 45);
+    StartedAgo(30 * 60 - 45);
     auto resumed = Reapply();
     EXPECT_EQ(ExamCard(*resumed).TimeWarning(), 2);
     EXPECT_EQ(ExamCard(*resumed).Notice(), one);
@@ -633,11 +750,10 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
         SendKey(tree, Qt::Key_F); // question 3 flagged and unflagged
         EXPECT_EQ(form->ExamRun()->Flags().size(), 2);
         fExaminer = form->Session().SEID;
-        fStart = fNow;
         form.reset(); // gone without closing: only the journal knows
         TakeMessages();
     }
-    fNow = fStart.addSecs(60);
+    StartedAgo(60);
     auto form = Reapply();
     ASSERT_EQ(Card(*form), ciExamProcess);
     QTreeWidget& tree = Tree(*form);
@@ -652,12 +768,12 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
     auto messages = TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
     const QString text = messages[0].Text;
-    EXPECT_TRUE(
-        text.contains("Unanswered questions (4): <a href=\"q:1\">2</a>, "
-                      "<a href=\"q:2\">3</a>, <a href=\"q:3\">1</a>, <a href=\"q:4\">2</a>"))
+    EXPECT_TRUE(text.contains("Unanswered questions (4): <a href=\"q:1\">Algebra 2</a>, "
+                              "<a href=\"q:2\">Algebra 3</a>, <a href=\"q:3\">Geometry 1</a>, "
+                              "<a href=\"q:4\">Geometry 2</a>"))
         << text.toStdString();
-    EXPECT_TRUE(
-        text.contains("Flagged for review (2): <a href=\"q:0\">1</a>, <a href=\"q:1\">2</a>"))
+    EXPECT_TRUE(text.contains("Flagged for review (2): <a href=\"q:0\">Algebra 1</a>, "
+                              "<a href=\"q:1\">Algebra 2</a>"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("finish the exam early?"));
     EXPECT_EQ(form->TaskManager()->TaskKind(), tkExamProcess);
@@ -688,7 +804,7 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
             painter.end();
             KeepScreenshot(image, "station-flags-finish-summary");
         }
-        emit box->findChild<QLabel*>("qt_msgbox_label")->linkActivated("q:1");
+        EXPECT_TRUE(ClickLink(*box->findChild<QLabel*>("qt_msgbox_label"), "q:1"));
     });
     timer->start();
     Click(*form, "ButtonFinishExam");
@@ -880,9 +996,10 @@ TEST_F(ExamRunTest, KeyboardOnlyFromTheStartCardToTheResult)
         auto* dialog = qobject_cast<TFormGetExamProperties*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        if (!QApplication::focusWidget()) {
-            // On a busy machine the dialog can show before it is made active: it is asked
-            // again, and after ten seconds the test fails instead of waiting for ever.
+        if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != dialog) {
+            // On a busy machine the dialog can show before it is made active (the focus still
+            // in the main window, or nowhere): it is asked again, and after ten seconds the
+            // test fails instead of waiting for ever.
             if (++waited % 100 == 0)
                 dialog->activateWindow();
             if (waited < 2000)

@@ -1,6 +1,7 @@
 // The station's message boxes as a person meets them, shown for real over a window: in the
 // middle of it, in the readable font, framed, with the buttons in the interface language, and
 // answered from the keyboard.
+#include "ClickLink.h"
 #include "MessageService.h"
 #include "StationTexts.h"
 #include "TestApplication.h"
@@ -164,9 +165,12 @@ TEST_F(MessageBoxTest, QuestionWithLinksDefaultsToGoingBack)
         },
         {},
         [](QMessageBox& box) {
-            emit box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->linkActivated("q:2");
-            return QString();
+            // A real click: the box would hand the link to the desktop unless it is told not to.
+            const bool clicked =
+                ClickLink(*box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), "q:2");
+            return clicked ? QString() : QStringLiteral("no link q:2 in the box");
         });
+    EXPECT_TRUE(seen.isEmpty()) << seen.toStdString();
     EXPECT_FALSE(answer);
     EXPECT_EQ(chosen, QStringLiteral("q:2"));
 }

@@ -43,14 +43,14 @@ protected:
         return total;
     }
 
-    // An earlier application of the first ticket, in the given state; made on this computer,
-    // which keeps its secret, unless elsewhere.
+    // An earlier application of the first ticket (or of another one), in the given state; made
+    // on this computer, which keeps its secret, unless elsewhere.
     void StoreApplication(const QString& state, const QString& initials = Initials,
-                          bool elsewhere = false)
+                          const QString& ticket = QString(), bool elsewhere = false)
     {
         const qint64 student = fDeployment->Insert(
             "insert into QZ_Students (GID, Identity, Initials) values (0, ?, ?)",
-            {fTicket, initials});
+            {ticket.isEmpty() ? fTicket : ticket, initials});
         const QString secret = ApplicationSecret::New();
         const qint64 examiner = fDeployment->Insert(
             "insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, Accepted, SecretHash) "
@@ -152,23 +152,29 @@ TEST_F(ProposalTest, StateCodesLeadWhereTheyShould)
     struct TCase
     {
         const char* Name;
-        // An earlier application of the same ticket: its state and initials, if any.
+        // An earlier application of the same ticket (or of the second ticket): its state and
+        // initials, if any.
         const char* StoredState;
         const char* StoredInitials;
+        bool SecondTicket;
         int Card;
         const char* Message; // nullptr: none
         bool Waits;
         bool Elsewhere = false;
     };
     const TCase cases[] = {
-        {"a", nullptr, nullptr, ciWaitAccept, nullptr, true},
-        {"f", "f", Initials, ciSendProposal, "The exam you chose has already ended for you!",
+        {"a", nullptr, nullptr, false, ciWaitAccept, nullptr, true},
+        {"f", "f", Initials, false, ciSendProposal, "The exam you chose has already ended for you!",
          false},
-        {"w", "w", Initials, ciWaitAccept, nullptr, true},
-        {"p", "p", Initials, ciWaitAccept, nullptr, true},
-        {"other", "a", "Someone Else", ciSendProposal,
+        {"w", "w", Initials, false, ciWaitAccept, nullptr, true},
+        {"p", "p", Initials, false, ciWaitAccept, nullptr, true},
+        {"ticket held under other initials", "p", "Someone Else", false, ciSendProposal,
+         "This ticket is already in use under other initials! To go on with your exam, enter the "
+         "initials you gave when you first applied with this ticket.",
+         false},
+        {"initials enrolled with another ticket", "a", Initials, true, ciSendProposal,
          "There is someone with these initials enrolled in the current exam!", false},
-        {"elsewhere", "w", Initials, ciSendProposal,
+        {"made on another computer", "w", Initials, false, ciSendProposal,
          "This application was made on another computer. Please ask the exam organizer to "
          "decline it, then apply again.",
          false, true},
@@ -178,7 +184,8 @@ TEST_F(ProposalTest, StateCodesLeadWhereTheyShould)
         fDeployment->Exec("delete from QZ_Examiners");
         fDeployment->Exec("delete from QZ_Students where GID = 0");
         if (c.StoredState)
-            StoreApplication(c.StoredState, c.StoredInitials, c.Elsewhere);
+            StoreApplication(c.StoredState, c.StoredInitials,
+                             c.SecondTicket ? fSecondTicket : QString(), c.Elsewhere);
         auto form = CreateForm();
         OpenProposal(*form, false);
         Propose(*form, fTicket);

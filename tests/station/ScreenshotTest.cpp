@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -34,12 +35,18 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <map>
 
 namespace {
 
 const char* const LanguageSuffix[LanguageCount] = {"", "-az", "-ru", "-tr"};
 const char* const LanguageColumn[LanguageCount] = {"English", "Azərbaycanca", "Русский", "Türkçe"};
+
+// The least room between a push button's text and each of its sides.
+constexpr int ButtonTextMargin = 12;
+// The smallest text an examinee is asked to read.
+constexpr int SmallestTextPixels = 14;
 
 // Misfits of every visible text widget of root: what it shows, the room it needs, the room it has.
 QStringList Misfits(QWidget& root)
@@ -61,6 +68,17 @@ QStringList Misfits(QWidget& root)
     for (QWidget* widget : widgets) {
         if (!widget->isVisible())
             continue;
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        const bool text = (label && !label->text().isEmpty()) ||
+                          (button && !button->text().isEmpty()) ||
+                          qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget);
+        if (text && QFontInfo(widget->font()).pixelSize() < SmallestTextPixels)
+            misfits << QStringLiteral("%1 reads at %2 px")
+                           .arg(widget->objectName().isEmpty()
+                                    ? QString::fromLatin1(widget->metaObject()->className())
+                                    : widget->objectName())
+                           .arg(QFontInfo(widget->font()).pixelSize());
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             const QString text = label->text();
             if (text.isEmpty() || label->textFormat() == Qt::RichText ||
@@ -75,7 +93,12 @@ QStringList Misfits(QWidget& root)
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             if (button->text().isEmpty())
                 continue;
-            const QSize needs = button->sizeHint();
+            QSize needs = button->sizeHint();
+            // A text that touches its border reads as cut off: some air on either side.
+            if (qobject_cast<QPushButton*>(button)) {
+                const int text = button->fontMetrics().horizontalAdvance(button->text());
+                needs.setWidth(std::max(needs.width(), text + 2 * ButtonTextMargin));
+            }
             if (needs.width() > button->width() || needs.height() > button->height())
                 note(button, button->text(), needs);
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -135,7 +158,7 @@ protected:
     }
 
     // The misfits of what is on screen now, recorded under name; the window kept as a picture.
-    void Check(QWidget& window, const QString& name, bool blank = false)
+    void Check(QWidget& window, const QString& name)
     {
         // What a person sees: the layouts have taken the texts in.
         QApplication::processEvents();
@@ -143,10 +166,15 @@ protected:
         Outcome()[name][GetParam()] = misfits.size();
         EXPECT_TRUE(misfits.isEmpty()) << name.toStdString() << " in " << LanguageColumn[GetParam()]
                                        << ":\n  " << misfits.join("\n  ").toStdString();
-        const QImage image = window.grab().toImage();
+        Keep(window.grab().toImage(), name);
+    }
+
+    // A picture of what the person sees under name, kept in POLLARIS_SCREENSHOT_DIR when set.
+    void Keep(const QImage& image, const QString& name)
+    {
         ASSERT_FALSE(image.isNull()) << name.toStdString();
         // More than a blank page: the pictures and panels leave their colours on it.
-        EXPECT_TRUE(blank || !image.allGray()) << name.toStdString();
+        EXPECT_FALSE(image.allGray()) << name.toStdString();
         const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
             EXPECT_TRUE(image.save(QDir(folder).filePath("station-card-" + name +
@@ -154,12 +182,26 @@ protected:
         }
     }
 
-    // Checks the next dialog of class T that shows up, then closes it with its OK button.
-    template <class T> void CheckNextDialog(const QString& name, const char* okButton = nullptr)
+    // The window a dialog stands over, with the dialog drawn where it stands.
+    static QImage WithDialog(QWidget& dialog)
+    {
+        QWidget& window = *dialog.parentWidget()->window();
+        QImage image = window.grab().toImage();
+        QPainter painter(&image);
+        painter.drawImage(window.mapFromGlobal(dialog.mapToGlobal(QPoint(0, 0))),
+                          dialog.grab().toImage());
+        return image;
+    }
+
+    // Checks the next dialog of class T that shows up, then closes it with its OK button. With
+    // behind, the window under the dialog is kept too, the dialog over it, under that name.
+    template <class T>
+    void CheckNextDialog(const QString& name, const char* okButton = nullptr,
+                         const QString& behind = {})
     {
         auto* timer = new QTimer;
         timer->setInterval(1);
-        QObject::connect(timer, &QTimer::timeout, [this, timer, name, okButton] {
+        QObject::connect(timer, &QTimer::timeout, [this, timer, name, okButton, behind] {
             T* dialog = nullptr;
             for (QWidget* widget : QApplication::topLevelWidgets()) {
                 if (auto* candidate = qobject_cast<T*>(widget); candidate && candidate->isVisible())
@@ -170,6 +212,8 @@ protected:
             timer->stop();
             timer->deleteLater();
             Check(*dialog, name);
+            if (!behind.isEmpty())
+                Keep(WithDialog(*dialog), behind);
             if (okButton) {
                 for (QComboBox* combo : dialog->template findChildren<QComboBox*>())
                     combo->setCurrentIndex(0);
@@ -253,9 +297,8 @@ TEST_P(TextFitTest, EveryCardAndDialogFitsItsTexts)
     fDeployment->Exec("update QZ_Examiners set Accepted = 1 where ID = ?", {form->Session().SEID});
     Tick(*form, 8); // the poll on the eleventh second: accepted
     ASSERT_EQ(Card(*form), ciWaitExam);
-    // Empty behind the download's dialog.
-    Check(*form, "wait-exam-download", true);
-    CheckNextDialog<TFormWait>("download");
+    // The card stays empty behind the download's dialog.
+    CheckNextDialog<TFormWait>("download", nullptr, "wait-exam-download");
     Tick(*form, 1); // the download
     ASSERT_EQ(Card(*form), ciAdvert) << "messages: " << TakeMessages().size();
     Check(*form, "advert");

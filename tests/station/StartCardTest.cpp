@@ -3,19 +3,29 @@
 #include "DataModuleMain.h"
 #include "ExamListModel.h"
 #include "PollarisRegistry.h"
+#include "QVCryptorEngine.h"
 #include "StationFixture.h"
 #include "TranslateTable.h"
+#include "VaultPassphrase.h"
 #include "VeltranoUtils.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +77,42 @@ TEST_F(StartCardTest, UnreachableServerIsReportedAndTheCursorRestored)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// Whoever installed the station learns which file is missing or wrong, and where it is looked for.
+TEST_F(StartCardTest, AMissingVaultOrOneWithoutADatabaseIsNamed)
+{
+    QTemporaryDir folder;
+    const QString vault = QDir(folder.path()).filePath(VaultFileName);
+    TStationOptions options;
+    options.ProgramFolder = folder.path() + '/';
+    options.ExecutableFile = QDir(folder.path()).filePath("Pollaris");
+    options.DataFolder = fDataDir.path();
+    struct TCase
+    {
+        const char* Name;
+        bool WriteVault;
+        QString Detail;
+    };
+    for (const TCase& c : {TCase{"missing", false, "The server settings file was not found: "},
+                           TCase{"without a database", true,
+                                 "The server settings file names no database: "}}) {
+        if (c.WriteVault) {
+            TQVCryptorEngine engine(VaultPassphrase());
+            auto server = std::make_unique<TQVCryptorParam>(cptString);
+            server->SetStringParam("127.0.0.1");
+            engine.Params().AddOrSetValue("SQL_Server", std::move(server));
+            engine.SaveToFile(vault);
+        }
+        TFormMain form(options);
+        EXPECT_TRUE(form.Ended()) << c.Name;
+        const auto messages = TakeMessages();
+        ASSERT_EQ(messages.size(), 1u) << c.Name;
+        EXPECT_EQ(messages[0].Kind, mkError);
+        EXPECT_EQ(messages[0].Text, "Unable to connect to the server!\n\n" + c.Detail +
+                                        QDir::toNativeSeparators(vault))
+            << c.Name;
+    }
+}
+
 TEST_F(StartCardTest, SearchMatchesTrimmedLoginAndPasswordAsTyped)
 {
     auto form = CreateForm();
@@ -101,12 +147,12 @@ TEST_F(StartCardTest, FoundExamListsItsRows)
     ASSERT_NE(grid, nullptr);
     const TExamListModel& list = *form->ExamList();
     // The organizer's two active exams with this password: not the closed one, not another
-    // organizer's.
+    // organizer's. The password itself is not among the columns.
     ASSERT_EQ(list.rowCount(), 2);
-    ASSERT_EQ(list.columnCount(), 8);
+    ASSERT_EQ(list.columnCount(), 6);
     const QStringList captions = {"Organizer", "Exam", "Duration (min.)"};
     const int widths[] = {300, 450, 300};
-    for (int column = 0; column < 8; ++column) {
+    for (int column = 0; column < 6; ++column) {
         EXPECT_EQ(grid->isColumnHidden(column), column >= 3) << column;
         if (column < 3) {
             EXPECT_EQ(list.headerData(column, Qt::Horizontal).toString(), captions[column]);
@@ -177,9 +223,33 @@ TEST_F(StartCardTest, LanguageSwitchRelabelsAndPersists)
         EXPECT_FALSE(languages->itemIcon(2).isNull());
         Search(*form, Login, "Key1234");
         EXPECT_EQ(Text(*form, "LabelSerachResult"), "Exam not found!");
-        languages->setCurrentIndex(LanguageRussian);
-        emit languages->activated(LanguageRussian);
+        // Chosen as a person does: the box opened by a click, the language clicked in its list.
+        QTest::mouseClick(languages, Qt::LeftButton);
+        QAbstractItemView* list = languages->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 5000));
+        // The list takes no click in its first moments (that release ends the opening click).
+        const QRect item = list->visualRect(list->model()->index(LanguageRussian, 0));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [list, item] {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+                return !list->isVisible();
+            },
+            5000));
+        EXPECT_EQ(languages->currentIndex(), LanguageRussian);
         EXPECT_EQ(Text(*form, "LabelOrganizerLogin"), "Введите логин организатора экзамена");
+        // The tips and screen-reader names of the exam card follow, as do Qt's own dialogs.
+        for (const auto& [name, text] :
+             {std::pair{"ButtonFinishExam", "Завершить экзамен"},
+              std::pair{"ButtonFlag", "Отметить для проверки (F)"},
+              std::pair{"VST_TreeExam", "Вопросы"}}) {
+            const auto* widget = form->findChild<QWidget*>(name);
+            ASSERT_NE(widget, nullptr) << name;
+            EXPECT_EQ(widget->toolTip().toStdString(), text) << name;
+            EXPECT_EQ(widget->accessibleName().toStdString(), text) << name;
+        }
+        QMessageBox box(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Save | QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text().toStdString(), "Отмена");
         // The red result of the last search follows the language too.
         EXPECT_EQ(Text(*form, "LabelSerachResult"), "Экзамен не найден!");
         EXPECT_EQ(Text(*form, "LabelActiveExamPassword"), TranslateText(1, LanguageRussian));
@@ -220,12 +290,15 @@ TEST_F(StartCardTest, CaptionAndVersionCheck)
     struct TCase
     {
         quint32 Published;
+        quint32 Refused; // what the updater refused for its signature
         bool Offered;
     };
-    for (const TCase c : {TCase{0, false}, TCase{65541, false}, TCase{65542, true}}) {
+    for (const TCase c : {TCase{0, 0, false}, TCase{65541, 0, false}, TCase{65542, 0, true},
+                          TCase{65542, 65542, false}, TCase{65543, 65542, true}}) {
         if (c.Published)
-            fDeployment->Exec("insert into QZ_Pollaris_versions (version) values (?)",
+            fDeployment->Exec("insert ignore into QZ_Pollaris_versions (version) values (?)",
                               {c.Published});
+        TPollarisRegistry().SetRefusedVersion(c.Refused);
         auto form = CreateForm();
         EXPECT_EQ(form->windowTitle(), "Pollaris 1.5");
         const auto messages = TakeMessages();
@@ -236,9 +309,28 @@ TEST_F(StartCardTest, CaptionAndVersionCheck)
                       "A new version of the program is available! Want to update?");
         }
         // Declined: the station stays on its start card.
-        EXPECT_FALSE(form->Ended());
+        EXPECT_FALSE(form->Ended()) << c.Published;
         EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
     }
+}
+
+// The question stands over the drawn window, not over a black screen where the window is still
+// to come.
+TEST_F(StartCardTest, TheUpdateQuestionComesOnceTheWindowIsShown)
+{
+    WriteExecutable(1, 5);
+    fDeployment->Exec("insert into QZ_Pollaris_versions (version) values (65542)");
+    std::vector<bool> windowShown;
+    TMessageService::SetAnswerer([&windowShown](const TShownMessage&) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        windowShown.push_back(std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+            return qobject_cast<TFormMain*>(window) && window->windowHandle() &&
+                   window->windowHandle()->isVisible();
+        }));
+        return false;
+    });
+    auto form = CreateForm();
+    EXPECT_EQ(windowShown, std::vector<bool>{true});
 }
 
 TEST_F(StartCardTest, AcceptedUpdateStartsTheUpdaterAndCloses)
@@ -263,8 +355,8 @@ TEST_F(StartCardTest, AcceptedUpdateStartsTheUpdaterAndCloses)
     fConfirmAnswers = {true};
     auto form = CreateForm();
     EXPECT_TRUE(form->Ended());
-    QTRY_VERIFY(!form->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&started] { return QFile::exists(started); }, 5000));
 }
 
 } // namespace

@@ -134,6 +134,8 @@ std::unique_ptr<TFormMain> StationFixture::CreateForm(bool reachable, bool show,
     if (show && !form->Ended()) {
         form->resize(1280, 800);
         form->show();
+        // What the window does once it is on the screen (the version check) is done too.
+        QCoreApplication::processEvents();
     }
     return form;
 }
@@ -159,6 +161,11 @@ void StationFixture::WriteVault(bool reachable, bool ftpReachable)
         AddString(vault, "FTP_Username", ftp.UserName);
         AddString(vault, "FTP_Password", ftp.Password);
         AddString(vault, "Ftp_Path", FtpFolder());
+    }
+    if (!fExamModeLocked) {
+        auto examMode = std::make_unique<TQVCryptorParam>(cptBool);
+        examMode->SetBoolParam(false);
+        vault.Params().AddOrSetValue("ExamMode", std::move(examMode));
     }
     vault.SaveToFile(QDir(fProgramFolder.isEmpty() ? fProgramDir.path() : fProgramFolder)
                          .filePath(VaultFileName));

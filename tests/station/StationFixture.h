@@ -65,6 +65,10 @@ protected:
     QString fProgramFolder;
     // The workflow clock's tick in milliseconds when not the station's own.
     int fTickInterval = 0;
+    // The station's vault leaves the exam mode on (the deployment's default). Off unless a test
+    // asks: the locked window covers the screen, and the other tests lay the window out at the
+    // sizes they choose.
+    bool fExamModeLocked = false;
     // The station's folder of resume files and answer journals (fDataDir unless a test points
     // it elsewhere before creating the form).
     QTemporaryDir fDataDir;

@@ -180,6 +180,8 @@ TEST_F(UpdaterTest, EveryBadDownloadKeepsTheOldStation)
     {
         const char* Name;
         TMake Make;
+        // Refused for its signature or record: not offered again, unlike a transfer that failed.
+        bool Refused = false;
         bool BlockWrite = false;
     };
     const TCase cases[] = {
@@ -203,26 +205,30 @@ TEST_F(UpdaterTest, EveryBadDownloadKeepsTheOldStation)
         {"cut signature",
          [&](auto& next, quint16) {
              return TStored{ZDeflate(next), sign(next).left(63)};
-         }},
+         },
+         true},
         {"wrong key",
          [&](auto& next, quint16) {
              return TStored{ZDeflate(next), SignVersion(next, foreignKey)};
-         }},
+         },
+         true},
         {"signature of another build",
          [&](auto& next, quint16 minor) {
              return TStored{ZDeflate(next), sign(StandIn(1, minor, "another build"))};
-         }},
+         },
+         true},
         // An older version, rightly signed, stored under the newer version's name.
         {"older signed version",
          [&](auto&, quint16) {
              const QByteArray older = StandIn(1, 1);
              return TStored{ZDeflate(older), sign(older)};
-         }},
+         },
+         true},
         {"unwritable folder",
          [&](auto& next, quint16) {
              return TStored{ZDeflate(next), sign(next)};
          },
-         true},
+         false, true},
     };
     TPollarisRegistry().SetLanguageIndex(LanguageTurkish);
     quint16 minor = 3;
@@ -240,7 +246,9 @@ TEST_F(UpdaterTest, EveryBadDownloadKeepsTheOldStation)
         }
         fMessages.clear();
         fStarts.clear();
+        TPollarisRegistry().SetRefusedVersion(0);
         auto form = Run();
+        EXPECT_EQ(TPollarisRegistry().RefusedVersion(), c.Refused ? version : 0);
         EXPECT_EQ(form->PublishedVersion(), version);
         EXPECT_EQ(Installed(), old);
         EXPECT_FALSE(QFileInfo::exists(InstallPath() + StationBackupName));
