@@ -528,11 +528,11 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     EXPECT_TRUE(desk.Shown()[0].Running());
     EXPECT_GT(desk.Shown()[0].RemainingSeconds(), 0);
     // The hall live: what the running station last said, and a station that went silent.
-    const auto* table = desk.findChild<QTableWidget*>("DeskTable");
+    const auto* hall = desk.findChild<QTableWidget*>("DeskTable");
     const auto cell = [&](int row, const QString& header) {
-        for (int column = 0; column < table->columnCount(); ++column)
-            if (table->horizontalHeaderItem(column)->text() == header)
-                return table->item(row, column)->text();
+        for (int column = 0; column < hall->columnCount(); ++column)
+            if (hall->horizontalHeaderItem(column)->text() == header)
+                return hall->item(row, column)->text();
         return QString();
     };
     EXPECT_TRUE(cell(0, "Last heard").startsWith("started "))
