@@ -13,6 +13,12 @@ qint64 TApplication::RemainingSeconds() const
     return Running() ? qMax<qint64>(0, DurationSeconds - SecondsSinceStart) : 0;
 }
 
+bool TApplication::Silent() const
+{
+    const qint64 quiet = SecondsSinceHeard >= 0 ? SecondsSinceHeard : SecondsSinceStart;
+    return Running() && quiet >= SilentSeconds;
+}
+
 QString TApplication::StateText() const
 {
     if (Annulled)
@@ -72,9 +78,12 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
     QString statement =
         "select e.ID, e.SID, e.State, e.Accepted, e.Annulled, s.GID, s.Identity, s.Initials, "
         "s.Tel, e.StartDateTime, e.FinishDateTime, "
-        "timestampdiff(second, e.StartDateTime, now(3)), x.Duration, e.Signals "
+        "timestampdiff(second, e.StartDateTime, now(3)), x.Duration, e.Signals, "
+        "h.AnsweredCount, h.FlaggedCount, timestampdiff(second, h.HeardDateTime, now(3)), "
+        "h.Signals "
         "from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
-        "join QZ_Exams x on x.ID = e.EID where e.EID = ?";
+        "join QZ_Exams x on x.ID = e.EID left join QZ_Heartbeats h on h.ExaminerID = e.ID "
+        "where e.EID = ?";
     QVariantList values{exam};
     // Without a state every application is listed; an absent value would reach the server as
     // NULL, so the condition is only there when a state is asked for.
@@ -102,6 +111,12 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
         a.SecondsSinceStart = query.value(11).toLongLong();
         a.DurationSeconds = query.value(12).toLongLong();
         a.Signals = SignalsFromColumn(query.value(13));
+        if (!query.value(14).isNull()) {
+            a.Answered = query.value(14).toInt();
+            a.Flagged = query.value(15).toInt();
+            a.SecondsSinceHeard = query.value(16).toLongLong();
+            a.HeardSignals = query.value(17).toString();
+        }
         applications << a;
     }
     return applications;

@@ -29,10 +29,19 @@ struct TApplication
     qint64 SecondsSinceStart = 0; // by the database server's clock
     qint64 DurationSeconds = 0;   // the exam's
     TIntegritySignals Signals;    // as the station reported them
+    // What the running station last said (its heartbeat): -1 when it has not said anything.
+    int Answered = -1;
+    int Flagged = 0;
+    qint64 SecondsSinceHeard = -1; // by the database server's clock
+    QString HeardSignals;          // the integrity signals of its last heartbeat, as it sent them
 
     bool Waiting() const { return State == u'a' && !Accepted; }
     bool Running() const { return State == u'p'; }
     bool Finished() const { return State == u'f' && !Annulled; }
+    // A running exam whose station has not been heard for SilentSeconds (three missed beats),
+    // counting from the start when it never was.
+    static constexpr qint64 SilentSeconds = 95;
+    bool Silent() const;
     // Seconds left of a running exam; never below 0.
     qint64 RemainingSeconds() const;
     // "waiting", "accepted", "admitted", "running", "finished", "annulled", or the letter.

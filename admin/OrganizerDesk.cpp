@@ -27,6 +27,8 @@ enum TDeskColumn
     dcWaiting,
     dcStarted,
     dcRemaining,
+    dcAnswered,
+    dcHeard,
     dcFinished,
     dcSignals,
     dcCount
@@ -36,6 +38,28 @@ QString TimeText(const QDateTime& time)
 {
     return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                           : QStringLiteral("-");
+}
+
+// "12 (2 flagged)" as the station last said, with its integrity signals when it sent any.
+QString AnsweredText(const TApplication& a)
+{
+    if (a.Answered < 0)
+        return QStringLiteral("-");
+    QString text = a.Flagged > 0 ? QObject::tr("%1 (%2 flagged)").arg(a.Answered).arg(a.Flagged)
+                                 : QString::number(a.Answered);
+    if (!a.HeardSignals.isEmpty())
+        text += QStringLiteral(" · ") + a.HeardSignals;
+    return text;
+}
+
+// How long ago the running station was last heard; before its first heartbeat, its start.
+QString HeardText(const TApplication& a)
+{
+    const QString ago = QObject::tr("%1 ago").arg(
+        DeskDuration(a.SecondsSinceHeard >= 0 ? a.SecondsSinceHeard : a.SecondsSinceStart));
+    if (a.Silent())
+        return QObject::tr("SILENT, %1").arg(ago);
+    return a.SecondsSinceHeard >= 0 ? ago : QObject::tr("started %1").arg(ago);
 }
 
 QString SignalsText(const TIntegritySignals& signals_)
@@ -54,6 +78,8 @@ QStringList RowTexts(const TApplication& a)
             a.State == u'a' ? DeskDuration(a.SecondsSinceStart) : QStringLiteral("-"),
             started ? TimeText(a.Start) : QStringLiteral("-"),
             a.Running() ? DeskDuration(a.RemainingSeconds()) : QStringLiteral("-"),
+            AnsweredText(a),
+            a.Running() ? HeardText(a) : QStringLiteral("-"),
             TimeText(a.Finish),
             SignalsText(a.Signals)};
 }
@@ -86,7 +112,8 @@ TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* par
     fTable->setObjectName(QStringLiteral("DeskTable"));
     fTable->setHorizontalHeaderLabels({tr("ID"), tr("Initials"), tr("Ticket or work number"),
                                        tr("State"), tr("Waiting"), tr("Started"), tr("Remaining"),
-                                       tr("Finished"), tr("Signals")});
+                                       tr("Answered"), tr("Last heard"), tr("Finished"),
+                                       tr("Signals")});
     fTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     fTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -142,7 +169,7 @@ void TOrganizerDesk::Refresh()
     fApplications = applications;
     const QSignalBlocker blocker(fTable);
     fTable->setRowCount(int(applications.size()));
-    int waiting = 0, running = 0, finished = 0;
+    int waiting = 0, running = 0, finished = 0, silent = 0;
     for (int row = 0; row < applications.size(); ++row) {
         const TApplication& a = applications.at(row);
         const QStringList texts = RowTexts(a);
@@ -153,7 +180,10 @@ void TOrganizerDesk::Refresh()
                 fTable->setItem(row, column, item);
             }
             item->setText(texts.at(column));
+            // A station that went silent stands out.
+            item->setForeground(a.Silent() ? QColor(0xb0, 0x00, 0x20) : palette().text().color());
         }
+        silent += a.Silent();
         // A row with something to look at stands out; the whole text shows as a tip.
         QTableWidgetItem* signalsItem = fTable->item(row, dcSignals);
         const bool noticed = !a.Signals.Describe().isEmpty();
@@ -164,11 +194,14 @@ void TOrganizerDesk::Refresh()
         finished += a.Finished();
     }
     SelectIds(selected.values());
-    fSummary->setText(tr("%1 applications: %2 waiting for you, %3 running, %4 finished")
+    QString summary = tr("%1 applications: %2 waiting for you, %3 running, %4 finished")
                           .arg(applications.size())
                           .arg(waiting)
                           .arg(running)
-                          .arg(finished));
+                          .arg(finished);
+    if (silent > 0)
+        summary += tr("; %1 stations silent").arg(silent);
+    fSummary->setText(summary);
     UpdateButtons();
 }
 

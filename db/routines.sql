@@ -267,6 +267,51 @@ body: BEGIN
     SET _StudentID = vStudent, _ExaminerID = vExaminer, _State = vState;
 END $$
 
+-- Station: the heartbeat of a running exam, sent every 30 seconds. pAnswered and pFlagged are the
+-- counts of answered and flagged questions (held to 0..100000). pSignals is the place for the
+-- station's integrity signals: one text, empty when there is nothing to report, of which the
+-- first 1024 characters are kept; its content is the station's own word, kept as sent (the last one replaces the one
+-- before) for the organizer to read beside the counts. The server stamps the time it heard the
+-- station by its own clock. pState answers with the application's state, so a station learns of
+-- an annulment ('f' with Annulled set reads 'x'); only a running application ('p') is recorded;
+-- empty when there is no such application or the secret is not its own.
+DROP PROCEDURE IF EXISTS StationHeartbeat $$
+CREATE PROCEDURE StationHeartbeat(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
+                                  IN pAnswered INT, IN pFlagged INT, IN pSignals TEXT,
+                                  OUT pState VARCHAR(1))
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+body: BEGIN
+    DECLARE vState VARCHAR(1) DEFAULT '';
+    DECLARE vAnnulled TINYINT DEFAULT 0;
+    DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+        SET pState = '-';
+    END;
+
+    SET pState = '';
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        LEAVE body;
+    END IF;
+    SELECT e.State, e.Annulled INTO vState, vAnnulled FROM QZ_Examiners e WHERE e.ID = pExaminerID;
+    IF vAnnulled = 1 THEN
+        SET pState = 'x';
+        LEAVE body;
+    END IF;
+    SET pState = vState;
+    IF vState <> 'p' THEN
+        LEAVE body;
+    END IF;
+    INSERT INTO QZ_Heartbeats (ExaminerID, AnsweredCount, FlaggedCount, Signals, HeardDateTime)
+    VALUES (pExaminerID, LEAST(GREATEST(IFNULL(pAnswered, 0), 0), 100000),
+            LEAST(GREATEST(IFNULL(pFlagged, 0), 0), 100000), IFNULL(LEFT(pSignals, 1024), ''),
+            NOW(3))
+    ON DUPLICATE KEY UPDATE AnsweredCount = VALUES(AnsweredCount),
+                            FlaggedCount = VALUES(FlaggedCount), Signals = VALUES(Signals),
+                            HeardDateTime = VALUES(HeardDateTime);
+END $$
+
 -- Station: the poll while the application waits. pState is the application's state, after an
 -- accepted application in 'a' moved on to 'w'; empty when there is no such application (the
 -- organizer declined it) or the secret is not its own.

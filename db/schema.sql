@@ -79,6 +79,21 @@ CREATE TABLE IF NOT EXISTS QZ_Examiners (
     CONSTRAINT FK_Examiners_Exam FOREIGN KEY (EID) REFERENCES QZ_Exams (ID) ON DELETE CASCADE
 ) ENGINE = InnoDB;
 
+-- What a running station last said of itself (StationHeartbeat, every 30 seconds): how many
+-- questions are answered and flagged, its integrity signals, and when it was heard by the
+-- server's clock. One row per application, kept apart from QZ_Examiners so that the frequent
+-- writes never wait on, or conflict with, the application's own row.
+CREATE TABLE IF NOT EXISTS QZ_Heartbeats (
+    ExaminerID BIGINT NOT NULL,
+    AnsweredCount INT NOT NULL DEFAULT 0,
+    FlaggedCount INT NOT NULL DEFAULT 0,
+    Signals VARCHAR(1024) NOT NULL DEFAULT '',
+    HeardDateTime DATETIME(3) NOT NULL,
+    PRIMARY KEY (ExaminerID),
+    CONSTRAINT FK_Heartbeats_Examiner FOREIGN KEY (ExaminerID) REFERENCES QZ_Examiners (ID)
+        ON DELETE CASCADE
+) ENGINE = InnoDB;
+
 -- The organizer's ticket numbers: eight characters whose last one is a check character.
 -- Applications counts the applications made with the ticket. The application procedures count
 -- it up on the ticket's (or the group student's) row before they add one: on one server the

@@ -301,6 +301,25 @@ TDataModuleMain::TStart TDataModuleMain::StartApplication(qint64 ID, const QStri
     return start;
 }
 
+QChar TDataModuleMain::StationHeartbeat(qint64 ID, const QString& Secret, int Answered, int Flagged,
+                                        const QString& Signals)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    const QSqlRecord out = Call(
+        QStringLiteral("StationHeartbeat(:ID, :Secret, :Answered, :Flagged, :Signals, @_State)"),
+        {{QStringLiteral(":ID"), ID},
+         {QStringLiteral(":Secret"), Secret},
+         {QStringLiteral(":Answered"), Answered},
+         {QStringLiteral(":Flagged"), Flagged},
+         {QStringLiteral(":Signals"), Signals}},
+        QStringLiteral("@_State"));
+    const QChar state = FirstCharacter(out.value(0));
+    if (state == u'-')
+        throw EDatabaseError(QStringLiteral("The heartbeat of application %1 failed").arg(ID));
+    return state;
+}
+
 bool TDataModuleMain::FinishApplication(qint64 ID, const QString& Secret, const QByteArray& Answers)
 {
     ConnectFirst();

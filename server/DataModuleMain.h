@@ -71,6 +71,11 @@ public:
         QString Initials;
     };
     TStart StartApplication(qint64 ID, const QString& Secret);
+    // The heartbeat of a running exam: the answered and flagged counts and the integrity
+    // signals (db/routines.sql, StationHeartbeat). Answers the application's state: 'p' while it
+    // runs, 'x' once annulled, a null QChar when it is gone or the secret is not its own.
+    QChar StationHeartbeat(qint64 ID, const QString& Secret, int Answered, int Flagged,
+                           const QString& Signals);
     // The finish with the packed answers (empty: none); true once they are stored, also when
     // the same answers were stored before.
     bool FinishApplication(qint64 ID, const QString& Secret, const QByteArray& Answers);

@@ -415,6 +415,7 @@ void TExamRun::StartExamProcess()
         return;
     c.ShowCard(ciExamProcess);
     c.Tasks.SetTaskKind(tkExamProcess);
+    fHeartbeatIn = HeartbeatSeconds;
     FillExamCard();
     StartExamMode();
     // The signals are on disk from the start, not only from the first answer on.
@@ -532,6 +533,27 @@ void TExamRun::UpdateExamProcessCounter()
 {
     CheckSignalsOnTick();
     SetRemaindedTime(fRemaindedTime - 1);
+    if (--fHeartbeatIn <= 0) {
+        fHeartbeatIn = HeartbeatSeconds;
+        SendHeartbeat();
+    }
+}
+
+void TExamRun::SendHeartbeat()
+{
+    TExamSession& s = c.Session;
+    // A heartbeat that is lost costs the organizer's view a beat, never the examinee's exam.
+    try {
+        const QChar state = c.Data().StationHeartbeat(
+            s.SEID, s.Secret, c.ExamTree.AnsweredCount(), int(fFlags.size()),
+            HeartbeatSignals ? HeartbeatSignals() : QString());
+        if (state != u'p')
+            qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
+                                 << "found it no longer running; its state:" << QString(state);
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
+                             << "failed:" << error.message();
+    }
 }
 
 void TExamRun::UpdateExamFinished()

@@ -130,6 +130,14 @@ public:
     void ResultActionExecute(int index);
     void ShowDocument(TExamDocument* document);
 
+    // Every HeartbeatSeconds of a running exam the station tells the server its answered and
+    // flagged counts (StationHeartbeat), so the organizer's desk sees a station that went silent.
+    static constexpr int HeartbeatSeconds = 30;
+    void SendHeartbeat();
+    // The integrity signals sent with each heartbeat: one text of at most 1024 characters, empty
+    // when there is nothing to report. Whoever watches the exam's integrity sets it.
+    std::function<QString()> HeartbeatSignals;
+
     qint32 RemaindedTime() const { return fRemaindedTime; }
     void SetRemaindedTime(qint32 value);
     void SetQuestionsCount(qint32 value);
@@ -191,6 +199,7 @@ private:
     bool fAnswerMode = false;
     qint32 fRemaindedTime = 0;
     qint32 fQuestionsCount = 0;
+    int fHeartbeatIn = HeartbeatSeconds;
     // The packed answer record of the finished exam until it is stored.
     QByteArray fPendingAnswers;
     // The examinee has been told that the journal cannot be written.

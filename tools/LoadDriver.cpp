@@ -35,7 +35,7 @@ const char* const Usage =
     "usage: pollaris-load [--stations N] [--compress F] [--exam-minutes M] [--apply-window S]\n"
     "                     [--hall-size H] [--accept-after S] [--withdraw-share P]\n"
     "                     [--resume-share P] [--questions Q] [--station-connections C]\n"
-    "                     [--station-port P] [--seed S] [--keep]\n"
+    "                     [--heartbeat-seconds S] [--station-port P] [--seed S] [--keep]\n"
     "The server is the one of POLLARIS_SQL_HOST, POLLARIS_SQL_PORT, POLLARIS_SQL_USER and\n"
     "POLLARIS_SQL_PASSWORD (an account with every right), as scripts/services.sh prints them;\n"
     "the servers' certificates are checked against POLLARIS_CA_FILE. The stations connect to\n"
@@ -77,6 +77,8 @@ bool ParseOptions(const QStringList& arguments, TLoadOptions& o)
             o.StationConnections = value.toLongLong(&ok), ok = ok && o.StationConnections >= 0;
         else if (name == QStringLiteral("--station-port"))
             o.StationPort = quint16(value.toUInt(&ok)), ok = ok && o.StationPort != 0;
+        else if (name == QStringLiteral("--heartbeat-seconds"))
+            o.HeartbeatSeconds = value.toDouble(&ok), ok = ok && o.HeartbeatSeconds >= 0;
         else if (name == QStringLiteral("--seed"))
             o.Seed = value.toUInt(&ok);
         if (!ok)
@@ -183,6 +185,7 @@ int Run(const TLoadOptions& o)
     context.Project = exam->SaveToStreamZip();
     context.ProjectHash = ProjectHashText(context.Project);
     context.ExamSeconds = o.ExamMinutes * 60.0;
+    context.HeartbeatSeconds = o.HeartbeatSeconds;
     TLoadClock clock(o.Compress);
     context.Clock = &clock;
 
@@ -238,8 +241,8 @@ int Run(const TLoadOptions& o)
         plan.Answers = AnswerRecord(*exam, random);
         recordBytes += plan.Answers.size();
     }
-    out << o.Stations << " stations in " << halls.size() << " halls, time compressed "
-        << o.Compress << " x (a poll every " << 11 / o.Compress << " s), applying over "
+    out << o.Stations << " stations in " << halls.size() << " halls, time compressed " << o.Compress
+        << " x (a poll every " << 11 / o.Compress << " s), applying over "
         << o.ApplyWindow / o.Compress << " s, exam " << o.ExamMinutes * 60 / o.Compress
         << " s, answer records of " << o.Questions << " questions, "
         << recordBytes / std::max(1, o.Stations) << " bytes on average\n"
@@ -252,9 +255,9 @@ int Run(const TLoadOptions& o)
     std::vector<TLoadStats> organizerStats(halls.size());
     std::vector<TStationOutcome> outcomes(plans.size());
     std::vector<std::unique_ptr<QThread>> threads;
-    const QString deadlocksQuery = QStringLiteral(
-        "VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
-        "'INNODB_DEADLOCKS'");
+    const QString deadlocksQuery =
+        QStringLiteral("VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
+                       "'INNODB_DEADLOCKS'");
     const qint64 deadlocksBefore = deployment.ServerValue(deadlocksQuery).toLongLong();
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t h = 0; h < halls.size(); ++h) {
@@ -339,9 +342,8 @@ int Run(const TLoadOptions& o)
     const bool lost = check.Stored != o.Stations;
     out << "\n"
         << statements << " statements in " << QString::number(seconds, 'f', 1) << " s ("
-        << QString::number(statements / seconds, 'f', 0) << " per second); peak "
-        << peakConnections << " connections on the server; load average after: " << LoadAverage()
-        << '\n'
+        << QString::number(statements / seconds, 'f', 0) << " per second); peak " << peakConnections
+        << " connections on the server; load average after: " << LoadAverage() << '\n'
         << deployment.ServerValue(deadlocksQuery).toLongLong() - deadlocksBefore
         << " deadlocks on the server\n"
         << withdrew << " withdrew and applied again, " << resumed << " were killed and resumed, "
@@ -349,8 +351,9 @@ int Run(const TLoadOptions& o)
         << "answers stored exactly once and equal to the sent ones: " << check.Stored << " of "
         << o.Stations << " (missing " << check.Missing << ", twice " << check.Twice
         << ", different " << check.Different << ")\n"
-        << "worst p99 " << QString::number(worstP99, 'f', 1) << " ms: "
-        << (worstP99 < 50 && !lost ? "under 50 ms and nothing lost" : "over the knee") << '\n';
+        << "worst p99 " << QString::number(worstP99, 'f', 1)
+        << " ms: " << (worstP99 < 50 && !lost ? "under 50 ms and nothing lost" : "over the knee")
+        << '\n';
     out.flush();
     return lost ? 1 : 0;
 }

@@ -22,6 +22,8 @@ struct TLoadOptions
     // looks at the desk): the stations poll a few times meanwhile.
     double AcceptAfter = 30;
     int Questions = 100;
+    // Simulated seconds between a running station's heartbeats; 0: none.
+    double HeartbeatSeconds = 30;
     qint64 StationConnections = 0; // db init's --station-connections; 0: its default
     quint16 StationPort = 0;       // where the stations connect (the front); 0: the server's port
     bool Keep = false;

@@ -68,6 +68,8 @@ private:
     void Withdraw();
     void WaitForAcceptance();
     void Download();
+    // The exam's time, with the heartbeats.
+    void Examine(double seconds);
     void StartExam();
     void Kill();
     void Upload();
@@ -81,6 +83,7 @@ private:
     qint64 fSEID = 0;
     // The application's secret, which the station keeps on its disk, so it outlives a kill.
     QString fSecret;
+    int fBeats = 0;
     TStationOutcome fOutcome;
 };
 
@@ -130,22 +133,21 @@ TStationOutcome TStation::Run()
         Sleep(CountdownSeconds);
         StartExam();
         if (fPlan.Resumes) {
-            Sleep(c.ExamSeconds * fPlan.KillAt);
+            Examine(c.ExamSeconds * fPlan.KillAt);
             Kill();
             Sleep(RestartSeconds);
             Launch();
             const qint64 examiner = fSEID;
             state = Apply();
             if (state != u'p' || fSEID != examiner)
-                throw EStationGaveUp(QStringLiteral("the restarted station got '%1' for %2")
-                                         .arg(state)
-                                         .arg(fSEID));
+                throw EStationGaveUp(
+                    QStringLiteral("the restarted station got '%1' for %2").arg(state).arg(fSEID));
             // A run to resume: the stored start time stays.
             StartExam();
             fOutcome.Resumed = true;
-            Sleep(c.ExamSeconds * (1 - fPlan.KillAt));
+            Examine(c.ExamSeconds * (1 - fPlan.KillAt));
         } else {
-            Sleep(c.ExamSeconds);
+            Examine(c.ExamSeconds);
         }
         Upload();
         fOutcome.Uploaded = true;
@@ -234,6 +236,23 @@ void TStation::Download()
         CheckProjectHash(c.Project, fData->ApplicationProjectHash(fSEID, fSecret));
         return true;
     });
+}
+
+void TStation::Examine(double seconds)
+{
+    // The exam as the station spends it: a heartbeat every HeartbeatSeconds with the answered
+    // count growing.
+    double spent = 0;
+    while (c.HeartbeatSeconds > 0 && spent + c.HeartbeatSeconds <= seconds) {
+        Sleep(c.HeartbeatSeconds);
+        spent += c.HeartbeatSeconds;
+        ++fBeats;
+        Step(lsStationHeartbeat, [&] {
+            return fData->StationHeartbeat(fSEID, fSecret, fBeats * 2, fBeats % 3, QString()) ==
+                   u'p';
+        });
+    }
+    Sleep(seconds - spent);
 }
 
 void TStation::StartExam()

@@ -30,7 +30,8 @@ struct TStationContext
     QString Passphrase;
     QByteArray Project;
     QString ProjectHash;
-    double ExamSeconds = 0; // simulated
+    double ExamSeconds = 0;      // simulated
+    double HeartbeatSeconds = 0; // simulated; 0: no heartbeat
     TLoadClock* Clock = nullptr;
 };
 

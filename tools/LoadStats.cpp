@@ -17,6 +17,7 @@ QString LoadStatementName(TLoadStatement statement)
         "ApplicationProjectHash",
         "StartApplication",
         "FinishApplication",
+        "StationHeartbeat",
         "organizer: Applications::List",
         "organizer: Applications::Accept",
     };

@@ -21,6 +21,7 @@ enum TLoadStatement : int
     lsApplicationProjectHash,
     lsStartApplication,
     lsFinishApplication,
+    lsStationHeartbeat,
     lsOrganizerList,
     lsOrganizerAccept,
     lsCount

@@ -531,6 +531,36 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     ASSERT_EQ(desk.Shown().size(), 2);
     EXPECT_TRUE(desk.Shown()[0].Running());
     EXPECT_GT(desk.Shown()[0].RemainingSeconds(), 0);
+    // The hall live: what the running station last said, and a station that went silent.
+    const auto* hall = desk.findChild<QTableWidget*>("DeskTable");
+    const auto cell = [&](int row, const QString& header) {
+        for (int column = 0; column < hall->columnCount(); ++column)
+            if (hall->horizontalHeaderItem(column)->text() == header)
+                return hall->item(row, column)->text();
+        return QString();
+    };
+    EXPECT_TRUE(cell(0, "Last heard").startsWith("started "))
+        << cell(0, "Last heard").toStdString();
+    ASSERT_EQ(station.StationHeartbeat(applications[0], secrets[0], 3, 1, "window left twice"),
+              u'p');
+    desk.Refresh();
+    EXPECT_EQ(desk.Shown()[0].Answered, 3);
+    EXPECT_EQ(cell(0, "Answered"), "3 (1 flagged) · window left twice");
+    EXPECT_TRUE(cell(0, "Last heard").endsWith(" ago")) << cell(0, "Last heard").toStdString();
+    EXPECT_FALSE(desk.Shown()[0].Silent());
+    {
+        TDatabaseSettings rootSettings = AdminSettings();
+        rootSettings.Database = fDatabase;
+        TDataModuleMain root([rootSettings] { return rootSettings; }, fDatabase + "_desk");
+        ASSERT_TRUE(root.Connect());
+        QSqlQuery(root.Connection())
+            .exec("update QZ_Heartbeats set HeardDateTime = now(3) - interval 200 second");
+    }
+    desk.Refresh();
+    EXPECT_TRUE(desk.Shown()[0].Silent());
+    EXPECT_TRUE(cell(0, "Last heard").startsWith("SILENT, 0:03:2"))
+        << cell(0, "Last heard").toStdString();
+    EXPECT_TRUE(desk.findChild<QLabel*>()->text().contains("1 stations silent"));
     QStringList asked;
     desk.Confirm = [&](const QString& question) {
         asked << question;

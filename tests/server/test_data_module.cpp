@@ -444,6 +444,35 @@ TEST_F(DataModuleTest, Annul)
     EXPECT_FALSE(fModule->FinishApplication(seid, Secret(seid), "late answers"));
 }
 
+// The heartbeat records only a running exam of its own application, with the server's time;
+// counts are held to their range and the signals to 1024 characters; an annulment is told back.
+TEST_F(DataModuleTest, HeartbeatOfARunningExam)
+{
+    const qint64 seid = Apply("Beating");
+    const auto row = [&] {
+        return fDeployment
+            ->Value("select concat_ws('|', AnsweredCount, FlaggedCount, char_length(Signals), "
+                    "timestampdiff(second, HeardDateTime, now(3)) < 5) from QZ_Heartbeats "
+                    "where ExaminerID = ?",
+                    {seid})
+            .toString();
+    };
+    EXPECT_EQ(fModule->StationHeartbeat(seid, Secret(seid), 1, 0, {}), u'a'); // not running yet
+    EXPECT_EQ(row(), "");
+    StartRun(seid);
+    EXPECT_EQ(fModule->StationHeartbeat(seid, Secret(seid), 12, 2, "focus lost 3 times"), u'p');
+    EXPECT_EQ(row(), "12|2|18|1");
+    EXPECT_EQ(fModule->StationHeartbeat(seid, Secret(seid), -5, 1 << 30, QString(2000, u'x')),
+              u'p');
+    EXPECT_EQ(row(), "0|100000|1024|1");
+    // A secret not its own changes nothing and learns nothing.
+    EXPECT_TRUE(fModule->StationHeartbeat(seid, ApplicationSecret::New(), 40, 0, {}).isNull());
+    EXPECT_EQ(row(), "0|100000|1024|1");
+    ASSERT_TRUE(fModule->AnnulateExaminerResult(seid, Secret(seid)));
+    EXPECT_EQ(fModule->StationHeartbeat(seid, Secret(seid), 13, 0, {}), u'x');
+    EXPECT_EQ(row(), "0|100000|1024|1");
+}
+
 TEST_F(DataModuleTest, StatementErrorsFollowTheFailureTable)
 {
     const qint64 seid = Apply("Broken");
@@ -492,7 +521,8 @@ TEST_F(DataModuleTest, PollingReusesPooledConnections)
     const auto session = [this] {
         EXPECT_TRUE(fModule->Connect());
         QSqlQuery id(fModule->Connection());
-        const qint64 value = id.exec("select connection_id()") && id.next() ? id.value(0).toLongLong() : -1;
+        const qint64 value =
+            id.exec("select connection_id()") && id.next() ? id.value(0).toLongLong() : -1;
         id = QSqlQuery();
         fModule->Close();
         return value;

@@ -48,7 +48,6 @@
 
 #include "ExamRunFixture.h"
 
-
 TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
 {
     auto form = CreateForm();
@@ -71,6 +70,15 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     ClickVariant(*form, 2);
     EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 1");
     EXPECT_EQ(Text(*form, "LabelUnansweredCount"), "Unanswered: 4");
+    // Half a minute into the exam the station tells the server its counts and signals.
+    form->ExamRun()->HeartbeatSignals = [] { return QStringLiteral("focus lost once"); };
+    Tick(*form, TExamRun::HeartbeatSeconds);
+    EXPECT_EQ(fDeployment
+                  ->Value("select concat_ws('|', AnsweredCount, FlaggedCount, Signals) "
+                          "from QZ_Heartbeats where ExaminerID = ?",
+                          {examiner})
+                  .toString(),
+              "1|0|focus lost once");
     SendKey(&Tree(*form), Qt::Key_Down);
     EXPECT_EQ(Focused(*form), "2");
     // A blank header hides its panel.
@@ -832,8 +840,8 @@ TEST_F(ExamRunTest, ZoomEnlargesThePageButTheAnswerGridFitsAndHighContrastSwitch
         int Zoom;
     };
     const TStep steps[] = {
-        {Qt::Key_Plus, 125},  {Qt::Key_Equal, 150}, {Qt::Key_Plus, 175}, {Qt::Key_Plus, 200},
-        {Qt::Key_Plus, 200}, // no further
+        {Qt::Key_Plus, 125},  {Qt::Key_Equal, 150}, {Qt::Key_Plus, 175},
+        {Qt::Key_Plus, 200},  {Qt::Key_Plus, 200}, // no further
         {Qt::Key_Minus, 175}, {Qt::Key_0, 100},     {Qt::Key_Minus, 100},
     };
     for (const TStep& step : steps) {
