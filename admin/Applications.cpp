@@ -110,12 +110,13 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
             a.Finish = query.value(10).toDateTime();
         a.SecondsSinceStart = query.value(11).toLongLong();
         a.DurationSeconds = query.value(12).toLongLong();
-        a.Signals = SignalsFromColumn(query.value(13));
+        // The signals stored at the finish are the run's last word; until then the last
+        // heartbeat's are the latest the organizer can see.
+        a.Signals = SignalsFromColumn(query.value(13).isNull() ? query.value(17) : query.value(13));
         if (!query.value(14).isNull()) {
             a.Answered = query.value(14).toInt();
             a.Flagged = query.value(15).toInt();
             a.SecondsSinceHeard = query.value(16).toLongLong();
-            a.HeardSignals = query.value(17).toString();
         }
         applications << a;
     }

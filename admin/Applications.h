@@ -33,7 +33,6 @@ struct TApplication
     int Answered = -1;
     int Flagged = 0;
     qint64 SecondsSinceHeard = -1; // by the database server's clock
-    QString HeardSignals;          // the integrity signals of its last heartbeat, as it sent them
 
     bool Waiting() const { return State == u'a' && !Accepted; }
     bool Running() const { return State == u'p'; }

@@ -40,16 +40,13 @@ QString TimeText(const QDateTime& time)
                           : QStringLiteral("-");
 }
 
-// "12 (2 flagged)" as the station last said, with its integrity signals when it sent any.
+// "12 (2 flagged)" as the station last said.
 QString AnsweredText(const TApplication& a)
 {
     if (a.Answered < 0)
         return QStringLiteral("-");
-    QString text = a.Flagged > 0 ? QObject::tr("%1 (%2 flagged)").arg(a.Answered).arg(a.Flagged)
-                                 : QString::number(a.Answered);
-    if (!a.HeardSignals.isEmpty())
-        text += QStringLiteral(" · ") + a.HeardSignals;
-    return text;
+    return a.Flagged > 0 ? QObject::tr("%1 (%2 flagged)").arg(a.Answered).arg(a.Flagged)
+                         : QString::number(a.Answered);
 }
 
 // How long ago the running station was last heard; before its first heartbeat, its start.

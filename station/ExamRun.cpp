@@ -546,7 +546,7 @@ void TExamRun::SendHeartbeat()
     try {
         const QChar state = c.Data().StationHeartbeat(
             s.SEID, s.Secret, c.ExamTree.AnsweredCount(), int(fFlags.size()),
-            HeartbeatSignals ? HeartbeatSignals() : QString());
+            QString::fromUtf8(fSignals.ToJson()));
         if (state != u'p')
             qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
                                  << "found it no longer running; its state:" << QString(state);

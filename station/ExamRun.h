@@ -131,12 +131,10 @@ public:
     void ShowDocument(TExamDocument* document);
 
     // Every HeartbeatSeconds of a running exam the station tells the server its answered and
-    // flagged counts (StationHeartbeat), so the organizer's desk sees a station that went silent.
+    // flagged counts and the integrity signals so far (StationHeartbeat), so the organizer's desk
+    // sees a station that went silent or lost the focus while the exam still runs.
     static constexpr int HeartbeatSeconds = 30;
     void SendHeartbeat();
-    // The integrity signals sent with each heartbeat: one text of at most 1024 characters, empty
-    // when there is nothing to report. Whoever watches the exam's integrity sets it.
-    std::function<QString()> HeartbeatSignals;
 
     qint32 RemaindedTime() const { return fRemaindedTime; }
     void SetRemaindedTime(qint32 value);

@@ -541,11 +541,14 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     };
     EXPECT_TRUE(cell(0, "Last heard").startsWith("started "))
         << cell(0, "Last heard").toStdString();
-    ASSERT_EQ(station.StationHeartbeat(applications[0], secrets[0], 3, 1, "window left twice"),
+    // Its signals show while the exam still runs.
+    ASSERT_EQ(station.StationHeartbeat(applications[0], secrets[0], 3, 1,
+                                       R"({"focusLost":2,"focusLostSeconds":7})"),
               u'p');
     desk.Refresh();
     EXPECT_EQ(desk.Shown()[0].Answered, 3);
-    EXPECT_EQ(cell(0, "Answered"), "3 (1 flagged) · window left twice");
+    EXPECT_EQ(cell(0, "Answered"), "3 (1 flagged)");
+    EXPECT_EQ(cell(0, "Signals"), "focus lost 2x, 7 s");
     EXPECT_TRUE(cell(0, "Last heard").endsWith(" ago")) << cell(0, "Last heard").toStdString();
     EXPECT_FALSE(desk.Shown()[0].Silent());
     {
@@ -594,7 +597,8 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     const auto* table = desk.findChild<QTableWidget*>("DeskTable");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->item(1, table->columnCount() - 1)->text(), "focus lost 2x, 9 s; restarted 1x");
-    EXPECT_EQ(table->item(0, table->columnCount() - 1)->text(), "-");
+    // The annulled run never stored signals at a finish: its last heartbeat's stay in view.
+    EXPECT_EQ(table->item(0, table->columnCount() - 1)->text(), "focus lost 2x, 7 s");
     if (qEnvironmentVariableIsSet("POLLARIS_SCREENSHOT_DIR")) {
         desk.resize(1180, 260);
         desk.SelectIds({});

@@ -71,14 +71,13 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 1");
     EXPECT_EQ(Text(*form, "LabelUnansweredCount"), "Unanswered: 4");
     // Half a minute into the exam the station tells the server its counts and signals.
-    form->ExamRun()->HeartbeatSignals = [] { return QStringLiteral("focus lost once"); };
     Tick(*form, TExamRun::HeartbeatSeconds);
     EXPECT_EQ(fDeployment
                   ->Value("select concat_ws('|', AnsweredCount, FlaggedCount, Signals) "
                           "from QZ_Heartbeats where ExaminerID = ?",
                           {examiner})
                   .toString(),
-              "1|0|focus lost once");
+              "1|0|" + QString::fromUtf8(form->ExamRun()->Signals().ToJson()));
     SendKey(&Tree(*form), Qt::Key_Down);
     EXPECT_EQ(Focused(*form), "2");
     // A blank header hides its panel.
