@@ -167,7 +167,7 @@ private:
                 QStringLiteral("has %1 blocks: the answer grid labels blocks 10 and up with "
                                "their first digit only")
                     .arg(blocks));
-        const QString& key = question.TrueAnswer();
+        const QString& key = question.Key();
         if (key.trimmed().isEmpty()) {
             Add(true, where, QStringLiteral("has no key: no answer can be correct"));
             return;

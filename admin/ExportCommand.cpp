@@ -5,6 +5,7 @@
 #include "AdminFiles.h"
 #include "DateTimeText.h"
 #include "ExamPrinter.h"
+#include "RenderViewState.h"
 #include "ResultHtml.h"
 #include "ResultImage.h"
 #include "ResultJson.h"
@@ -101,14 +102,17 @@ int Export(const QStringList& arguments, QTextStream& out)
         wrote(html);
     }
     if (!png.isEmpty())
-        wrote(ExportResultImage(ImageBaseName(png, ".png"), tree, width, true, quality, language));
+        wrote(ExportResultImage(ImageBaseName(png, ".png"), tree, width, true, quality, language,
+                                TRenderViewState()));
     if (!jpg.isEmpty())
-        wrote(ExportResultImage(ImageBaseName(jpg, ".jpg"), tree, width, false, quality, language));
+        wrote(ExportResultImage(ImageBaseName(jpg, ".jpg"), tree, width, false, quality, language,
+                                TRenderViewState()));
     if (!pdf.isEmpty()) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        const int pages = TExamPrinter::PaintResultOnThePrinter(printer, tree, language, width);
+        const int pages = TExamPrinter::PaintResultOnThePrinter(printer, tree, language, width,
+                                                                TRenderViewState());
         if (pages == 0)
             throw EFileError(QStringLiteral("Cannot create file \"%1\"").arg(pdf));
         out << "wrote " << pdf << " (" << pages << (pages == 1 ? " page)\n" : " pages)\n");

@@ -4,6 +4,7 @@
 #include "ExamTree.h"
 #include "QuestionViewer.h"
 #include "TempFileManager.h"
+#include "TranslateTable.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -64,7 +65,7 @@ int ProjectShow(const QStringList& arguments, QTextStream& out)
                                    .arg(question)
                                    .arg(document.Body().PageCount()));
 
-    TQuestionViewer viewer(document, answer, page);
+    TQuestionViewer viewer(document, answer, page, LanguageEnglish);
     if (!png.isEmpty()) {
         WriteFileAtomically(png, PngBytes(viewer));
         out << "wrote " << png << '\n';

@@ -3,7 +3,6 @@
 #include "CursorService.h"
 #include "ExamNodes.h"
 #include "FMXEmbedding.h"
-#include "RenderViewState.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -22,7 +21,8 @@ void ShowColon(TFMXForm& renderer, QWidget& panel, TColon& colon)
 
 } // namespace
 
-TQuestionViewer::TQuestionViewer(TExamDocument& document, bool answerMode, int choosePage)
+TQuestionViewer::TQuestionViewer(TExamDocument& document, bool answerMode, int choosePage,
+                                 qint32 language)
     : fHeaderPanel(new QWidget(this)), fPagePanel(new QWidget(this)),
       fFooterPanel(new QWidget(this)), fHeaderRenderer(new TFMXForm(this)),
       fPageRenderer(new TFMXForm(this)), fFooterRenderer(new TFMXForm(this))
@@ -40,7 +40,8 @@ TQuestionViewer::TQuestionViewer(TExamDocument& document, bool answerMode, int c
 
     ShowColon(*fHeaderRenderer, *fHeaderPanel, document.Header());
     ShowColon(*fFooterRenderer, *fFooterPanel, document.Footer());
-    RenderViewState().CurrentDocument = &document;
+    for (TFMXForm* renderer : {fHeaderRenderer, fPageRenderer, fFooterRenderer})
+        renderer->SetLanguageIndex(language);
     if (answerMode) {
         fPageRenderer->SetPaintObject(&document);
         fPageRenderer->SetFormPaintType(document.Ready() ? fptDocumentAnswerEditMode

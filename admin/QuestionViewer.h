@@ -13,8 +13,8 @@ class TQuestionViewer : public QWidget
 {
 public:
     // choosePage: 1-based page shown as if chosen in the selector; 0 shows the selector of a
-    // question with several pages.
-    TQuestionViewer(TExamDocument& document, bool answerMode, int choosePage);
+    // question with several pages. language: that of the page selector's prompt (0 to 3).
+    TQuestionViewer(TExamDocument& document, bool answerMode, int choosePage, qint32 language);
 
 private:
     void ShowPage(TExamDocument& document, int choosePage);

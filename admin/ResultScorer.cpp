@@ -3,8 +3,6 @@
 TResultScorer::TResultScorer(const QByteArray& packedProject) : fTree(false)
 {
     fTree.LoadFromStreamZip(packedProject);
-    // A new root resets the mode; the answers read from now on are the examinee's.
-    ExaminerMode = true;
     fTree.MakeAnswerable();
     fTree.ForEachDocument([this](TExamDocument& doc) {
         fDocuments.push_back(&doc);
@@ -33,7 +31,6 @@ TAnswerRecord TResultScorer::Install(const QByteArray& packedAnswers)
     // The questions in the order and with the numbers the examinee saw.
     fTree.ArrangeAsAnswered(record.Answers);
     fTree.MakeNumbering(fTree.SubjectInternalNumbering());
-    ExaminerMode = true;
     // As InstallCompactAnswers does it: every question takes the first entry of its GUID.
     std::vector<bool> taken(fGroups.size(), false);
     for (const TCompactAnswer& entry : record.Answers.Answers) {

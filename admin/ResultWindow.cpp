@@ -4,7 +4,6 @@
 #include "FMXEmbedding.h"
 #include "FMXForm.h"
 #include "QuestionViewer.h"
-#include "RenderViewState.h"
 #include "ResultActions.h"
 #include "ResultScorer.h"
 
@@ -35,6 +34,7 @@ TResultWindow::TResultWindow(std::unique_ptr<TResultScorer> result, int language
             context.Language = fLanguage;
             context.Parent = this;
             context.FormWidth = qreal(fPanel->width());
+            context.Pointer = fSheet->ViewState();
             run(context);
         });
     }
@@ -56,10 +56,11 @@ TResultWindow::TResultWindow(std::unique_ptr<TResultScorer> result, int language
     fSheet->SetPaintObject(&fResult->Tree());
     fSheet->SetFormPaintType(fptShowResult);
     fSheet->SetOrganizerMode(true);
+    fSheet->SetLanguageIndex(fLanguage);
     fSheet->SetOnShowDocument([this](TExamDocument* document) {
         if (!document)
             return;
-        auto* viewer = new TQuestionViewer(*document, true, 0);
+        auto* viewer = new TQuestionViewer(*document, true, 0, fLanguage);
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         viewer->setParent(this, Qt::Window);
         viewer->show();
@@ -79,7 +80,6 @@ bool TResultWindow::eventFilter(QObject* watched, QEvent* event)
 
 void TResultWindow::LayOutSheet()
 {
-    RenderViewState().LanguageIndex = fLanguage;
     const int width = fScroll->viewport()->width();
     fPanel->resize(width, int(std::nearbyint(fSheet->GetResultHeight(qreal(width)))));
     EmbedFMXFormInVcl(*fSheet, *fPanel, false, 6, true);

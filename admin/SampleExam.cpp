@@ -53,7 +53,7 @@ TExamDocument& AddQuestion(TExamContainer& subject, int guid, const TQuestionSha
     doc.SetDescriptionForm(dfHorizontal);
     doc.SetNumberOfVariants(shape.Variants);
     doc.SetNumberOfBloks(shape.Blocks);
-    doc.SetAnswer(key); // outside ExaminerMode this sets the key
+    doc.SetKey(key);
     SetColon(doc.Header(), subject.Name());
     SetColon(doc.Footer(), QStringLiteral("Pollaris sample exam"));
     TPage& page = AddPage(doc.Body(), ptSingleText);
@@ -163,9 +163,7 @@ TGUID SampleGUID(int n)
 
 std::unique_ptr<TExamTreeBase> MakeSampleExam()
 {
-    const bool examinerMode = ExaminerMode;
     auto exam = std::make_unique<TExamTreeBase>(false);
-    ExaminerMode = false; // Answer writes set the keys
     exam->SetGUID(SampleGUID(1));
     exam->SetName(QStringLiteral("Sample exam · Nümunə imtahan · Пробный экзамен · Örnek sınav"));
     exam->SetDefaultDocumentParams(
@@ -180,6 +178,5 @@ std::unique_ptr<TExamTreeBase> MakeSampleExam()
     AddMathematics(*exam);
     AddGeography(*exam);
     AddAdvert(*exam);
-    ExaminerMode = examinerMode;
     return exam;
 }

@@ -18,7 +18,6 @@ constexpr int QuestionCount = 500;
 
 std::unique_ptr<TExamTreeBase> AnsweredExam()
 {
-    ExaminerMode = true;
     auto exam = std::make_unique<TExamTreeBase>(true);
     for (int s = 0; s < 5; ++s) {
         auto& subject = exam->AddNew<TExamContainer>();
@@ -31,7 +30,7 @@ std::unique_ptr<TExamTreeBase> AnsweredExam()
             doc.Body().AddPage(std::make_unique<TPage>());
             QString answer(10, u' ');
             answer[(s + q) % 10] = QChar(u'A' + (s + q) % 10 % 5);
-            doc.SetAnswer(answer);
+            doc.SetExamineeAnswer(answer);
         }
     }
     return exam;

@@ -205,9 +205,10 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
         // The next round's tree is another one: nothing may still show this one.
         state.PauseTiming();
         exam.ClearTree();
-        for (TFMXForm* form : {&page, &header, &footer})
+        for (TFMXForm* form : {&page, &header, &footer}) {
             form->SetPaintObject(static_cast<TPageItem*>(nullptr));
-        RenderViewState().CurrentDocument = nullptr;
+            form->ViewState().CurrentDocument = nullptr;
+        }
         state.ResumeTiming();
     }
 }

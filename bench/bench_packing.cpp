@@ -117,7 +117,7 @@ TExamDocument& AddQuestion(TExamContainer& subject, int number)
     doc.SetQuestionType(qtChoice);
     doc.SetAnswerType(atAlphabet);
     doc.SetDescriptionForm(dfHorizontal);
-    doc.SetAnswer("  C  ");
+    doc.SetKey("  C  ");
     return doc;
 }
 

@@ -18,7 +18,6 @@ TExamTreeBase& Exam()
 {
     static TExamTreeBase* tree = [] {
         auto* exam = new TExamTreeBase(true);
-        ExaminerMode = true;
         exam->SetName(QStringLiteral("Final exam"));
         const QString answers[3] = {QStringLiteral("  C  "), QStringLiteral("A    "),
                                     QStringLiteral("     ")};

@@ -566,10 +566,7 @@ void TExamJson::MediaToJson(const TMediaItem& item, QJsonObject& json)
 
 std::unique_ptr<TExamTreeBase> TExamJson::ProjectFromJson(const QJsonObject& json)
 {
-    // A new root resets the model-wide ExaminerMode; building a tree is not a reason to.
-    const bool examinerMode = ExaminerMode;
     auto tree = std::make_unique<TExamTreeBase>(false);
-    ExaminerMode = examinerMode;
 
     TFields fields(json, {});
     // The root's type byte is stored as read, whatever it says.

@@ -46,10 +46,6 @@ enum TQuestionDifficult : quint8
     qdVeryDifficult
 };
 
-// While true (the station runs an exam), a question's Answer is the examinee's answer; while
-// false, the answer key. Shared by every tree of the process; TExamTreeBase::Clear resets it.
-inline bool ExaminerMode = false;
-
 // Question parameters as one record; its 48-byte layout is stored in the root record.
 struct TDefaultDocumentParams
 {
@@ -242,7 +238,9 @@ public:
     bool WrongRightLead() const { return fWrongRightLead; }
     double WrongRightLeadCoef() const { return fWrongRightLeadCoef; }
     bool Moveable() const { return fMoveable; }
-    const QString& TrueAnswer() const { return fTrueAnswer; }
+    // The answer key.
+    const QString& Key() const { return fTrueAnswer; }
+    // The examinee's answer as stored: empty until it was first read or written.
     const QString& ExaminerAnswer() const { return fExaminerAnswer; }
     bool Ready() const { return fReady; }
     TQuestionDifficult QuestionDifficult() const { return fQuestionDifficult; }
@@ -275,11 +273,13 @@ public:
     bool IsReadyForUse(bool isBaseDoc) const;
     void ResetTrueAnswer();
 
-    // The examinee's answer in ExaminerMode (first filled with blanks), else the key.
-    QString Answer();
-    // Takes a new answer of the same length that passes the question's checks; anything else
-    // is ignored.
-    void SetAnswer(const QString& answer);
+    // The examinee's answer as the station works on it: an empty one first becomes as many
+    // blanks as the key has characters, and stays so.
+    const QString& ExamineeAnswer();
+    // The setters take a new answer of the same length that passes the question's checks;
+    // anything else is ignored. A new key blanks the examinee's answer.
+    void SetExamineeAnswer(const QString& answer);
+    void SetKey(const QString& key);
     // Assigns the examinee answer as stored in a compact-answer record, unchecked.
     void SetExaminerAnswerStored(const QString& answer) { fExaminerAnswer = answer; }
     // "+" correct, "-" wrong, " " not counted.
@@ -295,6 +295,8 @@ private:
     void ClearOwn();
     QString CompactAnswer(const QString& answer) const;
     bool IsValidAnswer(const QString& answer) const;
+    // A change to old that the question's checks let through.
+    bool IsNewAnswer(const QString& answer, const QString& old) const;
 
     TColon fHeader;
     TBody fBody;

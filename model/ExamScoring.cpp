@@ -23,10 +23,8 @@ QString TExamDocument::AllowedMarks() const
     }
 }
 
-QString TExamDocument::Answer()
+const QString& TExamDocument::ExamineeAnswer()
 {
-    if (!ExaminerMode)
-        return fTrueAnswer;
     if (fExaminerAnswer.isEmpty())
         fExaminerAnswer = QString(fTrueAnswer.size(), u' ');
     return fExaminerAnswer;
@@ -49,17 +47,23 @@ bool TExamDocument::IsValidAnswer(const QString& answer) const
     return fQuestionType != qtChoice || blanks >= qsizetype(fNumberOfVariants) - 1;
 }
 
-void TExamDocument::SetAnswer(const QString& answer)
+bool TExamDocument::IsNewAnswer(const QString& answer, const QString& old) const
 {
-    const QString old = Answer();
-    if (answer == old || answer.size() != old.size() || !IsValidAnswer(answer))
-        return;
-    if (ExaminerMode) {
+    return answer != old && answer.size() == old.size() && IsValidAnswer(answer);
+}
+
+void TExamDocument::SetExamineeAnswer(const QString& answer)
+{
+    if (IsNewAnswer(answer, ExamineeAnswer()))
         fExaminerAnswer = answer;
-    } else {
-        fTrueAnswer = answer;
-        fExaminerAnswer = QString(answer.size(), u' ');
-    }
+}
+
+void TExamDocument::SetKey(const QString& key)
+{
+    if (!IsNewAnswer(key, fTrueAnswer))
+        return;
+    fTrueAnswer = key;
+    fExaminerAnswer = QString(key.size(), u' ');
 }
 
 namespace {
@@ -152,7 +156,8 @@ double TExamContainer::MaxScore() const
 int TExamContainer::AnsweredCount() const
 {
     int count = 0;
-    ForEachDocument([&](TExamDocument& doc) { count += !TrimText(doc.Answer()).isEmpty(); });
+    ForEachDocument(
+        [&](TExamDocument& doc) { count += !TrimText(doc.ExamineeAnswer()).isEmpty(); });
     return count;
 }
 
@@ -213,7 +218,7 @@ void TExamContainer::MakeMixer()
 void TExamContainer::MakeCompactAnswers(TExamCompactAnswers& compactAnswers) const
 {
     ForEachDocument([&](TExamDocument& doc) {
-        compactAnswers.Answers.append({doc.GUID(), doc.Answer()});
+        compactAnswers.Answers.append({doc.GUID(), doc.ExamineeAnswer()});
     });
 }
 

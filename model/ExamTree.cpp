@@ -93,7 +93,6 @@ void TExamTreeBase::ClearOwn()
     fAutoShowExamResult = true;
     fChanged = true;
     fFileName.clear();
-    ExaminerMode = false;
     fExamProperties = std::make_unique<TExamProperties>();
     fExamAdvert = std::make_unique<TBody>();
 }
@@ -208,7 +207,7 @@ TExamUploadAbleError TExamTreeBase::UploadAble() const
             TExamUploadAbleState state = eusOk;
             if (doc->Body().PageCount() == 0)
                 state = eusEmptyQuestion;
-            else if (TrimText(doc->TrueAnswer()).isEmpty())
+            else if (TrimText(doc->Key()).isEmpty())
                 state = eusEmptyAnswer;
             if (state != eusOk)
                 return {state, subjectIndex, subject->Name(), questionIndex, doc->Name()};
@@ -261,9 +260,7 @@ void TExamTreeBase::LoadFromStreamZip(const QByteArray& packed)
 {
     // Read into a fresh root first, so a damaged project leaves this tree untouched.
     TExamTreeBase loaded(false);
-    const bool examinerMode = ExaminerMode;
     UnpackStructure(packed, [&](QIODevice& plain) { loaded.ReadFromStream(plain); });
-    ExaminerMode = examinerMode;
     AdoptRoot(std::move(loaded));
 }
 

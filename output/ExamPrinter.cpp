@@ -14,7 +14,7 @@
 Q_LOGGING_CATEGORY(lcPrinter, "pollaris.output.printer")
 
 int TExamPrinter::PaintResultOnThePrinter(QPrinter& printer, TExamTreeBase& tree, qint32 language,
-                                          qreal formWidth)
+                                          qreal formWidth, const TRenderViewState& pointer)
 {
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -26,8 +26,8 @@ int TExamPrinter::PaintResultOnThePrinter(QPrinter& printer, TExamTreeBase& tree
     int pages = 1;
     // The printed sheet has its own pointer state: what the screen's pointer found stays.
     TRenderViewState state;
-    state.ResultPointer = RenderViewState().ResultPointer;
-    state.ResultPressed = RenderViewState().ResultPressed;
+    state.ResultPointer = pointer.ResultPointer;
+    state.ResultPressed = pointer.ResultPressed;
     PaintResultSheet(painter, QRectF(0, 0, page.width(), page.height()), {coef, coef}, tree,
                      language, state, [&] {
                          printer.newPage();
@@ -43,7 +43,7 @@ bool TExamPrinter::PrintersInstalled()
 }
 
 void TExamPrinter::PrintResult(QWidget* parent, TExamTreeBase& tree, qint32 language,
-                               qreal formWidth)
+                               qreal formWidth, const TRenderViewState& pointer)
 {
     QPrinter printer(QPrinter::HighResolution);
     if (!OutputDialogs().ChoosePrinter(parent, printer))
@@ -52,5 +52,5 @@ void TExamPrinter::PrintResult(QWidget* parent, TExamTreeBase& tree, qint32 lang
         OutputDialogs().ShowMessage(parent, NoPrintersText);
         return;
     }
-    PaintResultOnThePrinter(printer, tree, language, formWidth);
+    PaintResultOnThePrinter(printer, tree, language, formWidth, pointer);
 }

@@ -16,7 +16,8 @@ Q_LOGGING_CATEGORY(lcResultActions, "pollaris.output.actions")
 
 void ActionPrintExecute(const TResultActionContext& context)
 {
-    TExamPrinter::PrintResult(context.Parent, *context.Tree, context.Language, context.FormWidth);
+    TExamPrinter::PrintResult(context.Parent, *context.Tree, context.Language, context.FormWidth,
+                              context.Pointer);
 }
 
 void SaveResultImage(const TResultActionContext& context, bool isPNG)
@@ -36,7 +37,8 @@ void SaveResultImage(const TResultActionContext& context, bool isPNG)
     const QString fileName = OutputDialogs().SaveFileName(context.Parent, {}, {});
     if (fileName.isEmpty())
         return;
-    ExportResultImage(fileName, *context.Tree, width, isPNG, quality, context.Language);
+    ExportResultImage(fileName, *context.Tree, width, isPNG, quality, context.Language,
+                      context.Pointer);
 }
 
 void ActionResultPNGExecute(const TResultActionContext& context)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RenderViewState.h"
+
 #include <QtGlobal>
 
 class QWidget;
@@ -17,6 +19,8 @@ struct TResultActionContext
     qint32 Language = 0;
     QWidget* Parent = nullptr;
     qreal FormWidth = 1024;
+    // The view state of that form: a column under its pointer is drawn as on screen.
+    TRenderViewState Pointer;
 };
 
 void ActionPrintExecute(const TResultActionContext& context);

@@ -32,9 +32,9 @@ QImage ResultImage(TExamTreeBase& tree, int width, qint32 language, const TRende
 }
 
 QString ExportResultImage(const QString& fileName, TExamTreeBase& tree, int width, bool isPNG,
-                          int quality, qint32 language)
+                          int quality, qint32 language, const TRenderViewState& pointer)
 {
-    const QImage image = ResultImage(tree, width, language, RenderViewState(), ScreenScaleFactor());
+    const QImage image = ResultImage(tree, width, language, pointer, ScreenScaleFactor());
     const QString target = fileName + (isPNG ? QStringLiteral(".png") : QStringLiteral(".jpg"));
     QByteArray bytes;
     QBuffer buffer(&bytes);

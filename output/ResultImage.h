@@ -14,6 +14,6 @@ QImage ResultImage(TExamTreeBase& tree, int width, qint32 language, const TRende
 
 // Saves the sheet as "<fileName>.png" or "<fileName>.jpg" (the extension is always appended) and
 // returns the name written. JPG uses quality 0 to 100; an encoder failure raises EPollarisError
-// "Error saving Bitmap to jpg", a file failure EFileError.
+// "Error saving Bitmap to jpg", a file failure EFileError. pointer as for ResultImage.
 QString ExportResultImage(const QString& fileName, TExamTreeBase& tree, int width, bool isPNG,
-                          int quality, qint32 language);
+                          int quality, qint32 language, const TRenderViewState& pointer);

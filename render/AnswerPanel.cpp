@@ -165,7 +165,7 @@ void PaintAnswerPanel(QPainter& painter, const QRectF& rect, const TDrawScale& s
         PaintBlank(painter, rect, scale);
         return;
     }
-    const QString answer = document.Answer();
+    const QString answer = document.ExamineeAnswer();
     if (answer.isEmpty())
         return;
     if (!GridFitsAnswer(document, answer)) {
@@ -215,7 +215,7 @@ void PaintAnswerPanel(QPainter& painter, const QRectF& rect, const TDrawScale& s
 void PressAnswerCell(TExamDocument& document, int k)
 {
     const std::optional<TAnswerPanelKind> kind = AnswerPanelKind(document);
-    QString answer = document.Answer();
+    QString answer = document.ExamineeAnswer();
     if (!kind || k < 1 || !GridFitsAnswer(document, answer))
         return;
     const int variants = document.NumberOfVariants();
@@ -235,7 +235,7 @@ void PressAnswerCell(TExamDocument& document, int k)
         answer[q] = wasChosen ? QChar(u' ') : symbol;
     }
     TExamTreeBase* tree = TreeOf(document);
-    if (tree && !tree->Changed() && document.Answer() != answer)
+    if (tree && !tree->Changed() && document.ExamineeAnswer() != answer)
         tree->SetChanged(true);
-    document.SetAnswer(answer);
+    document.SetExamineeAnswer(answer);
 }

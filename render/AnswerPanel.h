@@ -40,13 +40,13 @@ TAnswerGrid AnswerGridFor(int blocks, int variants, bool columns, const QRectF& 
 // The colours of an answer cell (text on fill).
 TCellColors AnswerCellColors(bool variant, bool chosen, bool hovered, bool pressed);
 
-// The answer panel; edit and view mode look the same. An empty answer draws nothing at all. A
-// question whose answer is shorter than its grid or that has more than 11 variants shows the
-// blank view and offers no cells. Stores the cell rectangles in the view state.
+// The answer panel of the examinee's answer; edit and view mode look the same. An empty answer
+// draws nothing at all. A question whose answer is shorter than its grid or that has more than 11
+// variants shows the blank view and offers no cells. Stores the cell rectangles in the view state.
 void PaintAnswerPanel(QPainter& painter, const QRectF& rect, const TDrawScale& scale,
                       TExamDocument& document, TRenderViewState& state);
 
-// The effect of pressing cell k: a variant is toggled (a choice block keeps at most one), the
-// label cell clears its block. The answer goes back through the question's checks, and the exam
-// is marked changed when the answer differs.
+// The effect of pressing cell k on the examinee's answer: a variant is toggled (a choice block
+// keeps at most one), the label cell clears its block. The answer goes back through the question's
+// checks, and the exam is marked changed when the answer differs.
 void PressAnswerCell(TExamDocument& document, int k);

@@ -74,17 +74,18 @@ void TFMXForm::ShowQuestionPages(TExamDocument& document)
         SetFormPaintType(body.PageCount() > 1 ? fptSelectPage : fptNone);
     }
     fPageOwner = &document;
+    fViewState.CurrentDocument = &document;
 }
 
 void TFMXForm::ShowChosenPage(TExamDocument& document, int page)
 {
-    TRenderViewState& state = RenderViewState();
-    state.PressedPage = page;
-    state.PageJustChosen = true;
+    fViewState.PressedPage = page;
+    fViewState.PageJustChosen = true;
     document.Body().SetCurrentPageIndex(page - 1);
     SetPaintObject(FirstPageItem(document.Body().CurrentPage()));
     SetFormPaintType(PaintTypeForPageItem(fPaintItem));
     fPageOwner = &document;
+    fViewState.CurrentDocument = &document;
 }
 
 int TFMXForm::ChosenPage(const TExamDocument& document) const
@@ -92,6 +93,12 @@ int TFMXForm::ChosenPage(const TExamDocument& document) const
     const bool chosen = fPageOwner == &document && fFormPaintType != fptSelectPage &&
                         document.Body().PageCount() > 1;
     return chosen ? document.Body().CurrentPageIndex() + 1 : 0;
+}
+
+void TFMXForm::SetLanguageIndex(qint32 language)
+{
+    fViewState.LanguageIndex = language;
+    update();
 }
 
 void TFMXForm::SetZoom(qreal zoom)
@@ -194,13 +201,13 @@ qreal TFMXForm::GetResultHeight(qreal width) const
     const TExamTreeBase* tree = ResultTree();
     if (!tree)
         return 0;
-    return ::GetResultHeight(this, QRectF(0, 0, width, 0), *tree, RenderViewState().LanguageIndex,
+    return ::GetResultHeight(this, QRectF(0, 0, width, 0), *tree, fViewState.LanguageIndex,
                              ScreenScaleFactor());
 }
 
 void TFMXForm::PaintTo(QPainter& painter, const QRectF& rect)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     const auto* text = dynamic_cast<const TTextItem*>(fPaintItem);
     const auto* media = dynamic_cast<const TMediaItem*>(fPaintItem);
     TExamDocument* document = PaintDocument();

@@ -2,6 +2,7 @@
 
 #include "FMXFormTypes.h"
 #include "PaintFrame.h"
+#include "RenderViewState.h"
 
 #include <QWidget>
 #include <functional>
@@ -62,6 +63,12 @@ public:
     qreal DrawScaleCoefY() const { return fDrawScale.Y; }
     void SetDrawScaleCoefX(qreal value) { fDrawScale.X = value; }
     void SetDrawScaleCoefY(qreal value) { fDrawScale.Y = value; }
+    // What this form's pointer found and its last paint laid out.
+    const TRenderViewState& ViewState() const { return fViewState; }
+    TRenderViewState& ViewState() { return fViewState; }
+    // The language of the page selector's prompt and the result sheet (0 to 3).
+    void SetLanguageIndex(qint32 language);
+
     bool OrganizerMode() const { return fOrganizerMode; }
     void SetOrganizerMode(bool value) { fOrganizerMode = value; }
 
@@ -138,6 +145,7 @@ private:
     QScrollBar* fHorzScroll;
     TExamNode* fPaintNode = nullptr;
     TDrawScale fDrawScale;
+    TRenderViewState fViewState;
     bool fOrganizerMode = false;
     int fCursor = 0;
     TNotifyEvent fOnCallBackAnswerEvent;

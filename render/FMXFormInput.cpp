@@ -49,14 +49,14 @@ const TFMXForm::TInputHandlers& TFMXForm::HandlersFor(TFMXFormPaintType type)
 
 void TFMXForm::mousePressEvent(QMouseEvent* event)
 {
-    RenderViewState().PressedCell = 0;
+    fViewState.PressedCell = 0;
     if (const auto handler = HandlersFor(fFormPaintType).Press)
         (this->*handler)(event->position());
 }
 
 void TFMXForm::mouseMoveEvent(QMouseEvent* event)
 {
-    RenderViewState().HoveredCell = 0;
+    fViewState.HoveredCell = 0;
     if (const auto handler = HandlersFor(fFormPaintType).Move)
         (this->*handler)(event->position());
 }
@@ -69,7 +69,7 @@ void TFMXForm::mouseReleaseEvent(QMouseEvent* event)
 
 void TFMXForm::ImageViewRelease(const QPointF&)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     TExamDocument* document = state.CurrentDocument;
     if (document && document == fPageOwner && document->Body().PageCount() > 1 &&
         !state.PageJustChosen)
@@ -86,7 +86,7 @@ void TFMXForm::AdvertRelease(const QPointF&)
 
 void TFMXForm::MediaPress(const QPointF& point)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     if (state.MediaButtonState == mbsNoContent)
         return;
     state.MediaButtonState = RectHolds(state.MediaButtonRect, point) ? mbsPressed : mbsIdle;
@@ -95,7 +95,7 @@ void TFMXForm::MediaPress(const QPointF& point)
 
 void TFMXForm::MediaMove(const QPointF& point)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     if (state.MediaButtonState == mbsNoContent)
         return;
     state.MediaButtonState = RectHolds(state.MediaButtonRect, point) ? mbsHovered : mbsIdle;
@@ -104,7 +104,7 @@ void TFMXForm::MediaMove(const QPointF& point)
 
 void TFMXForm::MediaRelease(const QPointF& point)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     if (state.MediaButtonState != mbsPressed)
         return ImageViewRelease(point);
     state.MediaButtonState = mbsIdle;
@@ -115,7 +115,7 @@ void TFMXForm::MediaRelease(const QPointF& point)
 
 void TFMXForm::PageChoice(const QPointF& point)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     state.PageJustChosen = false;
     TExamDocument* document = PaintDocument();
     const int page = HitRect(state.PageButtonRects, point);
@@ -126,7 +126,7 @@ void TFMXForm::PageChoice(const QPointF& point)
 
 void TFMXForm::PageHover(const QPointF& point)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     if (const int page = HitRect(state.PageButtonRects, point))
         state.HoveredPage = page;
     update();
@@ -134,13 +134,13 @@ void TFMXForm::PageHover(const QPointF& point)
 
 void TFMXForm::SelectorRelease(const QPointF&)
 {
-    RenderViewState().PressedPage = 0;
+    fViewState.PressedPage = 0;
     update();
 }
 
 void TFMXForm::AnswerPress(const QPointF& point)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     state.PressedCell = HitRect(state.AnswerCellRects, point);
     if (TExamDocument* document = PaintDocument(); document && state.PressedCell)
         PressAnswerCell(*document, state.PressedCell);
@@ -149,14 +149,14 @@ void TFMXForm::AnswerPress(const QPointF& point)
 
 void TFMXForm::AnswerMove(const QPointF& point)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     state.HoveredCell = HitRect(state.AnswerCellRects, point);
     update();
 }
 
 void TFMXForm::AnswerRelease(const QPointF&)
 {
-    RenderViewState().PressedCell = 0;
+    fViewState.PressedCell = 0;
     update();
     if (fOnCallBackAnswerEvent)
         fOnCallBackAnswerEvent(this);
@@ -180,7 +180,7 @@ TExamDocument* ResultColumnAt(const TRenderViewState& state, const QPointF& poin
 
 void TFMXForm::ResultPress(const QPointF& point)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     state.CurrentDocument = ResultColumnAt(state, point);
     state.ResultPointer = point;
     state.ResultPressed = true;
@@ -189,7 +189,7 @@ void TFMXForm::ResultPress(const QPointF& point)
 
 void TFMXForm::ResultMove(const QPointF& point)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     if (TExamDocument* document = ResultColumnAt(state, point))
         state.CurrentDocument = document;
     state.ResultPointer = point;
@@ -199,7 +199,7 @@ void TFMXForm::ResultMove(const QPointF& point)
 
 void TFMXForm::ResultRelease(const QPointF&)
 {
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fViewState;
     state.ResultPressed = false;
     update();
     if (state.CurrentDocument && fOnShowDocument)

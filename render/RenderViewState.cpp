@@ -1,11 +1,5 @@
 #include "RenderViewState.h"
 
-TRenderViewState& RenderViewState()
-{
-    static TRenderViewState state;
-    return state;
-}
-
 bool RectHolds(const QRectF& rect, const QPointF& point)
 {
     return rect.left() <= point.x() && point.x() < rect.right() && rect.top() <= point.y() &&

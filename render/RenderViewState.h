@@ -8,15 +8,16 @@
 
 class TExamDocument;
 
-// What every renderer form of the process shares: the question last shown and the geometry the
-// last paint of each view stored, which the pointer handlers test against. Numbers of pages and
-// cells are 1-based, 0 meaning none.
+// The state of one renderer form: the question it showed last, its language and the geometry its
+// last paint stored, which its pointer handlers test against. Every form has its own, so two
+// windows never see each other's pointer or pages. Numbers of pages and cells are 1-based, 0
+// meaning none.
 struct TRenderViewState
 {
     // The question last shown; the page selector returns to it. Not owned.
     TExamDocument* CurrentDocument = nullptr;
-    // The interface language of the page selector's prompt (0 English, 1 Azerbaijani,
-    // 2 Russian, 3 Turkish); the main window keeps it in step with its own.
+    // The language of the page selector's prompt and the result sheet (0 English,
+    // 1 Azerbaijani, 2 Russian, 3 Turkish); the window that shows the form sets it.
     qint32 LanguageIndex = 0;
 
     // Page selector.
@@ -45,9 +46,6 @@ struct TRenderViewState
     bool ResultPressed = false;
     std::vector<TResultColumn> ResultColumns;
 };
-
-// The one view state of the process, all zero at start.
-TRenderViewState& RenderViewState();
 
 // The number (1-based) of the first rectangle that holds point, 0 when none does. A rectangle
 // holds (x, y) when Left <= x < Right and Top <= y < Bottom.

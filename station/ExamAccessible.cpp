@@ -3,7 +3,6 @@
 #include "ExamAids.h"
 #include "ExamNodes.h"
 #include "FMXForm.h"
-#include "RenderViewState.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -26,7 +25,7 @@ TExamDocument* GridDocument(const TFMXForm* form)
 
 int CellCount(const TFMXForm* form)
 {
-    return GridDocument(form) ? int(RenderViewState().AnswerCellRects.size()) : 0;
+    return GridDocument(form) ? int(form->ViewState().AnswerCellRects.size()) : 0;
 }
 
 // One cell of the grid, k counted from 1 block by block.
@@ -61,7 +60,7 @@ public:
     {
         if (!isValid())
             return QRect();
-        const QRectF cell = RenderViewState().AnswerCellRects[size_t(fK - 1)];
+        const QRectF cell = fForm->ViewState().AnswerCellRects[size_t(fK - 1)];
         return QRect(fForm->mapToGlobal(cell.topLeft().toPoint()), cell.size().toSize());
     }
     QAccessible::Role role() const override
@@ -93,7 +92,7 @@ public:
         if (name != pressAction() || !isValid())
             return;
         // Exactly what a click on the cell does.
-        const QPointF point = RenderViewState().AnswerCellRects[size_t(fK - 1)].center();
+        const QPointF point = fForm->ViewState().AnswerCellRects[size_t(fK - 1)].center();
         const QPointF global = fForm->mapToGlobal(point);
         QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
@@ -129,7 +128,7 @@ private:
             static const QString letters = QStringLiteral("ABCDEFGHIJK");
             static const QString digits = QStringLiteral("0123456789.");
             cell.Symbol = (kind.Digits ? digits : letters).at(i - 1);
-            const QString answer = document->Answer();
+            const QString answer = document->ExamineeAnswer();
             const qsizetype at = qsizetype(cell.Block - 1) * variants + (i - 1);
             cell.Chosen = at < answer.size() && answer.at(at) == cell.Symbol;
         }
@@ -184,7 +183,7 @@ public:
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        const auto& cells = RenderViewState().AnswerCellRects;
+        const auto& cells = Form()->ViewState().AnswerCellRects;
         const QPointF point = Form()->mapFromGlobal(QPointF(x, y));
         for (int i = 0; i < childCount(); ++i) {
             if (cells[size_t(i)].contains(point))

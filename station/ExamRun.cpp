@@ -20,7 +20,6 @@
 #include "MessageService.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
-#include "RenderViewState.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
 #include "ServerErrors.h"
@@ -239,7 +238,6 @@ void TExamRun::DownloadExam()
             const QString name = c.ExamTree.Name();
             c.ExamTree.Clear(false);
             c.ExamTree.SetName(name);
-            ExaminerMode = true;
             qCWarning(lcExamRun) << "The exam could not be loaded:" << error.message();
             // Told once here; the station ends and the exam is not taken further.
             TMessageService::MessageBox(error.message(), QStringLiteral("Error"));
@@ -253,9 +251,6 @@ void TExamRun::DownloadExam()
 
 void TExamRun::PrepareLoadedExam()
 {
-    // Loading clears the tree and with it the examiner mode: without it the answer panel would
-    // show and change the answer key.
-    ExaminerMode = true;
     fJournal = TAnswerJournal(JournalFile());
     fJournalFailureShown = false;
     fFlags.clear();
@@ -280,7 +275,6 @@ bool TExamRun::LoadSavedExam()
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The resume file" << ResumeFile()
                              << "is unreadable:" << error.message();
-        ExaminerMode = true;
         return false;
     }
     PrepareLoadedExam();
@@ -577,7 +571,6 @@ void TExamRun::ShowQuestion(TExamNode* node)
     card.SetHeaderVisible(visible);
     DrawColon(c.FooterRenderer, doc->Footer().TextItem(), card.FooterPanel(), visible);
     card.SetFooterVisible(visible);
-    RenderViewState().CurrentDocument = doc;
     card.SetAnswerOpen(false);
     fPageBeside->hide();
     DrawBody(*doc, card.PagePanel());
@@ -627,9 +620,10 @@ void TExamRun::ShowAnswerPanel(TExamDocument& doc)
         const int chosen = c.PageRenderer.ChosenPage(doc) ? c.PageRenderer.ChosenPage(doc)
                            : fPageBeside->isHidden()      ? 0
                                                           : fPageBeside->ChosenPage(doc);
+        fPageBeside->SetLanguageIndex(InterfaceLanguage());
         if (chosen) {
             fPageBeside->ShowChosenPage(doc, chosen);
-            RenderViewState().PageJustChosen = false; // no click of it to wait for
+            fPageBeside->ViewState().PageJustChosen = false; // no click of it to wait for
         } else {
             fPageBeside->ShowQuestionPages(doc);
         }
@@ -960,7 +954,7 @@ void TExamRun::ShowExamResult()
     c.ShowCard(ciFinish);
     c.PageRenderer.SetPaintObject(&c.ExamTree);
     c.PageRenderer.SetFormPaintType(fptShowResult);
-    RenderViewState().LanguageIndex = InterfaceLanguage();
+    c.PageRenderer.SetLanguageIndex(InterfaceLanguage());
     PanelResultResize();
 }
 
@@ -988,6 +982,7 @@ void TExamRun::ResultActionExecute(int index)
     context.Language = InterfaceLanguage();
     context.Parent = c.Window;
     context.FormWidth = qreal(c.CardFinish.ResultPanel().width());
+    context.Pointer = c.PageRenderer.ViewState();
     actions[index](context);
 }
 

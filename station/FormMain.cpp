@@ -19,7 +19,6 @@
 #include "ProgramNames.h"
 #include "QtTranslations.h"
 #include "QVCryptorEngine.h"
-#include "RenderViewState.h"
 #include "ServerTexts.h"
 #include "StationLog.h"
 #include "StationTexts.h"
@@ -127,8 +126,6 @@ void TFormMain::BindTaskHooks()
 void TFormMain::FormCreate()
 {
     fExamTree = std::make_unique<TExamTreeBase>(false);
-    // The station's questions answer with the examinee's answers.
-    ExaminerMode = true;
     fCardStart->SetSearchResult(QString());
 
     fVault = std::make_unique<TQVCryptorEngine>(VaultPassphrase());
@@ -164,7 +161,7 @@ void TFormMain::FormCreate()
 
     const qint32 language = fPollarisRegistry->LanguageIndex();
     SetInterfaceLanguage(language);
-    RenderViewState().LanguageIndex = InterfaceLanguage();
+    SetRenderersLanguage();
     UseQtTranslations(InterfaceLanguage());
     fCardExamProcess->TranslateAids();
     fCardStart->SetLanguage(InterfaceLanguage());
@@ -329,10 +326,16 @@ void TFormMain::ClearSearchResult()
     fCardStart->SetSearchResult(QString());
 }
 
+void TFormMain::SetRenderersLanguage()
+{
+    for (TFMXForm* renderer : {fPageRenderer.get(), fHeaderRenderer.get(), fFooterRenderer.get()})
+        renderer->SetLanguageIndex(InterfaceLanguage());
+}
+
 void TFormMain::ComboBoxExLanguageSelect(int index)
 {
     SetInterfaceLanguage(index);
-    RenderViewState().LanguageIndex = InterfaceLanguage();
+    SetRenderersLanguage();
     UseQtTranslations(InterfaceLanguage());
     TranslateForm(this);
     fCardExamProcess->TranslateAids();

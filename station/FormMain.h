@@ -90,6 +90,8 @@ public:
     void OpenExamList(const QString& Login, const QString& ExKey);
     void ButtonBackToStartFromSelectExamClick();
     void ComboBoxExLanguageSelect(int index);
+    // The page selectors' prompt and the result sheet follow the interface language.
+    void SetRenderersLanguage();
 
     // Entry proposal and admission (FormMainProposal.cpp).
     void ButtonOfferExamClick();

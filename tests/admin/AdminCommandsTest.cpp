@@ -168,6 +168,7 @@ TEST_F(AdminCommands, ARecordThatEndedEarlyIsNotScored)
     WriteFile("exam.qz", exam->SaveToStreamZip());
     TExamCompactAnswers all;
     all.Answers.append({TestGUID(0x900), QStringLiteral("0")});
+    AnswerWithTheKey(*exam);
     exam->MakeCompactAnswers(all);
 
     // A whole record with too few entries for the exam.
@@ -250,7 +251,8 @@ TEST_F(AdminCommands, ExportWritesTheStationsResultFiles)
     WriteFile("exam.qz", exam->SaveToStreamZip());
     TExamCompactAnswers answers;
     answers.Answers.append({TestGUID(0x900), QStringLiteral("0")});
-    exam->MakeCompactAnswers(answers); // the key itself: every question right
+    AnswerWithTheKey(*exam);
+    exam->MakeCompactAnswers(answers); // every question right
     WriteFile("answers.qz", answers.SaveToStreamZip());
 
     const TRun run = Admin({"export",

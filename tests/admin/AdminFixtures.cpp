@@ -98,6 +98,11 @@ void AddOddQuestion(TExamContainer& subject, int guid, const QString& name)
 
 } // namespace
 
+void AnswerWithTheKey(TExamContainer& exam)
+{
+    exam.ForEachDocument([](TExamDocument& doc) { doc.SetExamineeAnswer(doc.Key()); });
+}
+
 TGUID TestGUID(int n, quint8 first)
 {
     TGUID guid;
@@ -133,7 +138,6 @@ std::unique_ptr<TExamTreeBase> MakeOddExam()
     group.Strings() = {QStringLiteral("A"), QString(), QStringLiteral("Б 𝄞")};
     exam->ExamProperties().Add(QStringLiteral("Empty"));
     FillOddPage(AddPage(exam->ExamAdvert()));
-    // The tree constructor switched ExaminerMode off: the fields above do not depend on it.
     return exam;
 }
 
@@ -153,7 +157,7 @@ std::unique_ptr<TExamTreeBase> MakeScoreExam()
             doc.SetName(QString::number(q));
             doc.SetQuestionType(qtChoice);
             doc.SetAnswerType(atAlphabet);
-            doc.SetAnswer(QStringLiteral("  C  "));
+            doc.SetKey(QStringLiteral("  C  "));
             AddText(AddPage(doc.Body()), QStringLiteral("?"));
         }
     }

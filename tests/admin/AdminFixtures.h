@@ -16,6 +16,9 @@ std::unique_ptr<TExamTreeBase> MakeOddExam();
 // points when wrong. Exam parameter "Group" with values A and B.
 std::unique_ptr<TExamTreeBase> MakeScoreExam();
 
+// Every question answered with its key: a record of full marks.
+void AnswerWithTheKey(TExamContainer& exam);
+
 // The uncompressed record of a tree.
 QByteArray TreeBytes(const TExamTreeBase& tree);
 

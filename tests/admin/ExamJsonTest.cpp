@@ -46,14 +46,6 @@ TEST(ExamJson, DumpAndBuildGiveTheSameRecordBytes)
     EXPECT_EQ(ThroughText(TExamJson::ProjectToJson(*built)), dumped);
 }
 
-TEST(ExamJson, BuildingDoesNotTouchExaminerMode)
-{
-    ExaminerMode = true;
-    TExamJson::ProjectFromJson(QJsonObject());
-    EXPECT_TRUE(ExaminerMode);
-    ExaminerMode = false;
-}
-
 struct TNumberCase
 {
     double Value;
@@ -153,7 +145,7 @@ TEST(ExamJson, StoredValuesAreTakenAsTheyAre)
     EXPECT_EQ(doc.Name(), QStringLiteral("Q")); // no renumbering
     EXPECT_EQ(doc.QuestionType(), TQuestionType(200));
     EXPECT_EQ(doc.Numerator(), -3.0);
-    EXPECT_EQ(doc.TrueAnswer(), QStringLiteral("x"));
+    EXPECT_EQ(doc.Key(), QStringLiteral("x"));
     const TTextItem& header = doc.Header().TextItem();
     EXPECT_EQ(header.ItemType(), TItemType(9));
     EXPECT_EQ(header.VertAlign(), TTextAlign::Trailing);

@@ -89,7 +89,7 @@ TEST_P(ImportMapping, BuildsTheExamAPersonExpects)
         subjects << node->Name();
     EXPECT_EQ(subjects, m.Subjects);
     QStringList keys;
-    exam.ForEachDocument([&](TExamDocument& doc) { keys << doc.TrueAnswer(); });
+    exam.ForEachDocument([&](TExamDocument& doc) { keys << doc.Key(); });
     EXPECT_EQ(keys, m.Keys);
 
     TExamDocument* first = nullptr;

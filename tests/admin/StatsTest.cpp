@@ -18,7 +18,6 @@ namespace {
 // An exam of `count` choice questions with two variants, keyed A, each worth `points`.
 std::unique_ptr<TExamTreeBase> TwoVariantExam(int count, double points = 1)
 {
-    ExaminerMode = false;
     auto exam = std::make_unique<TExamTreeBase>(false);
     auto& subject = exam->AddNew<TExamContainer>(true);
     subject.SetName("Subject");
@@ -30,7 +29,7 @@ std::unique_ptr<TExamTreeBase> TwoVariantExam(int count, double points = 1)
         doc.SetAnswerType(atAlphabet);
         doc.SetNumberOfVariants(2);
         doc.SetNumerator(points);
-        doc.SetAnswer("A ");
+        doc.SetKey("A ");
     }
     return exam;
 }

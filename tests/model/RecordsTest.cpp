@@ -187,7 +187,7 @@ TEST(Records, DocumentKeepsItsStoredKeyAndFactors)
     TExamDocument doc;
     doc.SetQuestionType(qtChoice);
     doc.SetAnswerType(atAlphabet);
-    doc.SetAnswer("  C  ");
+    doc.SetKey("  C  ");
     TDocumentRecord record = doc.Record();
     record.Numerator = -2;
     record.Denominator = 0;
@@ -199,13 +199,13 @@ TEST(Records, DocumentKeepsItsStoredKeyAndFactors)
     TReader reader(&buffer, ExamStreamBufferSize);
     TExamDocument read;
     read.ReadFrom(reader, true);
-    EXPECT_EQ(read.TrueAnswer(), QStringLiteral("  C  "));
+    EXPECT_EQ(read.Key(), QStringLiteral("  C  "));
     EXPECT_EQ(read.Numerator(), -2);
     EXPECT_EQ(read.Denominator(), 0);
     EXPECT_EQ(read.Header().ColonType(), ctHeader);
     EXPECT_EQ(read.Footer().ColonType(), ctFooter);
     read.SetQuestionType(qtMatching);
-    EXPECT_EQ(read.TrueAnswer(), QStringLiteral("     "));
+    EXPECT_EQ(read.Key(), QStringLiteral("     "));
 }
 
 TEST(Document, SettersResetTheKeyOnlyOnChange)
@@ -213,15 +213,15 @@ TEST(Document, SettersResetTheKeyOnlyOnChange)
     TExamDocument doc;
     EXPECT_EQ(doc.GetKeyIdentifier(), QStringLiteral("0.0.0.5.1.1.0"));
     doc.SetQuestionType(qtChoice);
-    EXPECT_EQ(doc.TrueAnswer(), QString());
+    EXPECT_EQ(doc.Key(), QString());
     doc.SetAnswerType(atAlphabet);
-    EXPECT_EQ(doc.TrueAnswer(), QStringLiteral("     "));
-    doc.SetAnswer("  C  ");
+    EXPECT_EQ(doc.Key(), QStringLiteral("     "));
+    doc.SetKey("  C  ");
     doc.SetAnswerType(atAlphabet);
     doc.SetNumberOfVariants(5);
-    EXPECT_EQ(doc.TrueAnswer(), QStringLiteral("  C  "));
+    EXPECT_EQ(doc.Key(), QStringLiteral("  C  "));
     doc.SetNumberOfBloks(2);
-    EXPECT_EQ(doc.TrueAnswer(), QString(10, u' '));
+    EXPECT_EQ(doc.Key(), QString(10, u' '));
     doc.SetNumerator(0);
     doc.SetDenominator(-3);
     EXPECT_EQ(doc.Numerator(), 1.0);
@@ -239,7 +239,7 @@ TEST(Document, ReadyForUse)
     doc.SetAnswerType(atAlphabet);
     doc.SetDescriptionForm(dfVertical);
     EXPECT_FALSE(doc.IsReadyForUse(true)); // key is blank
-    doc.SetAnswer("B    ");
+    doc.SetKey("B    ");
     EXPECT_TRUE(doc.IsReadyForUse(true));
     EXPECT_FALSE(doc.IsReadyForUse(false)); // no page
     doc.Body().AddPage(std::make_unique<TPage>());
@@ -275,7 +275,7 @@ TEST(Document, ParametersRecordLayout)
     EXPECT_EQ(back.QuestionDifficult, qdVeryEasy);
     EXPECT_FALSE(back.Moveable);
     EXPECT_EQ(back.NumberOfVariants, 7);
-    EXPECT_EQ(doc.TrueAnswer(), QString(21, u' '));
+    EXPECT_EQ(doc.Key(), QString(21, u' '));
 }
 
 TEST(Document, CopiesAndIdentity)
@@ -288,7 +288,7 @@ TEST(Document, CopiesAndIdentity)
     copy.CopyIdentifierParams(source);
     EXPECT_EQ(copy.GUID(), source.GUID());
     EXPECT_EQ(copy.GetKeyIdentifier(), source.GetKeyIdentifier());
-    EXPECT_EQ(copy.TrueAnswer(), QString(5, u' '));
+    EXPECT_EQ(copy.Key(), QString(5, u' '));
     EXPECT_EQ(WrittenBytes([&](TWriter& w) { copy.Body().WriteTo(w); }),
               WrittenBytes([&](TWriter& w) { source.Body().WriteTo(w); }));
 
@@ -301,7 +301,7 @@ TEST(Document, CopiesAndIdentity)
     for (const auto& [key, doc] : unique) {
         EXPECT_EQ(key, doc->GetKeyIdentifier());
         EXPECT_TRUE(doc->GUID().IsEmpty());
-        EXPECT_EQ(doc->TrueAnswer(), QString());
+        EXPECT_EQ(doc->Key(), QString());
     }
 }
 
@@ -339,7 +339,7 @@ TEST(Tree, UploadAble)
     EXPECT_EQ(error.QuestionName, QStringLiteral("Q2"));
     tree.AddNew<TExamContainer>().SetName("Empty");
     static_cast<TExamDocument&>(second.Node(1)).Body().AddPage(std::make_unique<TPage>());
-    static_cast<TExamDocument&>(second.Node(1)).SetAnswer("C    ");
+    static_cast<TExamDocument&>(second.Node(1)).SetKey("C    ");
     static_cast<TExamDocument&>(second.Node(2)).Body().AddPage(std::make_unique<TPage>());
     error = tree.UploadAble();
     EXPECT_EQ(error.State, eusEmptySubject);
@@ -349,10 +349,8 @@ TEST(Tree, UploadAble)
 TEST(Tree, ClearRestoresDefaults)
 {
     auto tree = MakeRichTree();
-    ExaminerMode = true;
     tree->SetSubjectInternalNumbering(false);
     tree->Clear(false);
-    EXPECT_FALSE(ExaminerMode);
     EXPECT_EQ(tree->NodeCount(), 0);
     EXPECT_TRUE(tree->SubjectInternalNumbering());
     EXPECT_TRUE(tree->AutoShowExamResult());

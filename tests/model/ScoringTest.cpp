@@ -23,8 +23,7 @@ std::unique_ptr<TExamDocument> MakeQuestion(TQuestionType type, TAnswerType answ
     doc->SetAnswerType(answerType);
     doc->SetNumberOfVariants(quint8(variants));
     doc->SetNumberOfBloks(quint8(blocks));
-    ExaminerMode = false;
-    doc->SetAnswer(key);
+    doc->SetKey(key);
     doc->SetReady(true);
     return doc;
 }
@@ -43,6 +42,7 @@ class AnswerValidation : public testing::TestWithParam<AnswerCase>
 {
 };
 
+// The key and the examinee's answer pass the same checks.
 TEST_P(AnswerValidation, AcceptsOnlyWellFormedAnswers)
 {
     const AnswerCase& c = GetParam();
@@ -56,11 +56,13 @@ TEST_P(AnswerValidation, AcceptsOnlyWellFormedAnswers)
         r.TrueAnswer = QString(c.variants * c.blocks, u' ');
         return r;
     }());
-    ExaminerMode = true;
-    const QString before = doc.Answer();
-    doc.SetAnswer(QString::fromUtf8(c.written));
-    EXPECT_EQ(doc.Answer(), c.accepted ? QString::fromUtf8(c.written) : before);
-    ExaminerMode = false;
+    const QString written = QString::fromUtf8(c.written);
+    const QString before = doc.ExamineeAnswer();
+    doc.SetExamineeAnswer(written);
+    EXPECT_EQ(doc.ExamineeAnswer(), c.accepted ? written : before);
+    EXPECT_EQ(doc.Key(), before) << "the examinee's answer never writes the key";
+    doc.SetKey(written);
+    EXPECT_EQ(doc.Key(), c.accepted ? written : before);
 }
 
 const AnswerCase answerCases[] = {
@@ -82,23 +84,23 @@ const AnswerCase answerCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, AnswerValidation, testing::ValuesIn(answerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Answer, KeyModeWritesTheKeyAndBlanksTheExamineeAnswer)
+TEST(Answer, SettingTheKeyBlanksTheExamineeAnswer)
 {
     auto doc = MakeQuestion(qtChoice, atAlphabet, 5, 1, "  C  ");
-    EXPECT_EQ(doc->TrueAnswer(), "  C  ");
+    doc->SetExamineeAnswer(" B   ");
+    doc->SetKey("A    ");
+    EXPECT_EQ(doc->Key(), "A    ");
     EXPECT_EQ(doc->ExaminerAnswer(), "     ");
-    EXPECT_EQ(doc->Answer(), "  C  ");
 }
 
-TEST(Answer, ReadingInExaminerModeFillsBlanksOnce)
+TEST(Answer, ReadingTheExamineeAnswerFillsBlanksOnce)
 {
     auto doc = MakeQuestion(qtChoice, atAlphabet, 5, 1, "  C  ");
     doc->SetExaminerAnswerStored(QString());
-    ExaminerMode = true;
-    EXPECT_EQ(doc->Answer(), "     ");
+    EXPECT_EQ(doc->ExamineeAnswer(), "     ");
     EXPECT_EQ(doc->ExaminerAnswer(), "     ");
+    EXPECT_EQ(doc->Key(), "  C  ");
     EXPECT_EQ(doc->QResult(), u' ');
-    ExaminerMode = false;
 }
 
 struct ScoreCase
@@ -176,7 +178,6 @@ TEST(Containers, CountsAndClampedScores)
         Doc(second, i).SetExaminerAnswerStored("  C  ");
     Doc(second, 3).SetReady(false);
     Doc(second, 3).SetExaminerAnswerStored("  C  ");
-    ExaminerMode = true;
 
     EXPECT_DOUBLE_EQ(first.Score(), 0.0);
     EXPECT_DOUBLE_EQ(second.Score(), 3.0);
@@ -189,7 +190,6 @@ TEST(Containers, CountsAndClampedScores)
     EXPECT_DOUBLE_EQ(tree.MaxScore(), 6.0);
     EXPECT_EQ(tree.DocumentCount(), 6);
     EXPECT_EQ(tree.PredmetCount(), 2);
-    ExaminerMode = false;
 }
 
 QStringList NamesOf(const TExamContainer& container)
@@ -304,8 +304,7 @@ TEST(Answering, AnswerableAndCompactAnswersRoundTrip)
     EXPECT_FALSE(
         static_cast<TExamDocument&>(static_cast<TExamContainer&>(subject.Node(2)).Node(0)).Ready());
 
-    ExaminerMode = true;
-    Doc(subject, 0).SetAnswer("  C  ");
+    Doc(subject, 0).SetExamineeAnswer("  C  ");
     TExamCompactAnswers answers;
     tree->MakeCompactAnswers(answers);
     ASSERT_EQ(answers.Answers.size(), tree->DocumentCount());
@@ -322,7 +321,31 @@ TEST(Answering, AnswerableAndCompactAnswersRoundTrip)
     EXPECT_EQ(Doc(subject, 0).ExaminerAnswer(), "  C  ");
     other->InstallCompactAnswers(shifted); // other GUIDs: nothing changes
     EXPECT_EQ(Doc(static_cast<TExamContainer&>(other->Node(0)), 0).ExaminerAnswer(), "     ");
-    ExaminerMode = false;
+}
+
+// A station's tree comes from a packed project, as downloaded or resumed: its compact answers
+// are the examinee's, whatever the key says, and answering leaves the key alone.
+TEST(Answering, CompactAnswersOfALoadedProjectNeverCarryTheKey)
+{
+    TExamTreeBase published;
+    auto& keyed = AddChoiceSubject(published, "S", 3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Doc(keyed, i).Key(), "  C  ");
+    TExamTreeBase station;
+    station.LoadFromStreamZip(published.SaveToStreamZip());
+    station.MakeAnswerable();
+    auto& subject = static_cast<TExamContainer&>(station.Node(0));
+    Doc(subject, 1).SetExamineeAnswer("A    ");
+
+    TExamCompactAnswers answers;
+    station.MakeCompactAnswers(answers);
+    ASSERT_EQ(answers.Answers.size(), 3);
+    EXPECT_EQ(answers.Answers[0].Answer, "     ");
+    EXPECT_EQ(answers.Answers[1].Answer, "A    ");
+    EXPECT_EQ(answers.Answers[2].Answer, "     ");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Doc(subject, i).Key(), "  C  ");
+    EXPECT_EQ(station.AnsweredCount(), 1);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TExamContainer& AddChoiceSubject(TExamTreeBase& tree, const QString& name, int c
         doc.SetQuestionType(qtChoice);
         doc.SetAnswerType(atAlphabet);
         doc.SetDescriptionForm(dfHorizontal);
-        doc.SetAnswer(QStringLiteral("  C  "));
+        doc.SetKey(QStringLiteral("  C  "));
         doc.Body().AddPage(std::make_unique<TPage>());
     }
     return subject;
@@ -114,7 +114,7 @@ std::unique_ptr<TExamTreeBase> MakeRichTree()
     q1.SetQuestionType(qtChoice);
     q1.SetAnswerType(atAlphabet);
     q1.SetDescriptionForm(dfVertical);
-    q1.SetAnswer(QStringLiteral("  C  "));
+    q1.SetKey(QStringLiteral("  C  "));
     q1.Header().TextItem().SetText(QStringLiteral("Header Başlıq Заголовок"));
     q1.Footer().TextItem().SetText(QStringLiteral("Footer"));
     AddEveryItem(q1.Body().AddPage(std::make_unique<TPage>()));
@@ -128,7 +128,7 @@ std::unique_ptr<TExamTreeBase> MakeRichTree()
     q2.SetAnswerType(atDigit);
     q2.SetNumberOfVariants(3);
     q2.SetNumberOfBloks(2);
-    q2.SetAnswer(QStringLiteral("12  3 "));
+    q2.SetKey(QStringLiteral("12  3 "));
     q2.SetNumerator(2.5);
     q2.SetWrongRightLead(true);
     q2.SetMoveable(false);

@@ -89,7 +89,7 @@ TEST_F(ResultImageTest, ImagesAreTheChosenWidthAndTheMeasuredHeight)
     for (const bool isPNG : {true, false}) {
         for (const int width : {512, 1300}) {
             const QString base = fDir.filePath(QStringLiteral("sheet-%1").arg(width));
-            const QString written = ExportResultImage(base, *fTree, width, isPNG, 80, 0);
+            const QString written = ExportResultImage(base, *fTree, width, isPNG, 80, 0, {});
             EXPECT_EQ(written, base + (isPNG ? QStringLiteral(".png") : QStringLiteral(".jpg")));
             QImageReader reader(written);
             EXPECT_EQ(reader.format(), isPNG ? QByteArray("png") : QByteArray("jpeg"));
@@ -104,7 +104,7 @@ TEST_F(ResultImageTest, ImagesAreTheChosenWidthAndTheMeasuredHeight)
 TEST_F(ResultImageTest, ExtensionIsAlwaysAppended)
 {
     const QString written =
-        ExportResultImage(fDir.filePath(QStringLiteral("result.png")), *fTree, 600, true, 0, 0);
+        ExportResultImage(fDir.filePath(QStringLiteral("result.png")), *fTree, 600, true, 0, 0, {});
     EXPECT_TRUE(written.endsWith(QStringLiteral("result.png.png")));
     EXPECT_TRUE(QFile::exists(written));
 }
@@ -116,7 +116,7 @@ TEST_F(ResultImageTest, LongExamPrintsToAPdfOfSeveralPages)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString fileName = fDir.filePath(QStringLiteral("sheet.pdf"));
     printer.setOutputFileName(fileName);
-    const int pages = TExamPrinter::PaintResultOnThePrinter(printer, *large, 0, 1024);
+    const int pages = TExamPrinter::PaintResultOnThePrinter(printer, *large, 0, 1024, {});
     EXPECT_GT(pages, 1);
     QFile file(fileName);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -23,8 +23,6 @@ protected:
     void SetUp() override
     {
         EnsureApplication();
-        ResetViewState();
-        ExaminerMode = true;
         const TPanelCase& c = GetParam();
         fExam = MakeAnswerExam(c.Type, c.AnswerType, c.Form, 2, 3);
         fForm.resize(600, 400);
@@ -36,19 +34,18 @@ protected:
         });
         Rendered(fForm);
     }
-    void TearDown() override { ExaminerMode = false; }
 
     // The middle of cell i (1 = label) of block b, as the last paint placed it.
     QPointF Cell(int b, int i) const
     {
-        return RenderViewState().AnswerCellRects.at(size_t((b - 1) * 4 + i - 1)).center();
+        return fForm.ViewState().AnswerCellRects.at(size_t((b - 1) * 4 + i - 1)).center();
     }
     void ClickCell(int b, int i)
     {
         Click(fForm, Cell(b, i));
         Rendered(fForm);
     }
-    QString Block(int b) { return fExam.Document->Answer().mid((b - 1) * 3, 3); }
+    QString Block(int b) { return fExam.Document->ExamineeAnswer().mid((b - 1) * 3, 3); }
     QChar Symbol(int variant) const
     {
         return (GetParam().AnswerType == atDigit ? QStringLiteral("012") : QStringLiteral("ABC"))
@@ -112,7 +109,7 @@ TEST_P(AnswerPanelTest, ReleaseOutsideEveryCellStillCallsBack)
 {
     Click(fForm, QPointF(2, 2));
     EXPECT_EQ(fCallbacks, 1);
-    EXPECT_EQ(fExam.Document->Answer(), QString(6, u' '));
+    EXPECT_EQ(fExam.Document->ExamineeAnswer(), QString(6, u' '));
     EXPECT_FALSE(fExam.Tree->Changed());
 }
 
@@ -123,20 +120,20 @@ TEST_P(AnswerPanelTest, ViewModeLooksTheSameAndIgnoresInput)
     fForm.SetFormPaintType(fptDocumentAnswerViewMode);
     EXPECT_EQ(Rendered(fForm), edit);
     const int callbacks = fCallbacks;
-    const QString answer = fExam.Document->Answer();
+    const QString answer = fExam.Document->ExamineeAnswer();
     Move(fForm, Cell(2, 3));
     Click(fForm, Cell(2, 3));
     Click(fForm, Cell(1, 1));
-    EXPECT_EQ(fExam.Document->Answer(), answer);
+    EXPECT_EQ(fExam.Document->ExamineeAnswer(), answer);
     EXPECT_EQ(fCallbacks, callbacks);
 }
 
 TEST_P(AnswerPanelTest, HoverFollowsThePointer)
 {
     Move(fForm, Cell(2, 3));
-    EXPECT_EQ(RenderViewState().HoveredCell, 7);
+    EXPECT_EQ(fForm.ViewState().HoveredCell, 7);
     Move(fForm, QPointF(1, 1));
-    EXPECT_EQ(RenderViewState().HoveredCell, 0);
+    EXPECT_EQ(fForm.ViewState().HoveredCell, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,21 +150,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnswerPanelKeys, EleventhDigitVariantWritesADot)
 {
-    ExaminerMode = true;
     TAnswerExam exam = MakeAnswerExam(qtChoice, atDigit, dfHorizontal, 1, 11);
     PressAnswerCell(*exam.Document, 12);
-    EXPECT_EQ(exam.Document->Answer(), QString(10, u' ') + u'.');
-    ExaminerMode = false;
+    EXPECT_EQ(exam.Document->ExamineeAnswer(), QString(10, u' ') + u'.');
 }
 
 TEST(AnswerPanelKeys, MatchingBlockHoldsSeveralVariants)
 {
-    ExaminerMode = true;
     TAnswerExam exam = MakeAnswerExam(qtMatching, atAlphabet, dfHorizontal, 2, 3);
     PressAnswerCell(*exam.Document, 6); // block 2, A
     PressAnswerCell(*exam.Document, 8); // block 2, C
-    EXPECT_EQ(exam.Document->Answer().mid(3), QStringLiteral("A C"));
-    ExaminerMode = false;
+    EXPECT_EQ(exam.Document->ExamineeAnswer().mid(3), QStringLiteral("A C"));
 }
 
 TEST(AnswerPanelKeys, UnknownShapesHaveNoPanel)

@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         EnsureApplication();
-        ResetViewState();
         fForm.resize(640, 480);
     }
 
@@ -45,7 +44,7 @@ protected:
 
     void ShowSelector(TExamDocument& document)
     {
-        RenderViewState().CurrentDocument = &document;
+        fForm.ViewState().CurrentDocument = &document;
         fForm.SetPaintObject(&document);
         fForm.SetFormPaintType(fptSelectPage);
         Rendered(fForm);
@@ -53,7 +52,7 @@ protected:
 
     QPointF PageButton(int page) const
     {
-        return RenderViewState().PageButtonRects.at(size_t(page - 1)).center();
+        return fForm.ViewState().PageButtonRects.at(size_t(page - 1)).center();
     }
 
     TExamTreeBase fTree;
@@ -66,12 +65,12 @@ TEST_F(PageViewsTest, SelectorShowsTheChosenPageAtOnceAndComesBackOnTheNextClick
 {
     TExamDocument& document = MultiPageQuestion();
     ShowSelector(document);
-    ASSERT_EQ(RenderViewState().PageButtonRects.size(), 4u);
+    ASSERT_EQ(fForm.ViewState().PageButtonRects.size(), 4u);
 
     Press(fForm, PageButton(1));
     EXPECT_EQ(fForm.FormPaintType(), fptSingleImage);
     EXPECT_EQ(fForm.PaintItem(), &document.Body().Page(0).Item(0));
-    EXPECT_EQ(RenderViewState().PressedPage, 1);
+    EXPECT_EQ(fForm.ViewState().PressedPage, 1);
     Release(fForm, PageButton(1)); // the release of the choosing click keeps the page
     EXPECT_EQ(fForm.FormPaintType(), fptSingleImage);
     EXPECT_EQ(ColorBounds(Rendered(fForm), Qt::red).size(), QSize(20, 20));
@@ -116,7 +115,7 @@ TEST_F(PageViewsTest, TextPageChosenInTheSelectorShowsItsText)
 TEST_F(PageViewsTest, HeaderFormIgnoresClicksWhileAQuestionOfSeveralPagesIsCurrent)
 {
     TExamDocument& document = MultiPageQuestion();
-    RenderViewState().CurrentDocument = &document;
+    fForm.ViewState().CurrentDocument = &document;
     fForm.SetPaintObject(&document.Header().TextItem());
     fForm.SetFormPaintType(fptTextItem);
     Click(fForm, QPointF(5, 5));
@@ -165,17 +164,17 @@ TEST_F(PageViewsTest, SelectorHoverAndPressStyles)
 {
     TExamDocument& document = MultiPageQuestion();
     ShowSelector(document);
-    const QRectF button = RenderViewState().PageButtonRects.at(1);
+    const QRectF button = fForm.ViewState().PageButtonRects.at(1);
     const QPoint fillProbe(int(button.left() + 0.1 * button.width()), int(button.center().y()));
     EXPECT_EQ(Rendered(fForm).pixel(fillProbe), qRgb(255, 255, 255));
     Move(fForm, button.center());
-    EXPECT_EQ(RenderViewState().HoveredPage, 2);
+    EXPECT_EQ(fForm.ViewState().HoveredPage, 2);
     EXPECT_EQ(Rendered(fForm).pixel(fillProbe), qRgb(128, 128, 128));
     Move(fForm, QPointF(1, 1)); // leaving every button keeps the hovered number
-    EXPECT_EQ(RenderViewState().HoveredPage, 2);
+    EXPECT_EQ(fForm.ViewState().HoveredPage, 2);
     Click(fForm, QPointF(1, 1)); // a press outside every button chooses nothing
     EXPECT_EQ(fForm.FormPaintType(), fptSelectPage);
-    EXPECT_FALSE(RenderViewState().PageJustChosen);
+    EXPECT_FALSE(fForm.ViewState().PageJustChosen);
 }
 
 TEST_F(PageViewsTest, SinglePageQuestionInTheImageViewIgnoresClicks)
@@ -184,7 +183,7 @@ TEST_F(PageViewsTest, SinglePageQuestionInTheImageViewIgnoresClicks)
     auto image = std::make_unique<TImageItem>();
     image->SetContent(PngContent(10, 10, Qt::red));
     TPageItem& item = document.Body().AddPage(std::make_unique<TPage>()).AddItem(std::move(image));
-    RenderViewState().CurrentDocument = &document;
+    fForm.ViewState().CurrentDocument = &document;
     fForm.SetPaintObject(&item);
     fForm.SetFormPaintType(fptSingleImage);
     Click(fForm, QPointF(50, 50));
@@ -243,7 +242,7 @@ TEST_F(PageViewsTest, MediaButtonOpensTheFileThroughTheOpener)
     fForm.SetPaintObject(&item);
     fForm.SetFormPaintType(fptSingleFile);
     Rendered(fForm);
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fForm.ViewState();
     EXPECT_EQ(state.MediaButtonState, mbsIdle);
     const QRectF idle = state.MediaButtonRect;
     EXPECT_EQ(idle, QRectF(0.4 * 640, 0.4 * 480, 0.2 * 640, 0.2 * 480));
@@ -279,10 +278,10 @@ TEST_F(PageViewsTest, EmptyMediaShowsTheEmptySignAndIgnoresThePointer)
     fForm.SetPaintObject(&item);
     fForm.SetFormPaintType(fptSingleFile);
     Rendered(fForm);
-    const QPointF middle = RenderViewState().MediaButtonRect.center();
+    const QPointF middle = fForm.ViewState().MediaButtonRect.center();
     Move(fForm, middle);
     Click(fForm, middle);
-    EXPECT_EQ(RenderViewState().MediaButtonState, mbsNoContent);
+    EXPECT_EQ(fForm.ViewState().MediaButtonState, mbsNoContent);
     EXPECT_EQ(opened, 0);
 }
 

@@ -14,11 +14,7 @@ namespace {
 class PaintersTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        EnsureApplication();
-        ResetViewState();
-    }
+    void SetUp() override { EnsureApplication(); }
 
     static QImage Canvas(int width, int height)
     {
@@ -26,6 +22,8 @@ protected:
         image.fill(Qt::magenta); // anything a painter leaves unpainted shows
         return image;
     }
+
+    TRenderViewState fState;
 };
 
 QImage PaintText(const TTextItem& item, int width, int height)
@@ -314,19 +312,17 @@ TEST_P(AnswerCellColorTest, CellIsFilledByTheColourTable)
     EXPECT_EQ(colors.Fill, c.Fill);
 
     // The same colour on the painted panel: one choice block of three letters, variant B chosen.
-    ExaminerMode = true;
     TAnswerExam exam = MakeAnswerExam(qtChoice, atAlphabet, dfHorizontal, 1, 3);
     if (c.Chosen)
-        exam.Document->SetAnswer(QStringLiteral(" B "));
+        exam.Document->SetExamineeAnswer(QStringLiteral(" B "));
     const int k = c.Variant ? 3 : 1; // cell 3 is variant B, cell 1 the label
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fState;
     state.HoveredCell = c.Hovered ? k : 0;
     state.PressedCell = c.Pressed ? k : 0;
     QImage canvas = Canvas(400, 200);
     QPainter painter(&canvas);
     PaintAnswerPanel(painter, QRectF(0, 0, 400, 200), {}, *exam.Document, state);
     painter.end();
-    ExaminerMode = false;
     const QRectF cell = state.AnswerCellRects.at(size_t(k - 1));
     // Inside the shape, off the character in its middle.
     const QPoint probe(int(cell.center().x() - 0.3 * cell.width()), int(cell.center().y()));
@@ -350,15 +346,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PaintersTest, PressedCellIsShrunkByTheGapOnEverySide)
 {
-    ExaminerMode = true;
     TAnswerExam exam = MakeAnswerExam(qtMatching, atDigit, dfVertical, 2, 4);
-    TRenderViewState& state = RenderViewState();
+    TRenderViewState& state = fState;
     state.PressedCell = 4;
     QImage canvas = Canvas(500, 300);
     QPainter painter(&canvas);
     PaintAnswerPanel(painter, QRectF(0, 0, 500, 300), {}, *exam.Document, state);
     painter.end();
-    ExaminerMode = false;
     const TAnswerGrid grid = AnswerGridFor(2, 4, true, QRectF(0, 0, 500, 300));
     const qreal g = grid.Gap;
     EXPECT_EQ(state.AnswerCellRects.size(), 10u);
@@ -374,7 +368,7 @@ TEST_F(PaintersTest, EmptyAnswerDrawsNothingAtAll)
     exam.Document->AssignRecord(record);
     QImage canvas = Canvas(100, 100);
     QPainter painter(&canvas);
-    PaintAnswerPanel(painter, QRectF(0, 0, 100, 100), {}, *exam.Document, RenderViewState());
+    PaintAnswerPanel(painter, QRectF(0, 0, 100, 100), {}, *exam.Document, fState);
     painter.end();
     EXPECT_EQ(ColorBounds(canvas, Qt::magenta, 0), canvas.rect());
 }
@@ -385,11 +379,11 @@ TEST_F(PaintersTest, AnswerShorterThanTheGridShowsTheBlankViewWithoutCells)
     TDocumentRecord record = exam.Document->Record();
     record.TrueAnswer = QStringLiteral("A  ");
     exam.Document->AssignRecord(record);
-    RenderViewState().AnswerCellRects.assign(4, QRectF(0, 0, 10, 10));
+    fState.AnswerCellRects.assign(4, QRectF(0, 0, 10, 10));
     QImage canvas = Canvas(100, 100);
     QPainter painter(&canvas);
-    PaintAnswerPanel(painter, QRectF(0, 0, 100, 100), {}, *exam.Document, RenderViewState());
+    PaintAnswerPanel(painter, QRectF(0, 0, 100, 100), {}, *exam.Document, fState);
     painter.end();
     EXPECT_EQ(ColorBounds(canvas, Qt::white, 0), canvas.rect());
-    EXPECT_TRUE(RenderViewState().AnswerCellRects.empty());
+    EXPECT_TRUE(fState.AnswerCellRects.empty());
 }

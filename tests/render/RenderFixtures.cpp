@@ -1,8 +1,6 @@
 #include "RenderFixtures.h"
 #include "TestApplication.h"
 
-#include "RenderViewState.h"
-
 #include <QApplication>
 #include <QBuffer>
 #include <QMouseEvent>
@@ -10,11 +8,6 @@
 void EnsureApplication()
 {
     EnsureTestApplication(true);
-}
-
-void ResetViewState()
-{
-    RenderViewState() = TRenderViewState();
 }
 
 QByteArray PngContent(int width, int height, QColor color)
@@ -32,9 +25,7 @@ TAnswerExam MakeAnswerExam(TQuestionType type, TAnswerType answerType, TDescript
                            int blocks, int variants)
 {
     TAnswerExam exam;
-    const bool examinerMode = ExaminerMode; // a new root resets it
     exam.Tree = std::make_unique<TExamTreeBase>(true);
-    ExaminerMode = examinerMode;
     auto& subject = exam.Tree->AddNew<TExamContainer>();
     auto& document = subject.AddNew<TExamDocument>();
     const QString symbols =

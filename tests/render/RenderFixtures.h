@@ -11,9 +11,6 @@
 // The widgets of these tests need an application; it is made once, on the offscreen platform.
 void EnsureApplication();
 
-// Resets the view state every renderer form shares, as at program start.
-void ResetViewState();
-
 // PNG bytes of a plain image.
 QByteArray PngContent(int width, int height, QColor color);
 

@@ -25,7 +25,6 @@ TExamDocument& AddQuestion(TExamContainer& subject, const QString& name, double 
 std::unique_ptr<TExamTreeBase> NewTree(const QString& name)
 {
     auto tree = std::make_unique<TExamTreeBase>(true);
-    ExaminerMode = true; // a new root resets it
     tree->SetName(name);
     return tree;
 }

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -17,7 +18,6 @@ protected:
     void SetUp() override
     {
         EnsureApplication();
-        ResetViewState();
         fTree = MakeResultExam();
     }
 
@@ -134,7 +134,7 @@ TEST_F(ResultSheetTest, ReleaseOpensTheQuestionUnderThePointer)
     std::vector<TExamDocument*> opened;
     form.SetOnShowDocument([&](TExamDocument* document) { opened.push_back(document); });
     Rendered(form);
-    const auto columns = RenderViewState().ResultColumns;
+    const auto columns = form.ViewState().ResultColumns;
     ASSERT_EQ(columns.size(), 4u);
 
     Click(form, columns[1].Rect.center());
@@ -151,6 +151,41 @@ TEST_F(ResultSheetTest, ReleaseOpensTheQuestionUnderThePointer)
     // A click outside every column opens nothing.
     Click(form, QPointF(5, 5));
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// Two result windows of the organizer's desk, each with its exam and its language: the pointer
+// and the language of one leave the other's sheet as it was, and a click opens a question of
+// the window's own exam, whatever the other drew since.
+TEST_F(ResultSheetTest, TwoSheetsKeepTheirOwnPointerColumnsAndLanguage)
+{
+    const auto other = MakeLargeResultExam(2, 6);
+    TFMXForm first;
+    TFMXForm second;
+    for (auto [form, tree, width] :
+         {std::tuple{&first, fTree.get(), 1024}, std::tuple{&second, other.get(), 700}}) {
+        form->SetPaintObject(tree);
+        form->SetFormPaintType(fptShowResult);
+        form->resize(width, qRound(form->GetResultHeight(width)));
+    }
+    std::vector<TExamDocument*> opened;
+    first.SetOnShowDocument([&](TExamDocument* document) { opened.push_back(document); });
+    const QImage firstBefore = Rendered(first);
+    const auto columns = first.ViewState().ResultColumns;
+    ASSERT_EQ(columns.size(), 4u);
+
+    second.SetLanguageIndex(2);
+    Rendered(second);
+    Move(second, second.ViewState().ResultColumns.at(1).Rect.center());
+    Rendered(second);
+    EXPECT_EQ(Rendered(first), firstBefore);
+
+    Click(first, columns[1].Rect.center());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], columns[1].Document);
+    const TExamNode* root = opened[0];
+    while (root->Parent())
+        root = root->Parent();
+    EXPECT_EQ(root, fTree.get());
 }
 
 TEST_F(ResultSheetTest, PagedSheetBreaksPagesAndKeepsEveryRowOnItsPage)

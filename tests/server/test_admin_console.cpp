@@ -36,6 +36,12 @@
 
 namespace {
 
+// Every question answered with its key: a record of full marks.
+void AnswerWithTheKey(TExamContainer& exam)
+{
+    exam.ForEachDocument([](TExamDocument& doc) { doc.SetExamineeAnswer(doc.Key()); });
+}
+
 struct TRun
 {
     int Status = -1;
@@ -210,7 +216,6 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     const QByteArray projectBytes = packed.readAll();
     TExamTreeBase tree(false);
     tree.LoadFromStreamZip(projectBytes);
-    ExaminerMode = true;
     tree.MakeAnswerable();
     TExamCompactAnswers answers;
     answers.Answers.append({TGUID::NewGUID(), "#"}); // the exam-parameters entry comes first
@@ -245,10 +250,10 @@ TEST_F(AdminConsoleTest, ResultsReportEveryRecordAndScoreTheRest)
     ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
     TExamTreeBase tree(false);
     tree.LoadFromStreamZip(packed.readAll());
-    ExaminerMode = false;
+    AnswerWithTheKey(tree);
     TExamCompactAnswers answers;
     answers.Answers.append({TGUID::NewGUID(), "#"});
-    tree.MakeCompactAnswers(answers); // the key: every question right
+    tree.MakeCompactAnswers(answers); // every question right
     const QByteArray good = answers.SaveToStreamZip();
     const QByteArray bomb = ZDeflate(QByteArray(80 * 1024 * 1024, '\x01'));
 
@@ -584,7 +589,7 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     ASSERT_EQ(station.StartApplication(applications[1], secrets[1]).State, u'p');
     TExamTreeBase tree(false);
     tree.LoadFromStreamZip(Applications::PublishedProject(servers, eid));
-    ExaminerMode = false;
+    AnswerWithTheKey(tree);
     TExamCompactAnswers answers;
     answers.Answers.append({TGUID::NewGUID(), "#"});
     tree.MakeCompactAnswers(answers);

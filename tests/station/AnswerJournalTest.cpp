@@ -20,7 +20,6 @@ class AnswerJournalTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ExaminerMode = true;
         auto& subject = fExam.AddNew<TExamContainer>();
         for (int i = 0; i < 3; ++i) {
             auto& doc = subject.AddNew<TExamDocument>();
@@ -65,8 +64,8 @@ TEST_F(AnswerJournalTest, RestoresAnswersAndPages)
 {
     TAnswerJournal journal(fDir.filePath("1.poljournal"));
     EXPECT_FALSE(journal.Apply(fExam)); // none yet
-    fDocs[0]->SetAnswer(" B   ");
-    fDocs[2]->SetAnswer("    E");
+    fDocs[0]->SetExamineeAnswer(" B   ");
+    fDocs[2]->SetExamineeAnswer("    E");
     fDocs[2]->Body().SetCurrentPageIndex(1);
     ASSERT_TRUE(journal.Write(fExam)) << journal.Error().toStdString();
     auto resumed = Blank();
@@ -77,7 +76,7 @@ TEST_F(AnswerJournalTest, RestoresAnswersAndPages)
 TEST_F(AnswerJournalTest, FlagsRoundTripAndTheFirstLayoutStillReads)
 {
     TAnswerJournal journal(fDir.filePath("1.poljournal"));
-    fDocs[1]->SetAnswer("  C  ");
+    fDocs[1]->SetExamineeAnswer("  C  ");
     fDocs[1]->Body().SetCurrentPageIndex(1);
     const TAnswerJournal::TFlags flags{fDocs[0]->GUID().ToString(), fDocs[2]->GUID().ToString()};
     ASSERT_TRUE(journal.Write(fExam, flags));
@@ -127,7 +126,7 @@ TEST_F(AnswerJournalTest, FlagsRoundTripAndTheFirstLayoutStillReads)
 TEST_F(AnswerJournalTest, SignalsRoundTripAndDamagedSignalsAreRefused)
 {
     TAnswerJournal journal(fDir.filePath("1.poljournal"));
-    fDocs[0]->SetAnswer("A    ");
+    fDocs[0]->SetExamineeAnswer("A    ");
     TIntegritySignals written;
     written.FocusLost = 2;
     written.FocusLostSeconds = 31;
@@ -171,7 +170,7 @@ TEST_F(AnswerJournalTest, SignalsRoundTripAndDamagedSignalsAreRefused)
 TEST_F(AnswerJournalTest, DamagedJournalIsRefusedWhole)
 {
     TAnswerJournal journal(fDir.filePath("1.poljournal"));
-    fDocs[1]->SetAnswer("  C  ");
+    fDocs[1]->SetExamineeAnswer("  C  ");
     ASSERT_TRUE(journal.Write(fExam));
     QFile file(journal.FileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -193,7 +192,7 @@ TEST_F(AnswerJournalTest, DamagedJournalIsRefusedWhole)
 TEST_F(AnswerJournalTest, FailedWriteKeepsThePreviousCopy)
 {
     TAnswerJournal journal(fDir.filePath("1.poljournal"));
-    fDocs[0]->SetAnswer("A    ");
+    fDocs[0]->SetExamineeAnswer("A    ");
     ASSERT_TRUE(journal.Write(fExam));
     // A file size limit below the journal's size fails the write as a full disk does.
     rlimit saved{};
@@ -202,7 +201,7 @@ TEST_F(AnswerJournalTest, FailedWriteKeepsThePreviousCopy)
     rlimit small = saved;
     small.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    fDocs[0]->SetAnswer("   D ");
+    fDocs[0]->SetExamineeAnswer("   D ");
     const bool written = journal.Write(fExam);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previousHandler);

@@ -5,9 +5,9 @@
 #include "ExamJson.h"
 #include "ExamRunFixture.h"
 #include "QuestionViewer.h"
+#include "TranslateTable.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -42,10 +42,7 @@ QRect InkBounds(const QImage& image)
 // area of the given size.
 QImage PreviewPage(TExamDocument& document, int page, QSize size)
 {
-    // The preview runs in a process of its own: the station's view state stays as it was.
-    const TRenderViewState station = RenderViewState();
-    const auto restore = qScopeGuard([&station] { RenderViewState() = station; });
-    TQuestionViewer viewer(document, false, page);
+    TQuestionViewer viewer(document, false, page, InterfaceLanguage());
     viewer.setAttribute(Qt::WA_DontShowOnScreen);
     viewer.show();
     QApplication::processEvents();
@@ -107,7 +104,7 @@ TEST_F(ExamContentTest, EveryPageLooksAsInThePreview)
     // text, picture, text, file
     const TFMXFormPaintType views[] = {fptTextItem, fptSingleImage, fptTextItem, fptSingleFile};
     for (int page = 1; page <= 4; ++page) {
-        SendClick(renderer, RenderViewState().PageButtonRects.at(size_t(page - 1)).center());
+        SendClick(renderer, renderer.ViewState().PageButtonRects.at(size_t(page - 1)).center());
         ASSERT_EQ(renderer.FormPaintType(), views[page - 1]) << page;
         const QImage station = renderer.grab().toImage();
         EXPECT_GT(InkBounds(station).height(), 20) << "page " << page << " is drawn";
@@ -160,7 +157,7 @@ TEST_F(ExamContentTest, LongTextScrollsAndZoomEnlargesTextButNotTheGrid)
         renderer.grab();
         const QRect shown = QRect(renderer.mapTo(form.get(), QPoint(0, 0)), renderer.size());
         EXPECT_TRUE(form->rect().contains(shown)) << window.width();
-        for (const QRectF& cell : RenderViewState().AnswerCellRects)
+        for (const QRectF& cell : renderer.ViewState().AnswerCellRects)
             EXPECT_TRUE(QRectF(renderer.rect()).contains(cell)) << window.width();
     }
 }
@@ -185,7 +182,7 @@ TEST_F(ExamContentTest, AWideWindowShowsTheAnswerGridBesideThePage)
     };
 
     // The picture, page 2 of four, chosen before the grid opens stays in view beside it.
-    SendClick(grid, RenderViewState().PageButtonRects.at(1).center());
+    SendClick(grid, grid.ViewState().PageButtonRects.at(1).center());
     Click(*form, "ButtonAnswer");
     ASSERT_TRUE(beside());
     EXPECT_EQ(page.FormPaintType(), fptSingleImage);

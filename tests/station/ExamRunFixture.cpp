@@ -68,8 +68,6 @@ std::unique_ptr<TExamTreeBase> MakeProject(int firstSubject, int secondSubject, 
 {
     auto tree = std::make_unique<TExamTreeBase>(true);
     tree->SetName(QStringLiteral("Mathematics"));
-    const bool examiner = ExaminerMode;
-    ExaminerMode = false;
     int number = 0;
     for (const auto& [name, count] : {std::pair{QStringLiteral("Algebra"), firstSubject},
                                       {QStringLiteral("Geometry"), secondSubject}}) {
@@ -85,7 +83,7 @@ std::unique_ptr<TExamTreeBase> MakeProject(int firstSubject, int secondSubject, 
             doc.SetDescriptionForm(dfHorizontal);
             QString key(5, u' ');
             key[number % 5] = QChar(u'A' + number % 5);
-            doc.SetAnswer(key);
+            doc.SetKey(key);
             if (i == 0)
                 doc.Header().TextItem().SetText(QStringLiteral("Read the question carefully"));
             else
@@ -106,7 +104,6 @@ std::unique_ptr<TExamTreeBase> MakeProject(int firstSubject, int secondSubject, 
         << QStringLiteral("I") << QStringLiteral("II");
     tree->ExamProperties().Add(QStringLiteral("Language")).Strings()
         << QStringLiteral("English") << QStringLiteral("Russian");
-    ExaminerMode = examiner;
     return tree;
 }
 

@@ -120,7 +120,7 @@ protected:
         ASSERT_TRUE(form.ExamRun()->AnswerMode());
         TFMXForm& renderer = Renderer(form);
         renderer.grab(); // lays the cells out
-        const auto& cells = RenderViewState().AnswerCellRects;
+        const auto& cells = renderer.ViewState().AnswerCellRects;
         ASSERT_GT(cells.size(), size_t(variant));
         SendClick(renderer, cells[size_t(variant)].center());
     }

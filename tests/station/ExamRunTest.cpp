@@ -90,17 +90,14 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     EXPECT_EQ(Text(*form, "LabelSubject"), "Subject: Geometry");
     ClickVariant(*form, 4);
 
-    // The key is untouched: the station answers in examiner mode after the download.
+    // The key is untouched: the answer grid writes the examinee's answer.
     int number = 0;
-    const bool examiner_mode = ExaminerMode;
-    ExaminerMode = false;
     form->ExamTree()->ForEachDocument([&number](TExamDocument& doc) {
         QString key(5, u' ');
         key[number % 5] = QChar(u'A' + number % 5);
-        EXPECT_EQ(doc.Answer(), key) << "question " << number + 1;
+        EXPECT_EQ(doc.Key(), key) << "question " << number + 1;
         ++number;
     });
-    ExaminerMode = examiner_mode;
 
     Finish(*form, {1, 0});
     EXPECT_EQ(Card(*form), ciFinish);
@@ -660,7 +657,6 @@ TEST_F(ExamRunTest, StationKilledMidExamLosesNothing)
     // journal written at every answer.
     TExamTreeBase resumed(false);
     resumed.LoadFromFile(QDir(data).filePath(fields[1] + ".polsave"));
-    ExaminerMode = true;
     TAnswerJournal journal(QDir(data).filePath(fields[1] + ".poljournal"));
     ASSERT_TRUE(journal.Apply(resumed)) << journal.Error().toStdString();
     QStringList answers;
@@ -827,7 +823,7 @@ TEST_F(ExamRunTest, ZoomEnlargesThePageButTheAnswerGridFitsAndHighContrastSwitch
     const auto cellSide = [&form] {
         QApplication::processEvents();
         Renderer(*form).grab();
-        const auto& cells = RenderViewState().AnswerCellRects;
+        const auto& cells = Renderer(*form).ViewState().AnswerCellRects;
         return cells.size() > 1 ? cells[1].width() : 0.0;
     };
     const qreal normal = cellSide();

@@ -322,7 +322,7 @@ TEST_P(TextFitTest, EveryCardAndDialogFitsItsTexts)
     // A question opened from the sheet, as a click on its number opens it.
     auto* sheet = form->findChild<TFMXForm*>("PageRenderer");
     sheet->grab();
-    const auto columns = RenderViewState().ResultColumns;
+    const auto columns = sheet->ViewState().ResultColumns;
     ASSERT_FALSE(columns.empty());
     QTest::mouseClick(sheet, Qt::LeftButton, {}, columns.front().Rect.center().toPoint());
     ASSERT_EQ(Card(*form), ciViewQuestion);

@@ -357,7 +357,6 @@ TEST_F(ExamRunTest, FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy)
     // What a restart would resume: the exam saved at the countdown and the last good journal.
     TExamTreeBase resumed(false);
     resumed.LoadFromFile(form->ExamRun()->ResumeFile());
-    ExaminerMode = true;
     TAnswerJournal copy(journalFile);
     const bool applied = copy.Apply(resumed);
     QStringList answers;
