@@ -182,6 +182,7 @@ TEST_F(ExamContentTest, AWideWindowShowsTheAnswerGridBesideThePage)
     };
 
     // The picture, page 2 of four, chosen before the grid opens stays in view beside it.
+    grid.grab(); // lays the page buttons out
     SendClick(grid, grid.ViewState().PageButtonRects.at(1).center());
     Click(*form, "ButtonAnswer");
     ASSERT_TRUE(beside());
