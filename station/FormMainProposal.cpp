@@ -68,8 +68,15 @@ void TFormMain::ButtonSendProposalClick()
     const QString code = card->Code();
     bool valid = TVeltranoUtils::IsValidTicketOrWorkNumber(code);
     if (valid) {
-        valid = group ? fDataModuleMain->GetIsExistsValidIdentity(code, fSession.CID)
-                      : fDataModuleMain->GetIsExistsValidTicket(code, fSession.EID, fSession.CID);
+        try {
+            valid = group ? fDataModuleMain->GetIsExistsValidIdentity(code, fSession.CID)
+                          : fDataModuleMain->GetIsExistsValidTicket(code, fSession.EID,
+                                                                    fSession.CID);
+        } catch (const EGuessingRefused&) {
+            TMessageService::MessageBox(Translate(otNumbersRefused));
+            card->FocusCode();
+            return;
+        }
     }
     if (!valid) {
         // A wrong number costs ten seconds, so numbers cannot be tried quickly one after another.
@@ -168,6 +175,10 @@ void TFormMain::ProceedWithState(QChar state)
         // differently is told how to go on, and nobody else takes the application over.
         TMessageService::MessageBox(Translate(otTicketHasOtherInitials));
         card->FocusInitials();
+        return;
+    case u'r':
+        TMessageService::MessageBox(Translate(otNumbersRefused));
+        card->FocusCode();
         return;
     case u'x':
         throw EPollarisError(Translate(txtCouldNotConnect));
