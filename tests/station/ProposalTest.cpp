@@ -3,6 +3,7 @@
 #include "CardSendProposal.h"
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
+#include "StationBackend.h"
 #include "StationFixture.h"
 #include "TicketCheck.h"
 #include "TitlePanel.h"
@@ -35,7 +36,7 @@ protected:
     // Statements the station's connection has run so far.
     static qint64 Statements(TFormMain& form)
     {
-        QSqlQuery query(form.DataModuleMain()->Connection());
+        QSqlQuery query(StationData(form).Connection());
         query.exec("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', "
                    "'Com_call_procedure', 'Com_insert', 'Com_update', 'Com_delete')");
         qint64 total = 0;
@@ -142,11 +143,11 @@ TEST_F(ProposalTest, NumbersRefusedByTheServerAreSaidSo)
     for (const TCase& c : cases) {
         fDeployment->Exec("delete from QZ_Guess_Limits");
         auto form = CreateForm();
-        TDataModuleMain& station = *form->DataModuleMain();
+        IStationBackend& station = *form->Backend();
         for (const QString body : {"GUESS01", "GUESS02", "GUESS03", "GUESS04", "GUESS05"}) {
             const QString guess = body + TicketCheckCharacter(body);
-            EXPECT_FALSE(c.Group ? station.GetIsExistsValidIdentity(guess, fOrganizer)
-                                 : station.GetIsExistsValidTicket(guess, fExam, fOrganizer));
+            EXPECT_FALSE(c.Group ? station.WorkNumberExists(guess, fOrganizer)
+                                 : station.TicketExists(guess, fExam, fOrganizer));
         }
         SetInterfaceLanguage(c.Language);
         OpenProposal(*form, c.Group);
