@@ -11,6 +11,7 @@
 #include "FormMain.h"
 #include "MessageService.h"
 #include "PollarisError.h"
+#include "ServerErrors.h"
 #include "StationBackend.h"
 #include "StationLog.h"
 #include "StationTexts.h"
