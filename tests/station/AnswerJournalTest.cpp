@@ -230,7 +230,8 @@ TEST_F(AnswerJournalTest, WriterKeepsTheNewestAndReportsFailures)
                          Qt::DirectConnection);
         quint64 last = 0;
         for (int i = 0; i < 50; ++i) {
-            fDocs[i % 3]->SetAnswer(QString(5, u' ').replace(i % 5, 1, QChar(u'A' + i % 5)));
+            fDocs[i % 3]->SetExamineeAnswer(
+                QString(5, u' ').replace(i % 5, 1, QChar(u'A' + i % 5)));
             last = writer.Post(TAnswerJournal::Encode(fExam));
         }
         EXPECT_EQ(last, 50u);
@@ -242,7 +243,7 @@ TEST_F(AnswerJournalTest, WriterKeepsTheNewestAndReportsFailures)
         expected = Answers(fExam);
 
         // Handed over just before the writer ends: written all the same.
-        fDocs[0]->SetAnswer("    E");
+        fDocs[0]->SetExamineeAnswer("    E");
         expected = Answers(fExam);
         writer.Post(TAnswerJournal::Encode(fExam));
     }
