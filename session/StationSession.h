@@ -132,6 +132,8 @@ signals:
     void Declined();
     // The organizer accepted it: the download follows on the next tick.
     void Admitted();
+    // The project's download begins (DownloadProgress follows it).
+    void DownloadBegun();
     // The project arrived and matches its fingerprint; the window loads it.
     void Downloaded(const QByteArray& project);
     void DownloadFailed(const QString& message);

@@ -34,12 +34,14 @@ protected:
     // Statements the station's connection has run so far.
     static qint64 Statements(TFormMain& form)
     {
-        QSqlQuery query(StationData(form).Connection());
-        query.exec("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', "
-                   "'Com_call_procedure', 'Com_insert', 'Com_update', 'Com_delete')");
         qint64 total = 0;
-        while (query.next())
-            total += query.value(1).toLongLong();
+        OnStationData(form, [&total](TDataModuleMain& data) {
+            QSqlQuery query(data.Connection());
+            query.exec("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', "
+                       "'Com_call_procedure', 'Com_insert', 'Com_update', 'Com_delete')");
+            while (query.next())
+                total += query.value(1).toLongLong();
+        });
         return total;
     }
 
@@ -56,6 +58,9 @@ protected:
             "insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, Accepted, SecretHash) "
             "values (?, ?, ?, ?, '2024-05-01 10:00:00', 1, sha2(?, 256))",
             {student, fOrganizer, fExam, state, secret});
+        fDeployment->Exec("insert into QZ_Enrollments (ExaminerID, EID, Ticket, Initials) "
+                          "values (?, ?, ?, ?)",
+                          {examiner, fExam, ticket.isEmpty() ? fTicket : ticket, initials});
         if (!elsewhere) {
             ASSERT_TRUE(ApplicationSecret::Save(fDataDir.path(), examiner, secret));
         }
