@@ -149,6 +149,9 @@ void TStationSession::Apply(const QString& code, const QString& initials, const 
         [this, code, initials, phone](std::function<bool()> valid) {
             try {
                 CheckedCode(valid(), code, initials, phone);
+            } catch (const EGuessingRefused&) {
+                SetStep(TStep::Idle);
+                emit Applied(TApplied::NumbersRefused);
             } catch (...) {
                 SetStep(TStep::Idle);
                 emit Failed(std::current_exception());
@@ -254,6 +257,8 @@ TStationSession::TApplied TStationSession::TakeApplication(TApplicationState sta
         return TApplied::WaitAgain;
     case OtherInitials:
         return TApplied::OtherInitials;
+    case NumbersRefused:
+        return TApplied::NumbersRefused;
     case Failed:
         return TApplied::Failed;
     default:
@@ -619,6 +624,7 @@ void TStationSession::RemoveApplicationFiles()
 {
     // The result now lives on the server; what stayed here (the whole exam with its keys
     // among it, the application's secret) has no use on this computer any more.
+    emit RemovingFiles();
     for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile(),
                                 ApplicationSecret::FileName(fDataFolder, fRecords.SEID)}) {
         if (QFile::exists(file) && !QFile::remove(file))

@@ -59,6 +59,7 @@ public:
         OtherInitials,  // the ticket's application holds other initials
         Elsewhere,      // made on another computer: its secret is not here
         Refused,        // initials taken, an unknown work number
+        NumbersRefused, // the server refuses this address's numbers for a while
         Failed,         // the server failed the application
     };
 
@@ -149,6 +150,8 @@ signals:
     // The clock or the examinee ended the exam; the window asks for the parameters.
     void FinishRequested();
     void Uploaded();
+    // The application's files here are about to go: nothing may write them any more.
+    void RemovingFiles();
     void UploadFailed();
     void Annulled(bool ok);
     // A second of the running exam passed (the window looks at its signals).

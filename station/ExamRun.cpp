@@ -132,6 +132,8 @@ void TExamRun::BindTaskHooks()
                 else
                     FinishExam();
             }));
+    // A journal write still under way would bring the journal back.
+    connect(&road, &TStationSession::RemovingFiles, this, [this] { fJournalWriter.reset(); });
     road.Report = [this] { return Report(); };
 
     // The renderers call back into the run.
@@ -251,6 +253,8 @@ void TExamRun::PrepareLoadedExam()
     // show and change the answer key.
     ExaminerMode = true;
     fJournal = TAnswerJournal(JournalFile());
+    fJournalWriter = std::make_unique<TJournalWriter>(JournalFile());
+    connect(fJournalWriter.get(), &TJournalWriter::Failed, this, &TExamRun::JournalFailed);
     fJournalFailureShown = false;
     fFlags.clear();
     fSignals = TIntegritySignals();
@@ -304,11 +308,13 @@ bool TExamRun::ResumeSavedExam()
 
 void TExamRun::WriteJournal()
 {
-    if (fJournal.FileName().isEmpty())
-        return;
-    if (fJournal.Write(c.ExamTree, fFlags, fSignals))
-        return;
-    qCWarning(lcExamRun) << "The answer journal could not be written:" << fJournal.Error();
+    if (fJournalWriter)
+        fJournalWriter->Post(TAnswerJournal::Encode(c.ExamTree, fFlags, fSignals));
+}
+
+void TExamRun::JournalFailed(const QString& error)
+{
+    qCWarning(lcExamRun) << "The answer journal could not be written:" << error;
     if (!fJournalFailureShown) {
         fJournalFailureShown = true;
         TMessageService::MessageBox(JournalFailureText());

@@ -149,6 +149,10 @@ void TFormMain::Applied(TStationSession::TApplied outcome)
         TMessageService::MessageBox(Translate(otApplicationElsewhere));
         card->FocusCode();
         return;
+    case NumbersRefused:
+        TMessageService::MessageBox(Translate(otNumbersRefused));
+        card->FocusCode();
+        return;
     case Refused:
     case Failed:
         TMessageService::MessageBox(
