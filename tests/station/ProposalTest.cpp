@@ -1,5 +1,6 @@
 // The entry proposal, its state codes and the wait for the organizer's decision.
 #include "ApplicationSecret.h"
+#include "BackendWorker.h"
 #include "CardSendProposal.h"
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
@@ -60,9 +61,6 @@ protected:
             "insert into QZ_Examiners (SID, CID, EID, State, StartDateTime, Accepted, SecretHash) "
             "values (?, ?, ?, ?, '2024-05-01 10:00:00', 1, sha2(?, 256))",
             {student, fOrganizer, fExam, state, secret});
-        fDeployment->Exec("insert into QZ_Enrollments (ExaminerID, EID, Ticket, Initials) "
-                          "values (?, ?, ?, ?)",
-                          {examiner, fExam, ticket.isEmpty() ? fTicket : ticket, initials});
         if (!elsewhere) {
             ASSERT_TRUE(ApplicationSecret::Save(fDataDir.path(), examiner, secret));
         }
@@ -148,11 +146,12 @@ TEST_F(ProposalTest, NumbersRefusedByTheServerAreSaidSo)
     for (const TCase& c : cases) {
         fDeployment->Exec("delete from QZ_Guess_Limits");
         auto form = CreateForm();
-        IStationBackend& station = *form->Backend();
         for (const QString body : {"GUESS01", "GUESS02", "GUESS03", "GUESS04", "GUESS05"}) {
             const QString guess = body + TicketCheckCharacter(body);
-            EXPECT_FALSE(c.Group ? station.WorkNumberExists(guess, fOrganizer)
-                                 : station.TicketExists(guess, fExam, fOrganizer));
+            EXPECT_FALSE(form->Backend()->Wait<bool>([&](IStationBackend& station) {
+                return c.Group ? station.WorkNumberExists(guess, fOrganizer)
+                               : station.TicketExists(guess, fExam, fOrganizer);
+            }));
         }
         SetInterfaceLanguage(c.Language);
         OpenProposal(*form, c.Group);

@@ -412,8 +412,9 @@ TEST_F(ExamRunTest, FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy)
     EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 3");
 }
 
-// A server that takes ten seconds over a statement holds neither the window nor its clock: the
-// station's poll waits on the worker while the waiting card counts on and paints.
+// A server that takes eight seconds over a statement holds neither the window nor its clock: the
+// station's poll waits on the worker while the waiting card counts on and paints. (The station
+// account's statements end at ten seconds on the server.)
 TEST_F(ExamRunTest, SlowServerKeepsTheWindowPaintingAndTheClockTicking)
 {
     fTickInterval = 100;
@@ -444,7 +445,7 @@ TEST_F(ExamRunTest, SlowServerKeepsTheWindowPaintingAndTheClockTicking)
     qint64 longestStill = 0;
     int changes = 0;
     QString shown = counter->text();
-    while (held.elapsed() < 10000) {
+    while (held.elapsed() < 8000) {
         QTest::qWait(20);
         if (counter->text() != shown) {
             shown = counter->text();
@@ -455,11 +456,12 @@ TEST_F(ExamRunTest, SlowServerKeepsTheWindowPaintingAndTheClockTicking)
     // The poll is still waiting on the server; the window went on all the while.
     EXPECT_GT(form->Road()->Busy(), 0);
     EXPECT_EQ(Card(*form), ciWaitAccept);
-    EXPECT_GE(changes, 50);
-    EXPECT_GE(paints, 50);
+    EXPECT_GE(changes, 40);
+    EXPECT_GE(paints, 40);
     EXPECT_LT(longestStill, 2000);
 
     ASSERT_EQ(organizer.Run("commit"), "");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Card(*form) == ciAdvert; }, 15000));
-    EXPECT_TRUE(TakeMessages().empty());
+    for (const TShownMessage& message : TakeMessages())
+        ADD_FAILURE() << "told: " << message.Text.toStdString();
 }
