@@ -40,6 +40,7 @@ TDatabaseSettings AdminSettings()
     settings.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
     settings.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
     settings.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
+    settings.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
     return settings;
 }
 
