@@ -1,13 +1,18 @@
 // pollaris-admin results: scoring 10,000 answer records of a 100-question exam one after another
-// (read knowing the exam, installed, totals counted) against the bare inflate of the same
-// records. Aim: at most twice the inflate. The item analysis (pollaris-admin stats) scores the
-// same records and collects every question's figures; it is measured against the same inflate.
+// (read knowing the exam, installed in the order each examinee saw, totals counted) against the
+// least any reader must do with them: a one-shot inflate of the same records into one reused
+// buffer (libdeflate, as the scorer inflates; zlib's beside it). Aim: at most twice the inflate.
+// The item analysis (pollaris-admin stats) scores the same records and collects every
+// question's figures; the same aim.
 #include "BenchReport.h"
 #include "ItemAnalysis.h"
 #include "ResultScorer.h"
-#include "ZlibCodec.h"
 
+#include <QRandomGenerator>
+#include <algorithm>
+#include <libdeflate.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -42,6 +47,7 @@ const TFixture& Fixture()
         f.Project = exam.SaveToStreamZip();
         const QString marks[4] = {QStringLiteral("  C  "), QStringLiteral("A    "),
                                   QStringLiteral("     "), QStringLiteral("    E")};
+        QRandomGenerator random(5);
         for (int r = 0; r < Records; ++r) {
             TExamCompactAnswers answers;
             answers.Answers.append({TGUID::NewGUID(), QStringLiteral("0,1")});
@@ -49,6 +55,11 @@ const TFixture& Fixture()
             exam.ForEachDocument([&](const TExamDocument& doc) {
                 answers.Answers.append({doc.GUID(), marks[(r + q++) % 4]});
             });
+            // Every station shuffles its subjects' questions: each record has its own order.
+            for (qsizetype s = 0; s < 4; ++s) {
+                const auto first = answers.Answers.begin() + 1 + 25 * s;
+                std::shuffle(first, first + 25, random);
+            }
             f.Answers.push_back(answers.SaveToStreamZip());
         }
         return f;
@@ -56,13 +67,37 @@ const TFixture& Fixture()
     return fixture;
 }
 
-void BM_BareInflate(benchmark::State& state)
+// The least any reader must do: inflate every record once, into one reused buffer.
+void BM_InflateLibdeflate(benchmark::State& state)
 {
     const TFixture& f = Fixture();
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    std::vector<char> out(64 * 1024);
     for (auto _ : state) {
-        qsizetype bytes = 0;
-        for (const QByteArray& record : f.Answers)
-            bytes += ZInflate(record).size();
+        size_t bytes = 0;
+        for (const QByteArray& record : f.Answers) {
+            size_t size = 0;
+            libdeflate_zlib_decompress(d, record.constData(), size_t(record.size()), out.data(),
+                                       out.size(), &size);
+            bytes += size;
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    libdeflate_free_decompressor(d);
+}
+
+void BM_InflateZlib(benchmark::State& state)
+{
+    const TFixture& f = Fixture();
+    std::vector<char> out(64 * 1024);
+    for (auto _ : state) {
+        size_t bytes = 0;
+        for (const QByteArray& record : f.Answers) {
+            uLongf size = uLongf(out.size());
+            uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(record.constData()), uLong(record.size()));
+            bytes += size;
+        }
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -101,7 +136,8 @@ void BM_ItemAnalysis(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BareInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateLibdeflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemAnalysis)->Unit(benchmark::kMillisecond);
 
@@ -109,5 +145,8 @@ int main(int argc, char** argv)
 {
     return RunWithRatios(
         argc, argv,
-        {{"BM_ScoreRecords", "BM_BareInflate", 2.0}, {"BM_ItemAnalysis", "BM_BareInflate", 0}});
+        {{"BM_ScoreRecords", "BM_InflateLibdeflate", 2.0},
+         {"BM_ItemAnalysis", "BM_InflateLibdeflate", 2.0},
+         {"BM_ScoreRecords", "BM_InflateZlib", 0},
+         {"BM_InflateZlib", "BM_InflateLibdeflate", 0}});
 }

@@ -107,7 +107,9 @@ int main(int argc, char** argv)
     SetUpDeployment();
     benchmark::Initialize(&argc, argv);
     TWallClockReporter reporter;
+    PrintLoadAverage("before");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintLoadAverage("after");
     reporter.PrintRatio("BM_PollPooled", "BM_PollFreshLogin", 1.0 / 3.0,
                         "pooled at least 3 x faster");
     benchmark::Shutdown();
