@@ -95,11 +95,9 @@ CREATE TABLE IF NOT EXISTS QZ_Heartbeats (
 ) ENGINE = InnoDB;
 
 -- The organizer's ticket numbers: eight characters whose last one is a check character.
--- Applications counts the applications made with the ticket. The application procedures count
--- it up on the ticket's (or the group student's) row before they add one: on one server the
--- row lock already makes two applications take turns, but a Galera cluster checks only the rows
--- a transaction writes, so without that write two stations on two nodes could both enroll with
--- one ticket.
+-- Applications is no longer counted for tickets (QZ_Enrollments keeps one application per ticket);
+-- it stays so that older deployments keep their rows. A group student's Applications is: the
+-- group application writes the student's row, which a Galera cluster certifies on every node.
 CREATE TABLE IF NOT EXISTS QZ_Tickets (
     ID BIGINT NOT NULL AUTO_INCREMENT,
     CID BIGINT NOT NULL,
@@ -109,6 +107,23 @@ CREATE TABLE IF NOT EXISTS QZ_Tickets (
     PRIMARY KEY (ID),
     UNIQUE KEY UQ_Tickets_Code (EID, Code),
     CONSTRAINT FK_Tickets_Exam FOREIGN KEY (EID) REFERENCES QZ_Exams (ID) ON DELETE CASCADE
+) ENGINE = InnoDB;
+
+-- What may occur only once among the ticket applications of an exam: the ticket and the
+-- examinee's initials. One row per ticket application, written in the application's own
+-- transaction and gone with it. The server checks both unique keys as the row is written, so
+-- the applications to one exam run side by side instead of taking turns; a Galera cluster
+-- certifies the keys on every node, so no two nodes enroll one ticket or one examinee twice.
+CREATE TABLE IF NOT EXISTS QZ_Enrollments (
+    ExaminerID BIGINT NOT NULL,
+    EID BIGINT NOT NULL,
+    Ticket VARCHAR(64) NOT NULL,
+    Initials VARCHAR(64) NOT NULL,
+    PRIMARY KEY (ExaminerID),
+    UNIQUE KEY UQ_Enrollments_Ticket (EID, Ticket),
+    UNIQUE KEY UQ_Enrollments_Initials (EID, Initials),
+    CONSTRAINT FK_Enrollments_Examiner FOREIGN KEY (ExaminerID) REFERENCES QZ_Examiners (ID)
+        ON DELETE CASCADE
 ) ENGINE = InnoDB;
 
 -- Published station versions: (major shl 16) or minor.
@@ -122,4 +137,36 @@ CREATE TABLE IF NOT EXISTS QZ_Pollaris_versions (
 CREATE TABLE IF NOT EXISTS QZ_Station_Accounts (
     UserName VARCHAR(80) NOT NULL,
     PRIMARY KEY (UserName)
+) ENGINE = InnoDB;
+
+-- Wrong ticket and work numbers per client address, counted by the station routines to slow
+-- guessing: the failures of the current minute (from WindowStart) and, once there were too many,
+-- the time until which that address is refused for that exam. EID is 0 for the organizer's work
+-- numbers, which hold for all of its exams. Address is the station's address as the server sees
+-- it (behind the front, the one the front passes on). RefusalID is the log row of the refusal in
+-- force.
+CREATE TABLE IF NOT EXISTS QZ_Guess_Limits (
+    Address VARCHAR(255) NOT NULL,
+    CID BIGINT NOT NULL,
+    EID BIGINT NOT NULL,
+    WindowStart DATETIME(3) NOT NULL,
+    Failures INT NOT NULL DEFAULT 0,
+    RefusedUntil DATETIME(3) NULL,
+    RefusalID BIGINT NULL,
+    PRIMARY KEY (Address, CID, EID)
+) ENGINE = InnoDB;
+
+-- The organizer's log of refusals: one row each time an address was refused for an exam (EID 0:
+-- the work numbers), with how many checks and applications were turned away until it ended.
+CREATE TABLE IF NOT EXISTS QZ_Guess_Refusals (
+    ID BIGINT NOT NULL AUTO_INCREMENT,
+    Address VARCHAR(255) NOT NULL,
+    CID BIGINT NOT NULL,
+    EID BIGINT NOT NULL,
+    RefusedFrom DATETIME(3) NOT NULL,
+    RefusedUntil DATETIME(3) NOT NULL,
+    Refused INT NOT NULL DEFAULT 0,
+    LastRefused DATETIME(3) NULL,
+    PRIMARY KEY (ID),
+    KEY IX_Guess_Refusals_Exam (CID, EID, RefusedFrom)
 ) ENGINE = InnoDB;
