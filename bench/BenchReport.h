@@ -28,9 +28,9 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                fTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                fTimes[run.run_name.str()] = run.GetAdjustedCPUTime();
             if (run.aggregate_name == "cv")
-                fSpreads[run.run_name.function_name] = run.cpu_accumulated_time;
+                fSpreads[run.run_name.str()] = run.cpu_accumulated_time;
         }
         ConsoleReporter::ReportRuns(runs);
     }

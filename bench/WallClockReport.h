@@ -18,9 +18,9 @@ public:
         // With repetitions the median stands for the benchmark.
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                fTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
             if (run.aggregate_name == "cv")
-                fSpreads[run.run_name.function_name] = run.real_accumulated_time;
+                fSpreads[run.run_name.str()] = run.real_accumulated_time;
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -1,7 +1,8 @@
-// pollaris-admin results: scoring 10,000 answer records of a 100-question exam one after another
-// (read knowing the exam, installed in the order each examinee saw, totals counted) against the
-// least any reader must do with them: a one-shot inflate of the same records into one reused
-// buffer (libdeflate, as the scorer inflates; zlib's beside it). Aim: at most twice the inflate.
+// pollaris-admin results: scoring 10,000 and 50,000 answer records of a 100-question exam one
+// after another (read knowing the exam, installed in the order each examinee saw, totals
+// counted) against the least any reader must do with them: a one-shot inflate of the same
+// records into one reused buffer (libdeflate, as the scorer inflates; zlib's beside it).
+// Aim: at most twice the inflate.
 // The item analysis (pollaris-admin stats) scores the same records and collects every
 // question's figures; the same aim.
 #include "BenchReport.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-constexpr int Records = 10'000;
+// The records of the largest run; smaller runs take the first of them.
+constexpr int Records = 50'000;
 
 struct TFixture
 {
@@ -75,7 +77,8 @@ void BM_InflateLibdeflate(benchmark::State& state)
     std::vector<char> out(64 * 1024);
     for (auto _ : state) {
         size_t bytes = 0;
-        for (const QByteArray& record : f.Answers) {
+        for (qsizetype r = 0; r < state.range(0); ++r) {
+            const QByteArray& record = f.Answers[size_t(r)];
             size_t size = 0;
             libdeflate_zlib_decompress(d, record.constData(), size_t(record.size()), out.data(),
                                        out.size(), &size);
@@ -92,7 +95,8 @@ void BM_InflateZlib(benchmark::State& state)
     std::vector<char> out(64 * 1024);
     for (auto _ : state) {
         size_t bytes = 0;
-        for (const QByteArray& record : f.Answers) {
+        for (qsizetype r = 0; r < state.range(0); ++r) {
+            const QByteArray& record = f.Answers[size_t(r)];
             uLongf size = uLongf(out.size());
             uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
                        reinterpret_cast<const Bytef*>(record.constData()), uLong(record.size()));
@@ -108,8 +112,8 @@ void BM_ScoreRecords(benchmark::State& state)
     TResultScorer scorer(f.Project);
     for (auto _ : state) {
         double total = 0;
-        for (const QByteArray& record : f.Answers) {
-            scorer.Install(record);
+        for (qsizetype r = 0; r < state.range(0); ++r) {
+            scorer.Install(f.Answers[size_t(r)]);
             TExamTreeBase& tree = scorer.Tree();
             // What a row of the report shows.
             total +=
@@ -125,8 +129,8 @@ void BM_ItemAnalysis(benchmark::State& state)
     TResultScorer scorer(f.Project);
     for (auto _ : state) {
         TItemAnalysis analysis;
-        for (const QByteArray& record : f.Answers) {
-            scorer.Install(record);
+        for (qsizetype r = 0; r < state.range(0); ++r) {
+            scorer.Install(f.Answers[size_t(r)]);
             analysis.Add(scorer);
         }
         const TExamStats stats = analysis.Result();
@@ -136,17 +140,19 @@ void BM_ItemAnalysis(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InflateLibdeflate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InflateZlib)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScoreRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ItemAnalysis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateLibdeflate)->Arg(10'000)->Arg(Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateZlib)->Arg(10'000)->Arg(Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreRecords)->Arg(10'000)->Arg(Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemAnalysis)->Arg(10'000)->Arg(Records)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     return RunWithRatios(
         argc, argv,
-        {{"BM_ScoreRecords", "BM_InflateLibdeflate", 2.0},
-         {"BM_ItemAnalysis", "BM_InflateLibdeflate", 2.0},
-         {"BM_ScoreRecords", "BM_InflateZlib", 0},
-         {"BM_InflateZlib", "BM_InflateLibdeflate", 0}});
+        {{"BM_ScoreRecords/10000", "BM_InflateLibdeflate/10000", 2.0},
+         {"BM_ItemAnalysis/10000", "BM_InflateLibdeflate/10000", 2.0},
+         {"BM_ScoreRecords/10000", "BM_InflateZlib/10000", 0},
+         {"BM_InflateZlib/10000", "BM_InflateLibdeflate/10000", 0},
+         {"BM_ScoreRecords/50000", "BM_InflateLibdeflate/50000", 2.0},
+         {"BM_ItemAnalysis/50000", "BM_InflateLibdeflate/50000", 2.0}});
 }
