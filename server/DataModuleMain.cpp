@@ -341,6 +341,33 @@ bool TDataModuleMain::FinishApplication(qint64 ID, const QString& Secret, const 
     }
 }
 
+QChar TDataModuleMain::CommitAnswers(qint64 ID, const QString& Secret, const QString& AnswersHash)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    const QChar state =
+        FirstCharacter(Call(QStringLiteral("CommitAnswers(:ID, :Secret, :Hash, @_State)"),
+                            {{QStringLiteral(":ID"), ID},
+                             {QStringLiteral(":Secret"), Secret},
+                             {QStringLiteral(":Hash"), AnswersHash}},
+                            QStringLiteral("@_State"))
+                           .value(0));
+    if (state == u'x')
+        throw EDatabaseError(QStringLiteral("The commitment of application %1 failed").arg(ID));
+    return state == u'-' ? QChar() : state;
+}
+
+TDataModuleMain::TReceipt TDataModuleMain::ApplicationReceipt(qint64 ID, const QString& Secret)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    const QSqlRecord out = Call(
+        QStringLiteral("ApplicationReceipt(:ID, :Secret, @_Fingerprint, @_Finish)"),
+        {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}},
+        QStringLiteral("@_Fingerprint, @_Finish"));
+    return {out.value(0).toString(), out.value(1).toString()};
+}
+
 bool TDataModuleMain::AnnulateExaminerResult(qint64 ID, const QString& Secret)
 {
     ConnectFirst();

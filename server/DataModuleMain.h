@@ -79,6 +79,18 @@ public:
     // The finish with the packed answers (empty: none); true once they are stored, also when
     // the same answers were stored before.
     bool FinishApplication(qint64 ID, const QString& Secret, const QByteArray& Answers);
+    // The commitment to the packed answers before their upload (their SHA-256, hex): '+' once a
+    // commitment of them made before the deadline is on record, 'l' when it came too late, a
+    // null QChar when the exam is not running or the secret is not its own.
+    QChar CommitAnswers(qint64 ID, const QString& Secret, const QString& AnswersHash);
+    // The receipt of the stored answers: their SHA-256 (hex) and the server's finish time as its
+    // clock wrote it ("yyyy-MM-dd HH:mm:ss"); both empty while there is none.
+    struct TReceipt
+    {
+        QString Fingerprint;
+        QString Finish;
+    };
+    TReceipt ApplicationReceipt(qint64 ID, const QString& Secret);
     // Annuls a running exam; false when it is not running.
     bool AnnulateExaminerResult(qint64 ID, const QString& Secret);
     // Withdraws an application that still waits for the organizer; false otherwise.

@@ -2,13 +2,16 @@
 // attack below is tried as the station's database or FTP account against the real servers and
 // must be refused, while the station's own road through its data module keeps working.
 
+#include "AnswerReceipt.h"
 #include "ApplicationSecret.h"
 #include "DataModuleMain.h"
+#include "ProjectHash.h"
 #include "ServerErrors.h"
 #include "ServerTestEnv.h"
 #include "TarvionCloud.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -89,14 +93,16 @@ protected:
         EXPECT_EQ(fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret), u'a');
     }
 
-    TApplied Apply(const QString& initials, const QString& ticket)
+    TApplied Apply(const QString& initials, const QString& ticket, qint64 exam = 0)
     {
+        if (exam == 0)
+            exam = fExam;
         TApplied applied;
         applied.Secret = ApplicationSecret::New();
         bool taken = false;
-        EXPECT_TRUE(fStation->GetIsExistsValidTicket(ticket, fExam, fClient));
+        EXPECT_TRUE(fStation->GetIsExistsValidTicket(ticket, exam, fClient));
         EXPECT_EQ(fStation->InsertStudentAndExaminer(initials, "(+994)-50-000-00-00", ticket,
-                                                     fClient, fExam, applied.Secret,
+                                                     fClient, exam, applied.Secret,
                                                      applied.Student, applied.Examiner, taken),
                   u'a');
         EXPECT_TRUE(taken);
@@ -116,7 +122,8 @@ protected:
         return fDeployment
             ->Value("select concat((select group_concat(concat_ws('|', ID, SID, CID, EID, "
                     "State, StartDateTime, FinishDateTime, md5(Answers), Accepted, "
-                    "Annulled, ServerStartDateTime, ServerFinishDateTime, SecretHash) "
+                    "Annulled, ServerStartDateTime, ServerFinishDateTime, SecretHash, Late, "
+                    "Commitment, CommitmentDateTime) "
                     "order by ID) from QZ_Examiners), '/', (select group_concat(concat_ws('|', "
                     "ID, GID, Identity, Initials, Tel) order by ID) from QZ_Students), '/', "
                     "(select group_concat(concat_ws('|', ID, Code, Applications) order by ID) "
@@ -210,6 +217,9 @@ TEST_F(StationAttackTest, ApplicationActsNeedTheSecret)
             EXPECT_FALSE(fStation->FinishApplication(id, secret, "packed answers, 0 of 7"));
             EXPECT_FALSE(fStation->AnnulateExaminerResult(id, secret));
             EXPECT_TRUE(fStation->ApplicationProjectHash(id, secret).isEmpty());
+            EXPECT_TRUE(fStation->CommitAnswers(id, secret, ProjectHashText("forged")).isNull());
+            const TDataModuleMain::TReceipt receipt = fStation->ApplicationReceipt(id, secret);
+            EXPECT_TRUE(receipt.Fingerprint.isEmpty() && receipt.Finish.isEmpty());
         }
         if (secret != fWaiting.Secret) {
             EXPECT_FALSE(fStation->WithdrawApplication(fWaiting.Examiner, secret));
@@ -327,6 +337,155 @@ TEST_F(StationAttackTest, StationRoadStillWorks)
     // The group student stays for the next exam.
     EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Students where ID = ?", {sid}).toInt(),
               1);
+}
+
+// Time is the server's: an exam of one second with a grace of one second, so its deadline passes
+// while the test waits a little.
+class StationDeadlineTest : public StationAttackTest
+{
+protected:
+    void SetUp() override
+    {
+        StationAttackTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        fQuickExam = fDeployment->Insert(
+            "insert into QZ_Exams (CID, Exam, Duration, GraceSeconds, ExKey, Active) "
+            "values (?, 'Quick', 1, 1, 'KEY12345', 'Y')",
+            {fClient});
+    }
+    // A running application of the quick exam.
+    TApplied StartQuick(const QString& initials, const QString& ticket)
+    {
+        fDeployment->Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, ?)",
+                          {fClient, fQuickExam, ticket});
+        const TApplied applied = Apply(initials, ticket, fQuickExam);
+        Accept(applied.Examiner);
+        EXPECT_EQ(fStation->PollApplication(applied.Examiner, applied.Secret), u'w');
+        EXPECT_EQ(fStation->StartApplication(applied.Examiner, applied.Secret).State, u'p');
+        return applied;
+    }
+    // Waits until the server's clock is past the application's deadline.
+    void PassDeadline(const TApplied& applied)
+    {
+        const qint64 wait = fDeployment
+                                ->Value("select timestampdiff(microsecond, now(3), "
+                                        "ApplicationDeadline(?))",
+                                        {applied.Examiner})
+                                .toLongLong();
+        std::this_thread::sleep_for(std::chrono::microseconds(qMax<qint64>(wait, 0) + 50000));
+    }
+    QString Row(const TApplied& applied)
+    {
+        return fDeployment
+            ->Value("select concat_ws('|', State, Late, md5(Answers), Commitment) from "
+                    "QZ_Examiners where ID = ?",
+                    {applied.Examiner})
+            .toString();
+    }
+
+    qint64 fQuickExam = 0;
+};
+
+TEST_F(StationDeadlineTest, LateFinishIsStoredAndMarked)
+{
+    // The fixture's finish came in time.
+    EXPECT_EQ(fDeployment->Value("select Late from QZ_Examiners where ID = ?", {fFinished.Examiner})
+                  .toInt(),
+              0);
+    const TApplied late = StartQuick("Late One", "QUICK001");
+    PassDeadline(late);
+    EXPECT_TRUE(fStation->FinishApplication(late.Examiner, late.Secret, "late answers"));
+    const QString md5 = QString::fromLatin1(
+        QCryptographicHash::hash("late answers", QCryptographicHash::Md5).toHex());
+    EXPECT_EQ(Row(late), "f|1|" + md5);
+    // A retried upload after a lost reply keeps the first finish and its mark.
+    const QString stored = Snapshot();
+    EXPECT_TRUE(fStation->FinishApplication(late.Examiner, late.Secret, "late answers"));
+    EXPECT_EQ(Snapshot(), stored);
+}
+
+TEST_F(StationDeadlineTest, OnlyACommitmentBeforeTheDeadlineCounts)
+{
+    const QByteArray answers = "answers packed at the finish";
+    const QString hash = ProjectHashText(answers);
+    const TApplied committed = StartQuick("Committed One", "QUICK001");
+    const TApplied tooLate = StartQuick("Too Late", "QUICK002");
+    const TApplied changed = StartQuick("Changed One", "QUICK003");
+
+    EXPECT_EQ(fStation->CommitAnswers(committed.Examiner, committed.Secret, hash), u'+');
+    EXPECT_EQ(fStation->CommitAnswers(changed.Examiner, changed.Secret, hash), u'+');
+    const QVariant stamped = fDeployment->Value(
+        "select CommitmentDateTime from QZ_Examiners where ID = ?", {committed.Examiner});
+    // Without its secret, or with a malformed fingerprint, nothing is committed.
+    const QString before = Snapshot();
+    EXPECT_TRUE(fStation->CommitAnswers(tooLate.Examiner, committed.Secret, hash).isNull());
+    EXPECT_TRUE(fStation->CommitAnswers(tooLate.Examiner, QString(), hash).isNull());
+    for (const QString& bad : {QString(), hash.toUpper(), hash.left(63), hash + "0"})
+        EXPECT_THROW(fStation->CommitAnswers(tooLate.Examiner, tooLate.Secret, bad),
+                     EDatabaseError)
+            << bad.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+
+    PassDeadline(changed); // the last to start
+    // The station retries its commitment with its upload: the one made in time stays.
+    EXPECT_EQ(fStation->CommitAnswers(committed.Examiner, committed.Secret, hash), u'+');
+    EXPECT_EQ(fDeployment->Value("select CommitmentDateTime from QZ_Examiners where ID = ?",
+                                 {committed.Examiner}),
+              stamped);
+    // After the deadline a commitment is refused and changes nothing, nor does it replace one
+    // made in time.
+    const QString late = Snapshot();
+    EXPECT_EQ(fStation->CommitAnswers(tooLate.Examiner, tooLate.Secret, hash), u'l');
+    EXPECT_EQ(fStation->CommitAnswers(changed.Examiner, changed.Secret,
+                                      ProjectHashText("other answers")),
+              u'l');
+    EXPECT_EQ(Snapshot(), late);
+
+    // The late uploads: the committed bytes count as on time, anything else as late.
+    EXPECT_TRUE(fStation->FinishApplication(committed.Examiner, committed.Secret, answers));
+    EXPECT_TRUE(fStation->FinishApplication(tooLate.Examiner, tooLate.Secret, answers));
+    EXPECT_TRUE(fStation->FinishApplication(changed.Examiner, changed.Secret, "other answers"));
+    EXPECT_TRUE(Row(committed).startsWith("f|0|")) << Row(committed).toStdString();
+    EXPECT_TRUE(Row(tooLate).startsWith("f|1|")) << Row(tooLate).toStdString();
+    EXPECT_TRUE(Row(changed).startsWith("f|1|")) << Row(changed).toStdString();
+    // A finished exam takes no commitment.
+    EXPECT_TRUE(fStation->CommitAnswers(committed.Examiner, committed.Secret, hash).isNull());
+}
+
+// The receipt the station shows is the stored row's: its own secret reads it, and it checks
+// against the row, while a receipt changed in any part does not.
+TEST_F(StationAttackTest, ReceiptIsTheStoredRows)
+{
+    const TDataModuleMain::TReceipt stored =
+        fStation->ApplicationReceipt(fFinished.Examiner, fFinished.Secret);
+    EXPECT_EQ(stored.Fingerprint, ProjectHashText("packed answers, 0 of 7"));
+    EXPECT_EQ(stored.Finish,
+              fDeployment
+                  ->Value("select date_format(FinishDateTime, '%Y-%m-%d %H:%i:%s') from "
+                          "QZ_Examiners where ID = ?",
+                          {fFinished.Examiner})
+                  .toString());
+    const TAnswerReceipt receipt =
+        TAnswerReceipt::FromStored(fFinished.Examiner, stored.Fingerprint, stored.Finish);
+    ASSERT_FALSE(receipt.IsEmpty());
+    const std::optional<TAnswerReceipt> typed = TAnswerReceipt::Parse(receipt.Text().toLower());
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_TRUE(typed->Matches(stored.Fingerprint, stored.Finish));
+
+    // Not yet finished: no receipt.
+    EXPECT_TRUE(fStation->ApplicationReceipt(fRunning.Examiner, fRunning.Secret)
+                    .Fingerprint.isEmpty());
+    const QString text = receipt.Text();
+    const QString otherDigit =
+        text.left(text.indexOf('-') + 1) + (text.at(text.indexOf('-') + 1) == '0' ? "1" : "0") +
+        text.mid(text.indexOf('-') + 2);
+    const QString otherSecond = text.left(text.size() - 1) + (text.endsWith('0') ? "1" : "0");
+    for (const QString& forged : {otherDigit, otherSecond}) {
+        const std::optional<TAnswerReceipt> parsed = TAnswerReceipt::Parse(forged);
+        ASSERT_TRUE(parsed.has_value()) << forged.toStdString();
+        EXPECT_FALSE(parsed->Matches(stored.Fingerprint, stored.Finish)) << forged.toStdString();
+    }
 }
 
 TEST_F(StationAttackTest, SignalsAreTakenOnlyAsAnObjectForARunningExam)
