@@ -103,6 +103,18 @@ bool TSqlStationBackend::Finish(qint64 application, const QString& secret,
     return fData.FinishApplication(application, secret, answers);
 }
 
+bool TSqlStationBackend::CommitAnswers(qint64 application, const QString& secret,
+                                       const QString& answersSha256)
+{
+    return fData.CommitAnswers(application, secret, answersSha256) == u'+';
+}
+
+TAnswerReceipt TSqlStationBackend::Receipt(qint64 application, const QString& secret)
+{
+    const TDataModuleMain::TReceipt stored = fData.ApplicationReceipt(application, secret);
+    return TAnswerReceipt::FromStored(application, stored.Fingerprint, stored.Finish);
+}
+
 bool TSqlStationBackend::Annul(qint64 application, const QString& secret)
 {
     return fData.AnnulateExaminerResult(application, secret);

@@ -33,6 +33,9 @@ public:
     void StoreSignals(qint64 application, const QString& secret,
                       const QByteArray& signalsJson) override;
     bool Finish(qint64 application, const QString& secret, const QByteArray& answers) override;
+    bool CommitAnswers(qint64 application, const QString& secret,
+                       const QString& answersSha256) override;
+    TAnswerReceipt Receipt(qint64 application, const QString& secret) override;
     bool Annul(qint64 application, const QString& secret) override;
     bool Withdraw(qint64 application, const QString& secret) override;
     QString PublishedProjectHash(qint64 application, const QString& secret) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReceipt.h"
 #include "ApplicationState.h"
 
 #include <QByteArray>
@@ -73,6 +74,15 @@ public:
     // The finish with the packed answers; true once they are stored, also when the same
     // answers were stored before.
     virtual bool Finish(qint64 application, const QString& secret, const QByteArray& answers) = 0;
+    // The commitment to the packed answers just before their upload (and again with every retry),
+    // by their SHA-256 (hex): true once a commitment of them made before the deadline is on
+    // record, so that their upload counts as on time however late it comes; false when it came
+    // too late or the exam is not running.
+    virtual bool CommitAnswers(qint64 application, const QString& secret,
+                               const QString& answersSha256) = 0;
+    // The receipt of the stored answers (their fingerprint and the server's finish time); empty
+    // while there is none.
+    virtual TAnswerReceipt Receipt(qint64 application, const QString& secret) = 0;
     // Ends a running exam without a result; false when it is not running.
     virtual bool Annul(qint64 application, const QString& secret) = 0;
     // Withdraws an application that still waits for the organizer; false otherwise.

@@ -18,6 +18,7 @@
 #include "FormWait.h"
 #include "MessageService.h"
 #include "PollarisError.h"
+#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
@@ -459,6 +460,7 @@ void TExamRun::FillExamCard()
 {
     TCardExamProcess& card = c.CardExamProcess;
     card.SetFinished(false, false);
+    card.SetReceipt(QString());
     card.SetExamTaker(TranslateFormat(txtExamTaker, c.Session.Initials));
     card.SetSignalsNotice(Translate(otSignalsRecorded));
     card.SetExam(TranslateFormat(txtExamName, c.ExamTree.Name()));
@@ -894,6 +896,7 @@ bool TExamRun::UploadAnswers()
     bool ok = false;
     // Sent while the record still runs: the finish closes it.
     SendSignals();
+    CommitPendingAnswers();
     try {
         ok = c.Backend().Finish(s.SEID, s.Secret, fPendingAnswers);
     } catch (const EPollarisError& error) {
@@ -907,20 +910,64 @@ bool TExamRun::UploadAnswers()
         c.CardExamProcess.SetFinished(true, true);
         return false;
     }
+    const TAnswerReceipt receipt = StoredReceipt();
     RemoveUploadedFiles();
     StopExamMode();
     c.CardExamProcess.SetFinished(true, false);
+    // The examinee's proof of what was handed in, whether or not the result is shown.
+    const QString receiptText =
+        receipt.IsEmpty() ? QString()
+                          : FillFormat(Translate(otAnswersStoredAt), receipt.Finish) +
+                                QLatin1Char('\n') + FillFormat(Translate(otYourReceipt), receipt.Text());
+    c.CardExamProcess.SetReceipt(receiptText);
     if (s.ShowAutoResult && CanShowExamResult()) {
         TResultHeader& header = c.ExamTree.ResultHeader();
         header.Organizer = s.SelectedOrganizer;
         header.Examiner = s.Initials;
         header.StartDateTime = DateTimeToValue(s.StartDateTime);
         header.FinishDateTime = DateTimeToValue(s.FinishDateTime);
+        header.Receipt = receipt.Text();
+        header.ReceiptFinish = receipt.Finish;
         ShowExamResult();
     } else {
-        TMessageService::MessageBox(Translate(txtResultsFromOrganizer));
+        TMessageService::MessageBox(receiptText.isEmpty()
+                                        ? Translate(txtResultsFromOrganizer)
+                                        : Translate(txtResultsFromOrganizer) +
+                                              QStringLiteral("\n\n") + receiptText);
     }
     return true;
+}
+
+void TExamRun::CommitPendingAnswers()
+{
+    TExamSession& s = c.Session;
+    try {
+        if (!c.Backend().CommitAnswers(s.SEID, s.Secret, Sha256Text(fPendingAnswers)))
+            qCWarning(lcExamRun) << "The server took no commitment of application" << s.SEID
+                                 << "in time";
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The commitment of application" << s.SEID
+                             << "did not reach the server:" << error.message();
+    }
+}
+
+TAnswerReceipt TExamRun::StoredReceipt()
+{
+    TExamSession& s = c.Session;
+    try {
+        const TAnswerReceipt receipt = c.Backend().Receipt(s.SEID, s.Secret);
+        if (receipt.IsEmpty())
+            qCWarning(lcExamRun) << "The server gave no receipt for application" << s.SEID;
+        else if (receipt.Fingerprint != Sha256Text(fPendingAnswers))
+            qCWarning(lcExamRun) << "The receipt of application" << s.SEID
+                                 << "is of other answers than the ones sent";
+        else
+            return receipt;
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The receipt of application" << s.SEID
+                             << "could not be read:" << error.message();
+    }
+    return {};
 }
 
 void TExamRun::RemoveUploadedFiles()

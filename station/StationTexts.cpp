@@ -72,6 +72,15 @@ QString Translate(TStationOwnText text)
          u"её и подайте заявку снова.",
          u"Bu başvuru başka bir bilgisayardan yapıldı. Lütfen sınav organizatöründen onu "
          u"reddetmesini isteyin, sonra yeniden başvurun."},
+        {u"Your answers were stored by the server at %s.",
+         u"Cavablarınız server tərəfindən %s vaxtında saxlanıldı.",
+         u"Ваши ответы сохранены сервером в %s.",
+         u"Cevaplarınız sunucu tarafından %s saatinde kaydedildi."},
+        {u"Your receipt (keep it: the organizer can check it against your stored answers): %s",
+         u"Qəbziniz (saxlayın: təşkilatçı onu saxlanılmış cavablarınızla yoxlaya bilər): %s",
+         u"Ваша квитанция (сохраните её: организатор может сверить её с сохранёнными "
+         u"ответами): %s",
+         u"Makbuzunuz (saklayın: organizatör onu kayıtlı cevaplarınızla karşılaştırabilir): %s"},
     };
     return QString::fromUtf16(texts[text][InterfaceLanguage()]);
 }

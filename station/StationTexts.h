@@ -94,6 +94,10 @@ enum TStationOwnText
     otAlreadyRunning,
     // An earlier application of the examinee whose secret is on another computer.
     otApplicationElsewhere,
+    // The receipt of the stored answers, when the card shows no result sheet: "%s" the server's
+    // finish time, then the receipt's line.
+    otAnswersStoredAt,
+    otYourReceipt,
 };
 
 QString Translate(TStationOwnText text);
