@@ -93,8 +93,9 @@ int VerifyReceipt(TAdminServers& servers, const QString& text, QTextStream& out)
     }
     if (row.value(2).toString() != u"f" || row.value(3).toBool() || row.value(0).isNull()) {
         err << "NO MATCH: application " << id << " has no stored answers ("
-            << (row.value(3).toBool() ? QStringLiteral("annulled")
-                                      : QStringLiteral("state ") + ConsoleField(row.value(2).toString()))
+            << (row.value(3).toBool()
+                    ? QStringLiteral("annulled")
+                    : QStringLiteral("state ") + ConsoleField(row.value(2).toString()))
             << ")\n";
         return 1;
     }

@@ -21,8 +21,9 @@ TExamResults::TExamResults(TAdminServers& servers, qint64 exam, const QString& p
                            bool all)
     : fServers(servers), fExam(exam), fAll(all)
 {
-    QSqlQuery owner = servers.Run("select x.Duration, c.Login, x.Exam, x.GraceSeconds from QZ_Exams x "
-                                  "join QZ_Clients c on c.ID = x.CID where x.ID = ?",
+    QSqlQuery owner = servers.Run("select x.Duration, c.Login, x.Exam, x.GraceSeconds "
+                                  "from QZ_Exams x join QZ_Clients c on c.ID = x.CID "
+                                  "where x.ID = ?",
                                   {exam});
     if (!owner.next())
         throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));

@@ -19,7 +19,7 @@ CREATE TABLE IF NOT EXISTS QZ_Exams (
     Active CHAR(1) NOT NULL DEFAULT 'N',           -- 'Y': can be taken
     AutoResult CHAR(1) NOT NULL DEFAULT 'N',       -- 'Y': the result sheet is shown at the end
     ProjectHash CHAR(64) NULL,                     -- SHA-256 (hex) of the published project
-    GraceSeconds INT NOT NULL DEFAULT 60,          -- a finish counts as on time until start + Duration + this
+    GraceSeconds INT NOT NULL DEFAULT 60,          -- on time until start + Duration + this
     PRIMARY KEY (ID),
     KEY IX_Exams_Search (CID, Active, ExKey),
     CONSTRAINT FK_Exams_Client FOREIGN KEY (CID) REFERENCES QZ_Clients (ID) ON DELETE CASCADE

@@ -192,9 +192,9 @@ QStringList ResultHTMLLines(const TExamTreeBase& tree, const TResultHeader& head
     infoItem(rpStartLabel, span({}, DateTimeText(header.StartDateTime)));
     infoItem(rpEndLabel, span({}, DateTimeText(header.FinishDateTime)));
     if (!header.Receipt.isEmpty()) {
-        labelledItem(HTMLEncode(ResultText(rtAnswersStored, language)),
+        labelledItem(HTMLEncode(ResultText(rtAnswersStored, language)) + u':',
                      span({}, HTMLEncode(header.ReceiptFinish)), false);
-        labelledItem(HTMLEncode(ResultText(rtReceipt, language)),
+        labelledItem(HTMLEncode(ResultText(rtReceipt, language)) + u':',
                      span({}, HTMLEncode(header.Receipt)), false);
     }
     infoItem(rpSubjectsLabel, span({}, QString::number(tree.PredmetCount())));

@@ -20,9 +20,9 @@ QDateTime WallClock(const QString& text, qsizetype dateLength, const QString& da
 
 QDateTime ServerTime(const QString& text)
 {
-    return text.size() == 19 ? WallClock(text, 10, QStringLiteral("yyyy-MM-dd"),
-                                         QStringLiteral("HH:mm:ss"))
-                             : QDateTime();
+    return text.size() == 19
+               ? WallClock(text, 10, QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"))
+               : QDateTime();
 }
 
 } // namespace

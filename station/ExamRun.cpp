@@ -17,8 +17,8 @@
 #include "FormMain.h"
 #include "FormWait.h"
 #include "MessageService.h"
+#include "AnswerUpload.h"
 #include "PollarisError.h"
-#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
@@ -896,9 +896,12 @@ bool TExamRun::UploadAnswers()
     bool ok = false;
     // Sent while the record still runs: the finish closes it.
     SendSignals();
-    CommitPendingAnswers();
+    TAnswerReceipt receipt;
     try {
-        ok = c.Backend().Finish(s.SEID, s.Secret, fPendingAnswers);
+        const TUploadOutcome outcome =
+            UploadAnswerRecord(c.Backend(), s.SEID, s.Secret, fPendingAnswers);
+        ok = outcome.Stored;
+        receipt = outcome.Receipt;
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The answers of application" << s.SEID
                              << "were not stored:" << error.message();
@@ -910,7 +913,6 @@ bool TExamRun::UploadAnswers()
         c.CardExamProcess.SetFinished(true, true);
         return false;
     }
-    const TAnswerReceipt receipt = StoredReceipt();
     RemoveUploadedFiles();
     StopExamMode();
     c.CardExamProcess.SetFinished(true, false);
@@ -918,7 +920,8 @@ bool TExamRun::UploadAnswers()
     const QString receiptText =
         receipt.IsEmpty() ? QString()
                           : FillFormat(Translate(otAnswersStoredAt), receipt.Finish) +
-                                QLatin1Char('\n') + FillFormat(Translate(otYourReceipt), receipt.Text());
+                                QLatin1Char('\n') +
+                                FillFormat(Translate(otYourReceipt), receipt.Text());
     c.CardExamProcess.SetReceipt(receiptText);
     if (s.ShowAutoResult && CanShowExamResult()) {
         TResultHeader& header = c.ExamTree.ResultHeader();
@@ -936,38 +939,6 @@ bool TExamRun::UploadAnswers()
                                               QStringLiteral("\n\n") + receiptText);
     }
     return true;
-}
-
-void TExamRun::CommitPendingAnswers()
-{
-    TExamSession& s = c.Session;
-    try {
-        if (!c.Backend().CommitAnswers(s.SEID, s.Secret, Sha256Text(fPendingAnswers)))
-            qCWarning(lcExamRun) << "The server took no commitment of application" << s.SEID
-                                 << "in time";
-    } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The commitment of application" << s.SEID
-                             << "did not reach the server:" << error.message();
-    }
-}
-
-TAnswerReceipt TExamRun::StoredReceipt()
-{
-    TExamSession& s = c.Session;
-    try {
-        const TAnswerReceipt receipt = c.Backend().Receipt(s.SEID, s.Secret);
-        if (receipt.IsEmpty())
-            qCWarning(lcExamRun) << "The server gave no receipt for application" << s.SEID;
-        else if (receipt.Fingerprint != Sha256Text(fPendingAnswers))
-            qCWarning(lcExamRun) << "The receipt of application" << s.SEID
-                                 << "is of other answers than the ones sent";
-        else
-            return receipt;
-    } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The receipt of application" << s.SEID
-                             << "could not be read:" << error.message();
-    }
-    return {};
 }
 
 void TExamRun::RemoveUploadedFiles()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AnswerJournal.h"
-#include "AnswerReceipt.h"
 #include "ExamSession.h"
 #include "IntegrityProbes.h"
 #include "TaskManager.h"
@@ -178,13 +177,6 @@ private:
     void DrawBody(TExamDocument& doc, QWidget& panel);
     // A header or footer: drawn into panel when its text is not blank.
     void DrawColon(TFMXForm& renderer, TTextItem& item, QWidget& panel, bool& visible);
-    // Commits to the waiting record by its fingerprint just before it is sent, with every try:
-    // a record that reaches the server after the deadline counts as on time when its commitment
-    // came before. A failure is logged and the upload goes on.
-    void CommitPendingAnswers();
-    // The server's receipt of the stored record; empty (and logged) when it gives none or one of
-    // other bytes.
-    TAnswerReceipt StoredReceipt();
     bool WritePendingUpload(const QByteArray& answers);
     bool ReadPendingUpload(QByteArray& answers);
     void ShowUploadPending();

@@ -231,7 +231,8 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
 
     // The examinee's receipt checks against the stored row; one changed in any part does not.
     const TDataModuleMain::TReceipt stored = station.ApplicationReceipt(seid, ticketed.Secret);
-    const QString receipt = TAnswerReceipt::FromStored(seid, stored.Fingerprint, stored.Finish).Text();
+    const QString receipt =
+        TAnswerReceipt::FromStored(seid, stored.Fingerprint, stored.Finish).Text();
     ASSERT_FALSE(receipt.isEmpty());
     const TRun match = Admin({"results", "--vault", fVault, "--verify", receipt.toLower()});
     EXPECT_EQ(match.Status, 0) << match.Out.toStdString() << match.Err.toStdString();
@@ -242,7 +243,8 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     const QString otherFingerprint = receipt.left(dash + 1) +
                                      (receipt[dash + 1] == 'F' ? "0" : "F") +
                                      receipt.mid(dash + 2);
-    const QString otherSecond = receipt.left(receipt.size() - 1) + (receipt.endsWith('9') ? "8" : "9");
+    const QString otherSecond =
+        receipt.left(receipt.size() - 1) + (receipt.endsWith('9') ? "8" : "9");
     const QString otherApplication = QString::number(gseid) + receipt.mid(dash);
     for (const QString& forged : {otherFingerprint, otherSecond, otherApplication}) {
         const TRun refused = Admin({"results", "--vault", fVault, "--verify", forged});

@@ -86,6 +86,21 @@ public:
             fStored = answers;
         return FinishStores;
     }
+    bool CommitAnswers(qint64, const QString& secret, const QString& answersSha256) override
+    {
+        Note("CommitAnswers", secret);
+        QMutexLocker lock(&fMutex);
+        fCommitted = answersSha256;
+        return true;
+    }
+    // The receipt of what was stored, as the server would give it.
+    TAnswerReceipt Receipt(qint64 application, const QString& secret) override
+    {
+        Note("Receipt", secret);
+        QMutexLocker lock(&fMutex);
+        return TAnswerReceipt::FromStored(application, fCommitted,
+                                          QStringLiteral("2026-12-13 10:45:00"));
+    }
     bool Annul(qint64, const QString& secret) override { return Note("Annul", secret), AnnulOk; }
     bool Withdraw(qint64, const QString& secret) override
     {
@@ -117,5 +132,6 @@ private:
     mutable QMutex fMutex;
     QStringList fCalls;
     QByteArray fStored;
+    QString fCommitted;
     QString fSecret;
 };

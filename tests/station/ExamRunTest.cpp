@@ -228,7 +228,8 @@ TEST_F(ExamRunTest, ReceiptOfTheStoredAnswersIsShown)
         ASSERT_EQ(State(examiner), "f");
         const TAnswerReceipt stored = TAnswerReceipt::FromStored(
             examiner,
-            fDeployment->Value("select sha2(Answers, 256) from QZ_Examiners where ID = ?", {examiner})
+            fDeployment
+                ->Value("select sha2(Answers, 256) from QZ_Examiners where ID = ?", {examiner})
                 .toString(),
             fDeployment
                 ->Value("select date_format(FinishDateTime, '%Y-%m-%d %H:%i:%s') from "
