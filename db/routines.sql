@@ -827,4 +827,21 @@ DROP EVENT IF EXISTS QZ_Station_Watchdog $$
 CREATE EVENT QZ_Station_Watchdog ON SCHEDULE EVERY 5 SECOND
 DO CALL EndStalledStationSessions() $$
 
+-- The counts of wrong numbers are forgotten a day after their last minute and refusal, so an
+-- address that guessed once keeps no row for ever; the organizer's log of refusals stays. Hourly,
+-- on the server that made the event (on a cluster the deletions reach the other nodes).
+DROP PROCEDURE IF EXISTS ForgetOldWrongNumbers $$
+CREATE PROCEDURE ForgetOldWrongNumbers()
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    DELETE FROM QZ_Guess_Limits
+     WHERE WindowStart < NOW(3) - INTERVAL 1 DAY
+       AND (RefusedUntil IS NULL OR RefusedUntil < NOW(3) - INTERVAL 1 DAY);
+END $$
+
+DROP EVENT IF EXISTS QZ_Guess_Cleanup $$
+CREATE EVENT QZ_Guess_Cleanup ON SCHEDULE EVERY 1 HOUR
+DO CALL ForgetOldWrongNumbers() $$
+
 DELIMITER ;
