@@ -26,10 +26,14 @@ namespace {
 class TProgressRelay : public ICloudProgress
 {
 public:
-    explicit TProgressRelay(TStationSession* session) : fSession(session) {}
-    void WorkBegin(TFtpClient&, TWorkMode, qint64 workCountMax) override
+    TProgressRelay(TStationSession* session, QString file)
+        : fSession(session), fFile(std::move(file))
     {
-        fTotal = workCountMax;
+    }
+    void WorkBegin(TFtpClient& sender, TWorkMode mode, qint64 workCountMax) override
+    {
+        // A download's size is the file's on the server.
+        fTotal = std::max<qint64>(mode == wmRead ? sender.Size(fFile) : workCountMax, 0);
         Report(0);
     }
     void Work(TFtpClient&, TWorkMode, qint64 workCount) override { Report(workCount); }
@@ -47,6 +51,7 @@ private:
             Qt::QueuedConnection);
     }
     QPointer<TStationSession> fSession;
+    QString fFile;
     qint64 fTotal = 0;
 };
 
@@ -356,12 +361,14 @@ bool TStationSession::WithdrawNow()
 
 void TStationSession::Download()
 {
-    fTasks.SetTaskKind(tkNone);
+    // The task manager stopped its clock for the download.
     const qint64 id = fRecords.SEID;
     const QString secret = fRecords.Secret;
     const qint64 organizer = fRecords.CID;
     const qint64 exam = fRecords.EID;
-    auto relay = std::make_shared<TProgressRelay>(this);
+    auto relay = std::make_shared<TProgressRelay>(
+        this, QStringLiteral("%1_%2").arg(organizer).arg(exam));
+    emit DownloadBegun();
     Call<QByteArray>(
         [=](IStationBackend& b) { return b.DownloadProject(id, secret, organizer, exam, relay.get()); },
         [this](std::function<QByteArray()> result) {
@@ -369,7 +376,7 @@ void TStationSession::Download()
             try {
                 project = result();
             } catch (const EPollarisError& error) {
-                SetStep(TStep::Ended);
+                End();
                 emit DownloadFailed(error.message());
                 return;
             }
@@ -620,6 +627,7 @@ void TStationSession::RemoveApplicationFiles()
 {
     // The result now lives on the server; what stayed here (the whole exam with its keys
     // among it, the application's secret) has no use on this computer any more.
+    emit RemovingFiles();
     for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile(),
                                 ApplicationSecret::FileName(fDataFolder, fRecords.SEID)}) {
         if (QFile::exists(file) && !QFile::remove(file))
@@ -629,6 +637,7 @@ void TStationSession::RemoveApplicationFiles()
 
 void TStationSession::End()
 {
-    fTasks.SetTaskKind(tkNone);
+    if (fTasks.TimerActive())
+        fTasks.SetTaskKind(tkNone);
     SetStep(TStep::Ended);
 }
