@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApplicationState.h"
+#include "CardIndex.h"
 #include "ExamSession.h"
 #include "StationSession.h"
 #include "StationOptions.h"
@@ -28,20 +29,6 @@ class TBackendWorker;
 class TBusyCursor;
 class TPollarisRegistry;
 class TQVCryptorEngine;
-
-// The cards of CardPanelMain, in card order.
-enum TCardIndex : int
-{
-    ciStart = 0,
-    ciSelectExam = 1,
-    ciSendProposal = 2,
-    ciWaitAccept = 3,
-    ciWaitExam = 4,
-    ciExamProcess = 5,
-    ciFinish = 6,
-    ciViewQuestion = 7,
-    ciAdvert = 8,
-};
 
 // The station's one window. It owns the station's global objects (exam tree, vault, renderers,
 // settings, task manager, servers) and coordinates the workflow: each card is its own
