@@ -80,6 +80,7 @@ IStationBackend::TStart TSqlStationBackend::Start(qint64 application, const QStr
     start.State = ApplicationStateOf(stored.State);
     start.ElapsedSeconds = stored.ElapsedSeconds;
     start.Initials = stored.Initials;
+    start.SealKey = stored.SealKey;
     return start;
 }
 
@@ -146,4 +147,9 @@ QByteArray TSqlStationBackend::DownloadProject(qint64 application, const QString
     // fingerprint the organizer published is loaded.
     CheckProjectHash(stream->buffer(), PublishedProjectHash(application, secret));
     return stream->buffer();
+}
+
+QByteArray TSqlStationBackend::AdvertKey(qint64 application, const QString& secret)
+{
+    return fData.ApplicationAdvertKey(application, secret);
 }

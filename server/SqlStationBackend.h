@@ -39,6 +39,7 @@ public:
     bool Annul(qint64 application, const QString& secret) override;
     bool Withdraw(qint64 application, const QString& secret) override;
     QString PublishedProjectHash(qint64 application, const QString& secret) override;
+    QByteArray AdvertKey(qint64 application, const QString& secret) override;
     QByteArray DownloadProject(qint64 application, const QString& secret, qint64 organizer,
                                qint64 exam, ICloudProgress* progress) override;
 

@@ -62,6 +62,9 @@ public:
         TApplicationState State = TApplicationState::None;
         qint64 ElapsedSeconds = 0; // since the start, by the server's clock
         QString Initials;
+        // The key of the sealed project (ExamSeal.h), only while the run goes on: never logged,
+        // never kept on disk. Empty for an exam that was never sealed.
+        QByteArray SealKey;
     };
     virtual TStart Start(qint64 application, const QString& secret) = 0;
     // The running exam's answered and flagged counts and its integrity signals (compact JSON);
@@ -92,6 +95,9 @@ public:
     // The SHA-256 (hex) of the project published for the application's exam; empty when none
     // was stored.
     virtual QString PublishedProjectHash(qint64 application, const QString& secret) = 0;
+    // The key of the advert pages of the application's sealed exam, once it is accepted and
+    // while it runs; empty otherwise and for an exam that was never sealed.
+    virtual QByteArray AdvertKey(qint64 application, const QString& secret) = 0;
     // The published project of the application's exam, checked against that fingerprint;
     // progress (may be null) follows the transfer.
     virtual QByteArray DownloadProject(qint64 application, const QString& secret,

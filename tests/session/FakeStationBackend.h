@@ -20,7 +20,7 @@ public:
     bool CodesRefused = false;
     TApplied Applied{TApplicationState::Waiting, 7, 42, true};
     TApplicationState PollState = TApplicationState::Waiting;
-    TStart Started{TApplicationState::Running, 0, QStringLiteral("A.B.")};
+    TStart Started{TApplicationState::Running, 0, QStringLiteral("A.B."), QByteArray()};
     TApplicationState HeartbeatState = TApplicationState::Running;
     bool FinishStores = true;
     bool AnnulOk = true;
@@ -114,6 +114,10 @@ public:
     QString PublishedProjectHash(qint64, const QString& secret) override
     {
         return Note("PublishedProjectHash", secret), QString();
+    }
+    QByteArray AdvertKey(qint64, const QString& secret) override
+    {
+        return Note("AdvertKey", secret), QByteArray();
     }
     QByteArray DownloadProject(qint64, const QString& secret, qint64, qint64,
                                ICloudProgress*) override
