@@ -2,6 +2,7 @@
 // examinees' applications.
 
 #include "AdminCommand.h"
+#include "AnswerReceipt.h"
 #include "AdminFiles.h"
 #include "Applications.h"
 #include "CsvTable.h"
@@ -108,18 +109,69 @@ int RunDecline(const QStringList& arguments, QTextStream& out)
     return 0;
 }
 
+// results --verify: an examinee's receipt against the stored row. Status 0 when it matches.
+int VerifyReceipt(TAdminServers& servers, const QString& text, QTextStream& out)
+{
+    QTextStream err(stderr);
+    const std::optional<TAnswerReceipt> receipt = TAnswerReceipt::Parse(text);
+    if (!receipt)
+        throw EAdminInputError(
+            QStringLiteral("\"%1\" is not a receipt: it reads like 57-3F2A9C1D7B04E6F1-"
+                           "20261213T140509 (application, fingerprint, the server's finish)")
+                .arg(ConsoleField(text)));
+    QSqlQuery row = servers.Run(
+        "select sha2(e.Answers, 256), date_format(e.FinishDateTime, '%Y-%m-%d %H:%i:%s'), "
+        "e.State, e.Annulled, s.Initials, e.EID from QZ_Examiners e "
+        "join QZ_Students s on s.ID = e.SID where e.ID = ?",
+        {receipt->Application});
+    const QString id = QString::number(receipt->Application);
+    if (!row.next()) {
+        err << "NO MATCH: there is no application " << id << '\n';
+        return 1;
+    }
+    if (row.value(2).toString() != u"f" || row.value(3).toBool() || row.value(0).isNull()) {
+        err << "NO MATCH: application " << id << " has no stored answers ("
+            << (row.value(3).toBool()
+                    ? QStringLiteral("annulled")
+                    : QStringLiteral("state ") + ConsoleField(row.value(2).toString()))
+            << ")\n";
+        return 1;
+    }
+    const QString sha256 = row.value(0).toString();
+    const QString finish = row.value(1).toString();
+    const QString whose = QStringLiteral("application %1 (%2, exam %3)")
+                              .arg(id, ConsoleField(row.value(4).toString()),
+                                   row.value(5).toString());
+    if (receipt->Matches(sha256, finish)) {
+        out << "MATCH: " << whose << " stored these answers at " << finish
+            << " by the server's clock; SHA-256 " << sha256 << '\n';
+        return 0;
+    }
+    err << "NO MATCH: " << whose << " stored answers with SHA-256 " << sha256 << " at " << finish
+        << "; the receipt says " << receipt->Fingerprint << "... at " << receipt->Finish << '\n';
+    return 1;
+}
+
 int RunResults(const QStringList& arguments, QTextStream& out)
 {
     QStringList args = arguments;
     TAdminServers servers(args);
+    const QString receipt = TakeOption(args, "--verify");
+    if (!receipt.isEmpty()) {
+        if (!args.isEmpty())
+            throw EUsageError();
+        return VerifyReceipt(servers, receipt, out);
+    }
     const QString projectFile = TakeOption(args, "--project");
     const QString jsonFile = TakeOption(args, "--json");
     const QString csvFile = TakeOption(args, "--csv");
     const bool all = TakeFlag(args, "--all");
+    const bool late = TakeFlag(args, "--late");
     if (args.size() != 1)
         throw EUsageError();
     const qint64 exam = ParseId(args.first());
     TExamResults results(servers, exam, projectFile, all);
+    results.SetTakeLate(late);
     TResultScorer& scorer = results.Scorer();
     TExamTreeBase& tree = scorer.Tree();
 
@@ -133,6 +185,7 @@ int RunResults(const QStringList& arguments, QTextStream& out)
     csv.EndRow();
     int failed = 0;
     int rows = 0;
+    int lateLeftOut = 0;
     results.ForEach([&](const TResultRow& row) {
         ++rows;
         csv.Number(double(row.ID))
@@ -157,8 +210,9 @@ int RunResults(const QStringList& arguments, QTextStream& out)
         if (row.Outcome == TResultRow::roScored) {
             out << tree.Score() << '\t' << scorer.MaxScore() << '\t' << tree.CorrectCount() << '\t'
                 << scorer.QuestionCount() << '\t';
-            if (!jsonFile.isEmpty())
+            if (!jsonFile.isEmpty() && results.Counts(row))
                 jsonRecords << ResultRecordJson(tree, int(jsonRecords.size()) + 1);
+            lateLeftOut += !results.Counts(row);
         } else {
             out << "-\t-\t-\t-\t";
         }
@@ -168,8 +222,12 @@ int RunResults(const QStringList& arguments, QTextStream& out)
                                     : ConsoleField(row.Notes.join(QStringLiteral("; "))))
             << '\n';
     });
-    if (!jsonFile.isEmpty())
+    if (!jsonFile.isEmpty()) {
         WriteResultJSONRecords(jsonFile, jsonRecords);
+        if (lateLeftOut > 0)
+            QTextStream(stderr) << lateLeftOut << " late result(s) left out of " << jsonFile
+                                << " (the rows marked LATE): --late takes them in\n";
+    }
     if (!csvFile.isEmpty())
         WriteFileAtomically(csvFile, csv.Bytes());
     if (failed > 0) {
@@ -200,12 +258,18 @@ const TAdminCommandRegistration decline{
      "ends (a running exam is ended)",
      &RunDecline}};
 const TAdminCommandRegistration results{
-    {"results", "--vault V [--project FILE] [--all] [--json F] [--csv F] EXAM_ID",
+    {"results",
+     "--vault V [--project FILE] [--all] [--late] [--json F] [--csv F] EXAM_ID | "
+     "--vault V --verify RECEIPT",
      "score the finished, accepted answer records of an exam against its project (downloaded "
      "from the file store unless FILE is given); --all shows every application with its state; "
      "--json writes every result as one record of the station's JSON result file; --csv writes the "
      "rows as a spreadsheet (RFC 4180, UTF-8 with a byte order mark); a record "
-     "that cannot be scored is reported on its row and the command ends with status 1",
+     "that cannot be scored is reported on its row and the command ends with status 1. A finish "
+     "after the deadline (start + duration + the exam's grace, by the server's clock) is marked "
+     "LATE with its score and left out of --json unless --late takes late finishes in. "
+     "--verify checks an examinee's receipt (as the result card shows it) against the stored "
+     "answers: status 0 when it matches",
      &RunResults}};
 
 } // namespace

@@ -64,6 +64,11 @@ TApplication Find(TAdminServers& servers, qint64 examiner)
 
 } // namespace
 
+const char* const LateColumn =
+    "(e.State = 'f' and coalesce(e.Late, greatest(coalesce(timestampdiff(second, "
+    "e.StartDateTime, e.FinishDateTime), 0), coalesce(timestampdiff(second, "
+    "e.ServerStartDateTime, e.ServerFinishDateTime), 0)) > x.Duration + x.GraceSeconds))";
+
 void CheckExamExists(TAdminServers& servers, qint64 exam)
 {
     QSqlQuery known = servers.Run("select count(*) from QZ_Exams where ID = ?", {exam});
@@ -80,8 +85,9 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
         "s.Tel, e.StartDateTime, e.FinishDateTime, "
         "timestampdiff(second, e.StartDateTime, now(3)), x.Duration, e.Signals, "
         "h.AnsweredCount, h.FlaggedCount, timestampdiff(second, h.HeardDateTime, now(3)), "
-        "h.Signals "
-        "from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
+        "h.Signals, " +
+        QString::fromLatin1(LateColumn) +
+        " from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
         "join QZ_Exams x on x.ID = e.EID left join QZ_Heartbeats h on h.ExaminerID = e.ID "
         "where e.EID = ?";
     QVariantList values{exam};
@@ -118,6 +124,7 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
             a.Flagged = query.value(15).toInt();
             a.SecondsSinceHeard = query.value(16).toLongLong();
         }
+        a.Late = query.value(18).toBool();
         applications << a;
     }
     return applications;

@@ -30,6 +30,7 @@ struct TApplication
     qint64 SecondsSinceStart = 0; // by the database server's clock
     qint64 DurationSeconds = 0;   // the exam's
     TIntegritySignals Signals;    // as the station reported them
+    bool Late = false;            // finished after the deadline (Applications::LateColumn)
     // What the running station last said (its heartbeat): -1 when it has not said anything.
     int Answered = -1;
     int Flagged = 0;
@@ -51,6 +52,12 @@ struct TApplication
 // The organizer's operations on applications, shared by the console commands and the desk.
 // Each raises EPollarisError with a message that names the application.
 namespace Applications {
+
+// Whether a finished application is late, as a column of a statement over QZ_Examiners e joined
+// with its exam x: the server's mark at the finish (FinishApplication), or, for a row it did not
+// judge, a run longer than the exam's duration and grace by the stored times or the server's
+// own stamps. The one rule of lateness for the results, the statistics and the desk.
+extern const char* const LateColumn;
 
 // Raises when the exam does not exist: a mistyped number is not "nobody applied".
 void CheckExamExists(TAdminServers& servers, qint64 exam);

@@ -30,9 +30,13 @@ int RunDesk(const QStringList& arguments, QTextStream&)
     desk.OpenResult = [&](const TApplication& application) {
         if (project.isEmpty())
             project = Applications::PublishedProject(servers, exam);
-        auto* window = new TResultWindow(
-            Applications::ScoredResult(servers, project, application.ID), language,
-            application.Signals.Describe().join(QStringLiteral("; ")), &desk);
+        QStringList notes = application.Signals.Describe();
+        if (application.Late)
+            notes.prepend(QStringLiteral("LATE: finished after the deadline, left out of the "
+                                         "statistics"));
+        auto* window =
+            new TResultWindow(Applications::ScoredResult(servers, project, application.ID),
+                              language, notes.join(QStringLiteral("; ")), &desk);
         window->setWindowFlag(Qt::Window);
         window->show();
     };

@@ -9,14 +9,6 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-// A finish later than start + duration by more than this is marked: the station's clock and
-// the upload take a moment.
-constexpr qint64 OverrunGraceSeconds = 60;
-
-} // namespace
-
 QString ResultDurationText(qint64 seconds)
 {
     return QStringLiteral("%1:%2:%3")
@@ -29,14 +21,16 @@ TExamResults::TExamResults(TAdminServers& servers, qint64 exam, const QString& p
                            bool all)
     : fServers(servers), fExam(exam), fAll(all)
 {
-    QSqlQuery owner = servers.Run("select x.Duration, c.Login, x.Exam from QZ_Exams x "
-                                  "join QZ_Clients c on c.ID = x.CID where x.ID = ?",
+    QSqlQuery owner = servers.Run("select x.Duration, c.Login, x.Exam, x.GraceSeconds "
+                                  "from QZ_Exams x join QZ_Clients c on c.ID = x.CID "
+                                  "where x.ID = ?",
                                   {exam});
     if (!owner.next())
         throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
     fDuration = owner.value(0).toLongLong();
     fOrganizerLogin = owner.value(1).toString();
     fTitle = owner.value(2).toString();
+    fGrace = owner.value(3).toLongLong();
     owner = QSqlQuery();
 
     // The exam's project as the stations got it, unless a file is named; scores count only
@@ -58,8 +52,10 @@ void TExamResults::ForEach(const std::function<void(const TResultRow& row)>& vis
     QString statement = "select e.ID, s.Initials, s.Identity, e.State, e.Accepted, e.Annulled, "
                         "e.StartDateTime, e.FinishDateTime, e.Answers, "
                         "timestampdiff(second, e.ServerStartDateTime, e.ServerFinishDateTime), "
-                        "e.Signals "
-                        "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?";
+                        "e.Signals, e.Late, e.Commitment is not null, " +
+                        QString::fromLatin1(Applications::LateColumn) +
+                        " from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
+                        "join QZ_Exams x on x.ID = e.EID where e.EID = ?";
     if (!fAll)
         statement += " and e.State = 'f' and e.Accepted = 1 and e.Annulled = 0";
     // A page of applications at a time, each page after the last one's ID: the memory stays
@@ -97,25 +93,29 @@ void TExamResults::VisitRow(const QSqlQuery& records, TExamTreeBase& tree,
     const QByteArray answers = records.value(8).toByteArray();
 
     row.Taken = QStringLiteral("-");
+    qint64 seconds = -1;
     if (row.Start.isValid() && row.Finish.isValid()) {
-        const qint64 seconds = row.Start.secsTo(row.Finish);
+        seconds = row.Start.secsTo(row.Finish);
         row.Taken = ResultDurationText(qMax<qint64>(seconds, 0));
-        if (seconds > fDuration + OverrunGraceSeconds) {
-            row.Late = true;
-            row.Notes << QStringLiteral("OVERRUN: finished %1 after the exam's %2")
-                             .arg(ResultDurationText(seconds), ResultDurationText(fDuration));
-        }
     }
-    // The station's times are its own word; the server stamped the start and the finish
-    // itself, and a run it saw last longer overran whatever the station says.
-    if (!row.Late && !records.value(9).isNull()) {
-        const qint64 served = records.value(9).toLongLong();
-        if (served > fDuration + OverrunGraceSeconds) {
-            row.Late = true;
-            row.Notes << QStringLiteral("OVERRUN: the server saw %1 for the exam's %2")
-                             .arg(ResultDurationText(served), ResultDurationText(fDuration));
-        }
-    }
+    // Why a row is late, for the organizer: the server's mark, else the longer of the stored
+    // times and the server's own stamps.
+    const qint64 served = records.value(9).isNull() ? -1 : records.value(9).toLongLong();
+    const qint64 longest = qMax(served, seconds);
+    row.Late = records.value(13).toBool();
+    if (row.Late && !records.value(11).isNull())
+        row.Notes << QStringLiteral("LATE: stored %1 after the start, after the exam's %2 "
+                                    "and its grace")
+                         .arg(ResultDurationText(longest), ResultDurationText(fDuration));
+    else if (row.Late)
+        row.Notes << QStringLiteral("LATE: %1 %2 for the exam's %3")
+                         .arg(served > seconds ? QStringLiteral("the server saw")
+                                               : QStringLiteral("finished after"),
+                              ResultDurationText(longest), ResultDurationText(fDuration));
+    else if (longest > fDuration + fGrace && records.value(12).toBool())
+        row.Notes << QStringLiteral("in time by the answers it committed to before the "
+                                    "deadline, stored %1 after the start")
+                         .arg(ResultDurationText(longest));
     if (fAll && !row.Accepted)
         row.Notes << QStringLiteral("not accepted");
     row.Signals = Applications::SignalsFromColumn(records.value(10));
@@ -154,13 +154,14 @@ TExamStats AnalyseResults(TExamResults& results, TStatsSource& source)
 {
     TItemAnalysis analysis;
     source.Title = results.Title();
+    source.LateTaken = results.TakeLate();
     results.ForEach([&](const TResultRow& row) {
-        if (row.Outcome == TResultRow::roScored) {
-            analysis.Add(results.Scorer());
+        if (row.Outcome == TResultRow::roScored)
             source.Late += row.Late;
-        } else if (row.Outcome == TResultRow::roFailed) {
+        if (results.Counts(row))
+            analysis.Add(results.Scorer());
+        else if (row.Outcome == TResultRow::roFailed)
             ++source.Failed;
-        }
     });
     return analysis.Result();
 }

@@ -30,8 +30,8 @@ struct TResultRow
     bool Accepted = false;
     QDateTime Start, Finish; // invalid when not stored
     QString Taken;           // "0:30:00", "-" without both times
-    bool Late = false;       // finished after the exam's time by the station's or the server's word
-    QStringList Notes;       // "OVERRUN: ...", "not accepted", "signals: ...", "FAILED: ..."
+    bool Late = false;       // finished after the deadline (TExamResults::Counts)
+    QStringList Notes;       // "LATE: ...", "not accepted", "signals: ...", "FAILED: ..."
     TIntegritySignals Signals; // what the examinee's station reported
     TOutcome Outcome = roNotScored;
 };
@@ -40,6 +40,14 @@ struct TResultRow
 // application the results count, scored one after another with TResultScorer. The `results`,
 // `stats` and CSV outputs all read the exam through this one class, so they count the same rows
 // the same way.
+//
+// Late finishes: the server marks a finish that reached it after the deadline (its own start,
+// the exam's duration and grace) without a commitment made in time (db/routines.sql,
+// FinishApplication); a row it did not judge (finished before it did, or written by hand) is
+// late when its stored times show a longer run than the deadline allows. A late row is always
+// listed, with its score and a "LATE" note, and counts in no figure and no result file (the
+// statistics, `results --json`) unless the organizer takes late finishes in (SetTakeLate):
+// never silently in full.
 class TExamResults
 {
 public:
@@ -50,6 +58,16 @@ public:
 
     // Visits every row in the order of the applications. Failures of one record are the row's.
     void ForEach(const std::function<void(const TResultRow& row)>& visit);
+
+    // Late rows count as well: the organizer accepted them.
+    void SetTakeLate(bool take) { fTakeLate = take; }
+    bool TakeLate() const { return fTakeLate; }
+    // Whether a visited row counts in the figures and result files: scored, and in time unless
+    // late rows are taken in.
+    bool Counts(const TResultRow& row) const
+    {
+        return row.Outcome == TResultRow::roScored && (!row.Late || fTakeLate);
+    }
 
     TResultScorer& Scorer() { return *fScorer; }
     const QString& OrganizerLogin() const { return fOrganizerLogin; }
@@ -65,7 +83,9 @@ private:
     TAdminServers& fServers;
     qint64 fExam;
     bool fAll;
+    bool fTakeLate = false;
     qint64 fDuration = 0;
+    qint64 fGrace = 0;
     QString fOrganizerLogin;
     QString fTitle;
     std::unique_ptr<TResultScorer> fScorer;

@@ -95,6 +95,7 @@ struct TStatsSource
     qint64 Exam = 0;
     QString Title;  // the exam's title
     int Late = 0;   // scored examinees who finished late
+    bool LateTaken = false; // late ones counted in (else left out of the figures)
     int Failed = 0; // records that could not be scored
 };
 

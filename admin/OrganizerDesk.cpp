@@ -78,7 +78,7 @@ QStringList RowTexts(const TApplication& a)
             a.Running() ? DeskDuration(a.RemainingSeconds()) : QStringLiteral("-"),
             AnsweredText(a),
             a.Running() ? HeardText(a) : QStringLiteral("-"),
-            TimeText(a.Finish),
+            a.Late ? QObject::tr("%1 LATE").arg(TimeText(a.Finish)) : TimeText(a.Finish),
             SignalsText(a.Signals)};
 }
 
@@ -182,6 +182,8 @@ void TOrganizerDesk::Refresh()
             item->setForeground(a.Silent() ? QColor(0xb0, 0x00, 0x20) : palette().text().color());
         }
         silent += a.Silent();
+        // A finish after the deadline stands out: its result counts only once taken in.
+        fTable->item(row, dcFinished)->setBackground(a.Late ? QColor(0xf8, 0xc8, 0xc8) : QBrush());
         // A row with something to look at stands out; the whole text shows as a tip.
         QTableWidgetItem* signalsItem = fTable->item(row, dcSignals);
         const bool noticed = !a.Signals.Describe().isEmpty();

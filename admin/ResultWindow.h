@@ -13,8 +13,8 @@ class TResultScorer;
 class TResultWindow : public QWidget
 {
 public:
-    // signalsText: what the examinee's station reported about the run, shown above the sheet
-    // when not empty.
+    // signalsText: what the organizer should know of the run (a late finish, what the examinee's
+    // station reported), shown above the sheet when not empty.
     TResultWindow(std::unique_ptr<TResultScorer> result, int language,
                   const QString& signalsText = QString(), QWidget* parent = nullptr);
     ~TResultWindow() override;

@@ -59,7 +59,7 @@ void TStatisticsView::Refresh()
         return;
     }
     setWindowTitle(tr("Statistics: %1").arg(source.Title));
-    fSummary->setText(tr("%1 examinees scored (%2 late, %3 records not scored)\n"
+    fSummary->setText(tr("%1 examinees scored (%2 late, left out; %3 records not scored)\n"
                          "Score of %4: mean %5, median %6, standard deviation %7\n"
                          "Cronbach's alpha (KR-20): %8")
                           .arg(fStats.Examinees)

@@ -18,10 +18,12 @@ int RunStats(const QStringList& arguments, QTextStream& out)
     const QString jsonFile = TakeOption(args, QStringLiteral("--json"));
     const QString csvFile = TakeOption(args, QStringLiteral("--csv"));
     const QString htmlFile = TakeOption(args, QStringLiteral("--html"));
+    const bool late = TakeFlag(args, QStringLiteral("--late"));
     if (!args.isEmpty())
         throw EUsageError();
 
     TExamResults results(servers, exam, projectFile, false);
+    results.SetTakeLate(late);
     TStatsSource source;
     source.Exam = exam;
     const TExamStats stats = AnalyseResults(results, source);
@@ -52,8 +54,9 @@ int RunStats(const QStringList& arguments, QTextStream& out)
 }
 
 const TAdminCommandRegistration stats{
-    {"stats", "--vault V --exam ID [--project FILE] [--json F] [--csv F] [--html F]",
-     "item analysis of an exam's scored results (the records `results` scores): per question "
+    {"stats", "--vault V --exam ID [--project FILE] [--late] [--json F] [--csv F] [--html F]",
+     "item analysis of an exam's scored results (the records `results` scores; late finishes "
+     "only with --late): per question "
      "facility, discrimination, the variants chosen and the unanswered share, flags for "
      "questions to check; per exam mean, median, standard deviation, Cronbach's alpha (KR-20) "
      "and a score histogram; --html writes a page with the histogram and a facility/"

@@ -160,7 +160,8 @@ QByteArray StatsToHtml(const TExamStats& stats, const TStatsSource& source)
     };
     row(QStringLiteral("Exam"), QString::number(source.Exam));
     row(QStringLiteral("Examinees scored"), QString::number(stats.Examinees));
-    row(QStringLiteral("of them late"), QString::number(source.Late));
+    row(source.LateTaken ? QStringLiteral("of them late") : QStringLiteral("Late, left out"),
+        QString::number(source.Late));
     row(QStringLiteral("Records not scored"), QString::number(source.Failed));
     row(QStringLiteral("Maximum score"), QString::number(stats.MaxScore));
     row(QStringLiteral("Mean"), StatsNumber(stats.Mean));

@@ -62,6 +62,7 @@ QJsonObject StatsToJson(const TExamStats& stats, const TStatsSource& source)
             {"Title", source.Title},
             {"Examinees", stats.Examinees},
             {"Late", source.Late},
+            {"LateTaken", source.LateTaken},
             {"NotScored", source.Failed},
             {"MaxScore", stats.MaxScore},
             {"Mean", Number(stats.Mean)},
@@ -103,7 +104,8 @@ QString StatsToText(const TExamStats& stats, const TStatsSource& source)
     QString text;
     QTextStream out(&text);
     out << "Exam " << source.Exam << ": " << ConsoleField(source.Title) << '\n'
-        << "Examinees\t" << stats.Examinees << " (" << source.Late << " late, " << source.Failed
+        << "Examinees\t" << stats.Examinees << " (" << source.Late
+        << (source.LateTaken ? " late, counted in, " : " late, left out, ") << source.Failed
         << " not scored)\n"
         << "Score\tmean " << StatsNumber(stats.Mean) << ", median " << StatsNumber(stats.Median)
         << ", standard deviation " << StatsNumber(stats.StandardDeviation) << ", of "

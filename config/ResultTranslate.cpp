@@ -21,6 +21,9 @@ constexpr std::array<TTextRow, ResultTextCount> ResultTranslate{{
     {u"Subject", u"Fənn", u"Предмет", u"Ders"},
     {u"Subject \"%s\", Question %s", u"Fənn \"%s\", Sual %s", u"Предмет \"%s\", Вопрос %s",
      u"Ders \"%s\", Soru %s"},
+    {u"Answers stored by the server", u"Cavabları server saxladı", u"Ответы сохранены сервером",
+     u"Cevapları sunucu kaydetti"},
+    {u"Receipt", u"Qəbz", u"Квитанция", u"Makbuz"},
 }};
 
 } // namespace

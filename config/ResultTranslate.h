@@ -21,8 +21,11 @@ enum TResultText : qint32
     rtSubject = 11,
     // Format of the question viewer's title: subject name, then question name.
     rtSubjectQuestionTitle = 12,
+    // The receipt of the stored answers: when the server stored them, and the receipt's line.
+    rtAnswersStored = 13,
+    rtReceipt = 14,
 };
-constexpr qint32 ResultTextCount = 13;
+constexpr qint32 ResultTextCount = 15;
 
 // A language outside 0 to 3 reads as English; an entry outside the table raises EListError.
 QString ResultText(qint32 entry, qint32 language);

@@ -465,11 +465,13 @@ END $$
 -- Station: the start of the run, stamped with the server's clock. An admitted application ('w')
 -- enters 'p' with the start time now; a running one ('p', a resumed run) keeps its start.
 -- pState is the state after the call (empty: no such application or not its secret), pElapsed
--- the seconds since the start by the server's clock, pInitials the examinee's initials.
+-- the seconds since the start by the server's clock, pInitials the examinee's initials and
+-- pSealKey the key of the sealed project (QZ_ExamSeals.SealKey), only for a running application
+-- ('p'); empty otherwise, and for an exam that was never sealed.
 DROP PROCEDURE IF EXISTS StartApplication $$
 CREATE PROCEDURE StartApplication(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
                                   OUT pState VARCHAR(1), OUT pElapsed BIGINT,
-                                  OUT pInitials VARCHAR(64))
+                                  OUT pInitials VARCHAR(64), OUT pSealKey CHAR(64))
 MODIFIES SQL DATA
 SQL SECURITY DEFINER
 body: BEGIN
@@ -478,10 +480,10 @@ body: BEGIN
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
         ROLLBACK;
-        SET pState = 'x', pElapsed = 0, pInitials = '';
+        SET pState = 'x', pElapsed = 0, pInitials = '', pSealKey = '';
     END;
 
-    SET pState = '', pElapsed = 0, pInitials = '';
+    SET pState = '', pElapsed = 0, pInitials = '', pSealKey = '';
     IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
         LEAVE body;
     END IF;
@@ -493,13 +495,34 @@ body: BEGIN
     SELECT e.State, TIMESTAMPDIFF(SECOND, e.StartDateTime, NOW(3)), s.Initials
       INTO pState, pElapsed, pInitials
       FROM QZ_Examiners e JOIN QZ_Students s ON s.ID = e.SID WHERE e.ID = pExaminerID;
+    IF pState = 'p' THEN
+        SELECT k.SealKey INTO pSealKey FROM QZ_Examiners e JOIN QZ_ExamSeals k ON k.ExamID = e.EID
+         WHERE e.ID = pExaminerID AND e.Annulled = 0;
+    END IF;
     COMMIT;
 END $$
 
+-- The last moment a finish of the application counts as on time, by the server's clock: its
+-- start as the server stamped it, the exam's duration and the exam's grace (60 seconds unless
+-- the organizer set another), which covers the moment a station takes to pack and send.
+DROP FUNCTION IF EXISTS ApplicationDeadline $$
+CREATE FUNCTION ApplicationDeadline(pExaminerID BIGINT)
+RETURNS DATETIME(3)
+READS SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    RETURN (SELECT TIMESTAMPADD(SECOND, x.Duration + x.GraceSeconds,
+                                COALESCE(e.ServerStartDateTime, e.StartDateTime))
+              FROM QZ_Examiners e JOIN QZ_Exams x ON x.ID = e.EID WHERE e.ID = pExaminerID);
+END $$
+
 -- Station: the finish of a running exam with its packed answers (NULL when there are none),
--- stamped with the server's clock. '+' when they are stored, also for a repeated upload of the
--- same answers after a lost reply; '-' otherwise (no such running exam, not its secret, other
--- answers than the stored ones); 'x' failure.
+-- stamped with the server's clock. A finish after the deadline is stored as well, marked Late,
+-- unless these very answers were committed to in time (CommitAnswers): a station that finished
+-- in time but could not upload keeps its proof. '+' when they are stored, also for a repeated
+-- upload of the same answers after a lost reply (which keeps the first finish and its mark);
+-- '-' otherwise (no such running exam, not its secret, other answers than the stored ones);
+-- 'x' failure.
 DROP PROCEDURE IF EXISTS FinishApplication $$
 CREATE PROCEDURE FinishApplication(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
                                    IN pAnswers LONGBLOB, OUT pState VARCHAR(1))
@@ -509,6 +532,10 @@ body: BEGIN
     DECLARE vState VARCHAR(1) DEFAULT '';
     DECLARE vAnnulled TINYINT DEFAULT 1;
     DECLARE vSame TINYINT DEFAULT 0;
+    DECLARE vCommitment CHAR(64) DEFAULT NULL;
+    DECLARE vCommitted DATETIME(3) DEFAULT NULL;
+    DECLARE vDeadline DATETIME(3) DEFAULT NULL;
+    DECLARE vLate TINYINT DEFAULT 0;
     DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
@@ -521,16 +548,109 @@ body: BEGIN
         LEAVE body;
     END IF;
     START TRANSACTION;
-    SELECT e.State, e.Annulled, e.Answers <=> pAnswers INTO vState, vAnnulled, vSame
+    SELECT e.State, e.Annulled, e.Answers <=> pAnswers, e.Commitment, e.CommitmentDateTime
+      INTO vState, vAnnulled, vSame, vCommitment, vCommitted
       FROM QZ_Examiners e WHERE e.ID = pExaminerID FOR UPDATE;
     IF vState = 'p' AND vAnnulled = 0 THEN
-        UPDATE QZ_Examiners SET State = 'f', Answers = pAnswers, FinishDateTime = NOW(3)
+        SET vDeadline = ApplicationDeadline(pExaminerID);
+        SET vLate = COALESCE(NOW(3) > vDeadline, 0)
+                AND NOT COALESCE(vCommitment = SHA2(pAnswers, 256) AND vCommitted <= vDeadline, 0);
+        UPDATE QZ_Examiners SET State = 'f', Answers = pAnswers, FinishDateTime = NOW(3),
+                                Late = vLate
          WHERE ID = pExaminerID;
         SET pState = '+';
     ELSEIF vState = 'f' AND vAnnulled = 0 AND vSame = 1 THEN
         SET pState = '+';
     END IF;
     COMMIT;
+END $$
+
+-- A SHA-256 as the stations send it: 64 lowercase hexadecimal digits.
+DROP FUNCTION IF EXISTS IsSha256Text $$
+CREATE FUNCTION IsSha256Text(pHash VARCHAR(128))
+RETURNS TINYINT
+DETERMINISTIC
+NO SQL
+SQL SECURITY DEFINER
+BEGIN
+    RETURN pHash IS NOT NULL AND CHAR_LENGTH(pHash) = 64 AND pHash REGEXP '^[0-9a-f]{64}$';
+END $$
+
+-- Station: the commitment to the answers of a running exam, sent at the finish before their
+-- upload and again with every retry: pAnswersHash is the SHA-256 (hex) of exactly the packed
+-- answers the station will upload. The server stamps it with its clock; an upload of these
+-- answers counts as on time when their commitment came before the deadline, however late the
+-- upload itself comes. Before the deadline a new commitment replaces the one before; a repeated
+-- one keeps its first time; after the deadline nothing is stored, so a late commitment never
+-- takes the place of one made in time. '+' when a commitment of these answers made in time is
+-- on record; 'l' when it comes too late (nothing changed); '-' when there is no such running
+-- exam or the secret is not its own; 'x' failure (also a malformed hash).
+DROP PROCEDURE IF EXISTS CommitAnswers $$
+CREATE PROCEDURE CommitAnswers(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
+                               IN pAnswersHash VARCHAR(128), OUT pState VARCHAR(1))
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+body: BEGIN
+    DECLARE vState VARCHAR(1) DEFAULT '';
+    DECLARE vAnnulled TINYINT DEFAULT 1;
+    DECLARE vCommitment CHAR(64) DEFAULT NULL;
+    DECLARE vCommitted DATETIME(3) DEFAULT NULL;
+    DECLARE vDeadline DATETIME(3) DEFAULT NULL;
+    DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+        ROLLBACK;
+        SET pState = 'x';
+    END;
+
+    SET pState = 'x';
+    IF NOT IsSha256Text(pAnswersHash) THEN
+        LEAVE body;
+    END IF;
+    SET pState = '-';
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        LEAVE body;
+    END IF;
+    START TRANSACTION;
+    SELECT e.State, e.Annulled, e.Commitment, e.CommitmentDateTime
+      INTO vState, vAnnulled, vCommitment, vCommitted
+      FROM QZ_Examiners e WHERE e.ID = pExaminerID FOR UPDATE;
+    IF vState <> 'p' OR vAnnulled <> 0 THEN
+        ROLLBACK;
+        LEAVE body;
+    END IF;
+    SET vDeadline = ApplicationDeadline(pExaminerID);
+    IF vCommitment <=> pAnswersHash AND vCommitted <= vDeadline THEN
+        SET pState = '+';
+    ELSEIF NOW(3) > vDeadline THEN
+        SET pState = 'l';
+    ELSE
+        UPDATE QZ_Examiners SET Commitment = pAnswersHash, CommitmentDateTime = NOW(3)
+         WHERE ID = pExaminerID;
+        SET pState = '+';
+    END IF;
+    COMMIT;
+END $$
+
+-- Station: the receipt of its stored answers: the SHA-256 (hex) of the answer record as stored
+-- and the server's finish time as its clock wrote it ("yyyy-mm-dd hh:mm:ss"). Both empty unless
+-- the application is finished with answers and not annulled, and the secret is its own.
+DROP PROCEDURE IF EXISTS ApplicationReceipt $$
+CREATE PROCEDURE ApplicationReceipt(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
+                                    OUT pFingerprint VARCHAR(64), OUT pFinish VARCHAR(19))
+READS SQL DATA
+SQL SECURITY DEFINER
+body: BEGIN
+    DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+    SET pFingerprint = '', pFinish = '';
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        LEAVE body;
+    END IF;
+    SELECT SHA2(e.Answers, 256), DATE_FORMAT(e.FinishDateTime, '%Y-%m-%d %H:%i:%s')
+      INTO pFingerprint, pFinish
+      FROM QZ_Examiners e
+     WHERE e.ID = pExaminerID AND e.State = 'f' AND e.Annulled = 0 AND e.Answers IS NOT NULL;
+    SET pFingerprint = COALESCE(pFingerprint, ''), pFinish = COALESCE(pFinish, '');
 END $$
 
 -- Station: the examinee refused to finish a running exam: the record is marked annulled and
@@ -607,6 +727,23 @@ BEGIN
     END IF;
     RETURN (SELECT x.ProjectHash FROM QZ_Examiners e JOIN QZ_Exams x ON x.ID = e.EID
              WHERE e.ID = pExaminerID);
+END $$
+
+-- Station: the key of the advert pages of the application's sealed exam
+-- (QZ_ExamSeals.AdvertKey), once the organizer accepted it ('w') and while it runs ('p'); NULL
+-- before, after the finish, for an exam that was never sealed, or when the secret is not the
+-- application's.
+DROP FUNCTION IF EXISTS ApplicationAdvertKey $$
+CREATE FUNCTION ApplicationAdvertKey(pExaminerID BIGINT, pSecret VARCHAR(128))
+RETURNS CHAR(64)
+READS SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        RETURN NULL;
+    END IF;
+    RETURN (SELECT k.AdvertKey FROM QZ_Examiners e JOIN QZ_ExamSeals k ON k.ExamID = e.EID
+             WHERE e.ID = pExaminerID AND e.State IN ('w', 'p') AND e.Annulled = 0);
 END $$
 
 -- Station: a running exam's integrity signals, a small JSON object, replacing the ones stored

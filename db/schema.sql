@@ -19,9 +19,22 @@ CREATE TABLE IF NOT EXISTS QZ_Exams (
     Active CHAR(1) NOT NULL DEFAULT 'N',           -- 'Y': can be taken
     AutoResult CHAR(1) NOT NULL DEFAULT 'N',       -- 'Y': the result sheet is shown at the end
     ProjectHash CHAR(64) NULL,                     -- SHA-256 (hex) of the published project
+    GraceSeconds INT NOT NULL DEFAULT 60,          -- on time until start + Duration + this
     PRIMARY KEY (ID),
     KEY IX_Exams_Search (CID, Active, ExKey),
     CONSTRAINT FK_Exams_Client FOREIGN KEY (CID) REFERENCES QZ_Clients (ID) ON DELETE CASCADE
+) ENGINE = InnoDB;
+
+-- The keys of a published exam, a fresh pair at every `pollaris-admin exam publish`: the file on
+-- the file store is sealed, its advert pages under AdvertKey and the project under SealKey (64
+-- hexadecimal digits each). The organizer's account reads them; a station only through its
+-- routines: AdvertKey once its application is accepted, SealKey when its run starts.
+CREATE TABLE IF NOT EXISTS QZ_ExamSeals (
+    ExamID BIGINT NOT NULL,
+    SealKey CHAR(64) NOT NULL,
+    AdvertKey CHAR(64) NOT NULL,
+    PRIMARY KEY (ExamID),
+    CONSTRAINT FK_ExamSeals_Exam FOREIGN KEY (ExamID) REFERENCES QZ_Exams (ID) ON DELETE CASCADE
 ) ENGINE = InnoDB;
 
 CREATE TABLE IF NOT EXISTS QZ_Groups (
@@ -56,6 +69,11 @@ CREATE TABLE IF NOT EXISTS QZ_Students (
 -- older deployments keep their rows as they are).
 -- Signals is what the station reported about the run (focus lost, displays, restarts, ...), in
 -- its own words: StoreExaminerSignals takes it while the exam runs.
+-- Late is FinishApplication's word on the finish: 1 when the answers came after the deadline
+-- (the server's start + the exam's Duration + GraceSeconds) with no commitment of them made in
+-- time, 0 on time, NULL for a row not finished through it. Commitment is the SHA-256 (hex) of
+-- the packed answers a station committed to before their upload (CommitAnswers), stamped
+-- CommitmentDateTime by the server's clock.
 CREATE TABLE IF NOT EXISTS QZ_Examiners (
     ID BIGINT NOT NULL AUTO_INCREMENT,
     SID BIGINT NOT NULL,
@@ -72,6 +90,9 @@ CREATE TABLE IF NOT EXISTS QZ_Examiners (
     StartFixed TINYINT(1) NOT NULL DEFAULT 0,
     SecretHash CHAR(64) NULL,
     Signals VARCHAR(2000) NULL,                    -- the station's integrity signals (JSON)
+    Late TINYINT(1) NULL,
+    Commitment CHAR(64) NULL,
+    CommitmentDateTime DATETIME(3) NULL,
     PRIMARY KEY (ID),
     KEY IX_Examiners_Application (SID, CID, EID),
     KEY IX_Examiners_Exam (EID, State),

@@ -49,6 +49,10 @@ struct TResultHeader
     QString Examiner;
     TDateTime StartDateTime = 0;
     TDateTime FinishDateTime = 0;
+    // The receipt of the stored answers (TAnswerReceipt's line) and the server's finish time as
+    // its clock wrote it; both empty when there is none to show (the organizer's copies).
+    QString Receipt;
+    QString ReceiptFinish;
 };
 
 enum TExamUploadAbleState : quint8

@@ -4,6 +4,7 @@
 #include "ExamTree.h"
 #include "OutputFiles.h"
 #include "ReportTexts.h"
+#include "ResultTranslate.h"
 
 namespace {
 
@@ -175,18 +176,27 @@ QStringList ResultHTMLLines(const TExamTreeBase& tree, const TResultHeader& head
                                   : QStringLiteral("<span class=\"%1\">").arg(cssClass) + value +
                                         QStringLiteral("</span>");
     };
-    const auto infoItem = [&](qint32 label, const QString& valueLine, bool score = false) {
+    const auto labelledItem = [&](const QString& label, const QString& valueLine, bool score) {
         add(16, score ? QStringLiteral("<div class=\"info-item score-item\">")
                       : QStringLiteral("<div class=\"info-item\">"));
-        add(20, QStringLiteral("<label>") + L(label) + QStringLiteral("</label>"));
+        add(20, QStringLiteral("<label>") + label + QStringLiteral("</label>"));
         add(20, valueLine);
         add(16, QStringLiteral("</div>"));
+    };
+    const auto infoItem = [&](qint32 label, const QString& valueLine, bool score = false) {
+        labelledItem(L(label), valueLine, score);
     };
     infoItem(rpNameLabel, span({}, HTMLEncode(tree.Name())));
     infoItem(rpOrganizerLabel, span({}, HTMLEncode(header.Organizer)));
     infoItem(rpExaminerLabel, span({}, HTMLEncode(header.Examiner)));
     infoItem(rpStartLabel, span({}, DateTimeText(header.StartDateTime)));
     infoItem(rpEndLabel, span({}, DateTimeText(header.FinishDateTime)));
+    if (!header.Receipt.isEmpty()) {
+        labelledItem(HTMLEncode(ResultText(rtAnswersStored, language)) + u':',
+                     span({}, HTMLEncode(header.ReceiptFinish)), false);
+        labelledItem(HTMLEncode(ResultText(rtReceipt, language)) + u':',
+                     span({}, HTMLEncode(header.Receipt)), false);
+    }
     infoItem(rpSubjectsLabel, span({}, QString::number(tree.PredmetCount())));
     infoItem(rpQuestionsLabel, span({}, QString::number(tree.DocumentCount())));
     infoItem(rpCorrectLabel, span(QStringLiteral("correct"), QString::number(tree.CorrectCount())));

@@ -60,13 +60,19 @@ public:
             fPainter->setPen(Qt::NoPen);
             fPainter->setBrush(ToQColor(RenderColors::Black));
         }
+        const TResultHeader& header = tree.ResultHeader();
+        // The receipt's rows follow the exam's figures on the examinee's own sheet.
+        const bool receipt = !header.Receipt.isEmpty();
         fLabelWidth = 0;
         for (qint32 entry = rtExam; entry <= rtScore; ++entry)
             fLabelWidth =
                 qMax(fLabelWidth, fBoldMetrics.horizontalAdvance(ResultText(entry, fLanguage)));
+        for (qint32 entry : {rtAnswersStored, rtReceipt})
+            if (receipt)
+                fLabelWidth = qMax(fLabelWidth,
+                                   fBoldMetrics.horizontalAdvance(ResultText(entry, fLanguage)));
         fColonWidth = fBoldMetrics.horizontalAdvance(QStringLiteral(":"));
 
-        const TResultHeader& header = tree.ResultHeader();
         const std::array<QString, 11> values{tree.Name(),
                                              header.Organizer,
                                              QString::number(tree.PredmetCount()),
@@ -80,6 +86,10 @@ public:
                                              ScoreText(tree.Score())};
         for (qint32 entry = rtExam; entry <= rtScore; ++entry)
             LabelRow(ResultText(entry, fLanguage), values[size_t(entry)]);
+        if (receipt) {
+            LabelRow(ResultText(rtAnswersStored, fLanguage), header.ReceiptFinish);
+            LabelRow(ResultText(rtReceipt, fLanguage), header.Receipt);
+        }
         Rule(2);
 
         int number = 0;

@@ -1,5 +1,6 @@
 #include "DataModuleMain.h"
 #include "ConnectionPool.h"
+#include "ExamSeal.h"
 #include "ServerErrors.h"
 #include "ServerTexts.h"
 
@@ -309,15 +310,17 @@ TDataModuleMain::TStart TDataModuleMain::StartApplication(qint64 ID, const QStri
     ConnectFirst();
     TCloseAfter close(*this);
     const QSqlRecord out =
-        Call(QStringLiteral("StartApplication(:ID, :Secret, @_State, @_Elapsed, @_Initials)"),
+        Call(QStringLiteral(
+                 "StartApplication(:ID, :Secret, @_State, @_Elapsed, @_Initials, @_SealKey)"),
              {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}},
-             QStringLiteral("@_State, @_Elapsed, @_Initials"));
+             QStringLiteral("@_State, @_Elapsed, @_Initials, @_SealKey"));
     TStart start;
     start.State = FirstCharacter(out.value(0));
     if (start.State == u'x')
         throw EDatabaseError(QStringLiteral("The start of application %1 failed").arg(ID));
     start.ElapsedSeconds = out.value(1).toLongLong();
     start.Initials = out.value(2).toString();
+    start.SealKey = ExamSeal::KeyFromText(out.value(3).toString());
     return start;
 }
 
@@ -361,6 +364,33 @@ bool TDataModuleMain::FinishApplication(qint64 ID, const QString& Secret, const 
     }
 }
 
+QChar TDataModuleMain::CommitAnswers(qint64 ID, const QString& Secret, const QString& AnswersHash)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    const QChar state =
+        FirstCharacter(Call(QStringLiteral("CommitAnswers(:ID, :Secret, :Hash, @_State)"),
+                            {{QStringLiteral(":ID"), ID},
+                             {QStringLiteral(":Secret"), Secret},
+                             {QStringLiteral(":Hash"), AnswersHash}},
+                            QStringLiteral("@_State"))
+                           .value(0));
+    if (state == u'x')
+        throw EDatabaseError(QStringLiteral("The commitment of application %1 failed").arg(ID));
+    return state == u'-' ? QChar() : state;
+}
+
+TDataModuleMain::TReceipt TDataModuleMain::ApplicationReceipt(qint64 ID, const QString& Secret)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    const QSqlRecord out = Call(
+        QStringLiteral("ApplicationReceipt(:ID, :Secret, @_Fingerprint, @_Finish)"),
+        {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}},
+        QStringLiteral("@_Fingerprint, @_Finish"));
+    return {out.value(0).toString(), out.value(1).toString()};
+}
+
 bool TDataModuleMain::AnnulateExaminerResult(qint64 ID, const QString& Secret)
 {
     ConnectFirst();
@@ -392,6 +422,16 @@ QString TDataModuleMain::ApplicationProjectHash(qint64 ID, const QString& Secret
     return Select(fFunctionSchema + QStringLiteral(".ApplicationProjectHash(:ID, :Secret)"),
                   {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}})
         .toString();
+}
+
+QByteArray TDataModuleMain::ApplicationAdvertKey(qint64 ID, const QString& Secret)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    return ExamSeal::KeyFromText(
+        Select(fFunctionSchema + QStringLiteral(".ApplicationAdvertKey(:ID, :Secret)"),
+               {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}})
+            .toString());
 }
 
 void TDataModuleMain::StoreExaminerSignals(qint64 ID, const QString& Secret,

@@ -72,6 +72,9 @@ public:
         QChar State;               // 'p' when the run goes on; null when the application is gone
         qint64 ElapsedSeconds = 0; // since the start, by the server's clock
         QString Initials;
+        // The key of the sealed project (ExamSeal.h), only while the run goes on: never
+        // logged, never kept on disk. Empty for an exam that was never sealed.
+        QByteArray SealKey;
     };
     TStart StartApplication(qint64 ID, const QString& Secret);
     // The heartbeat of a running exam: the answered and flagged counts and the integrity
@@ -82,6 +85,18 @@ public:
     // The finish with the packed answers (empty: none); true once they are stored, also when
     // the same answers were stored before.
     bool FinishApplication(qint64 ID, const QString& Secret, const QByteArray& Answers);
+    // The commitment to the packed answers before their upload (their SHA-256, hex): '+' once a
+    // commitment of them made before the deadline is on record, 'l' when it came too late, a
+    // null QChar when the exam is not running or the secret is not its own.
+    QChar CommitAnswers(qint64 ID, const QString& Secret, const QString& AnswersHash);
+    // The receipt of the stored answers: their SHA-256 (hex) and the server's finish time as its
+    // clock wrote it ("yyyy-MM-dd HH:mm:ss"); both empty while there is none.
+    struct TReceipt
+    {
+        QString Fingerprint;
+        QString Finish;
+    };
+    TReceipt ApplicationReceipt(qint64 ID, const QString& Secret);
     // Annuls a running exam; false when it is not running.
     bool AnnulateExaminerResult(qint64 ID, const QString& Secret);
     // Withdraws an application that still waits for the organizer; false otherwise.
@@ -89,6 +104,9 @@ public:
     // The SHA-256 (hex) of the application's published project, empty when none was stored;
     // checked with CheckProjectHash before a downloaded project is used. Closes.
     QString ApplicationProjectHash(qint64 ID, const QString& Secret);
+    // The key of the advert pages of the application's sealed exam, once it is accepted and
+    // while it runs; empty otherwise and for an exam that was never sealed. Closes.
+    QByteArray ApplicationAdvertKey(qint64 ID, const QString& Secret);
     // The running application's integrity signals (compact JSON) for the organizer; raises
     // when the server refuses them (not a JSON object). Those of an application that is not
     // running, or not this secret's, are dropped.

@@ -132,6 +132,10 @@ void AddMissingColumns(QSqlDatabase& connection, const QString& database)
         {"QZ_Examiners", "StartFixed", "TINYINT(1) NOT NULL DEFAULT 0"},
         {"QZ_Examiners", "SecretHash", "CHAR(64) NULL"},
         {"QZ_Examiners", "Signals", "VARCHAR(2000) NULL"},
+        {"QZ_Exams", "GraceSeconds", "INT NOT NULL DEFAULT 60"},
+        {"QZ_Examiners", "Late", "TINYINT(1) NULL"},
+        {"QZ_Examiners", "Commitment", "CHAR(64) NULL"},
+        {"QZ_Examiners", "CommitmentDateTime", "DATETIME(3) NULL"},
         {"QZ_Tickets", "Applications", "INT NOT NULL DEFAULT 0"},
         {"QZ_Students", "Applications", "INT NOT NULL DEFAULT 0"},
     };

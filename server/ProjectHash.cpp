@@ -17,6 +17,11 @@ QString ProjectHashText(const QByteArray& project)
         QByteArray::fromRawData(reinterpret_cast<const char*>(digest), int(length)).toHex());
 }
 
+QString Sha256Text(const QByteArray& bytes)
+{
+    return ProjectHashText(bytes);
+}
+
 void CheckProjectHash(const QByteArray& project, const QString& expected)
 {
     if (expected.isEmpty())

@@ -80,6 +80,7 @@ IStationBackend::TStart TSqlStationBackend::Start(qint64 application, const QStr
     start.State = ApplicationStateOf(stored.State);
     start.ElapsedSeconds = stored.ElapsedSeconds;
     start.Initials = stored.Initials;
+    start.SealKey = stored.SealKey;
     return start;
 }
 
@@ -101,6 +102,18 @@ bool TSqlStationBackend::Finish(qint64 application, const QString& secret,
                                 const QByteArray& answers)
 {
     return fData.FinishApplication(application, secret, answers);
+}
+
+bool TSqlStationBackend::CommitAnswers(qint64 application, const QString& secret,
+                                       const QString& answersSha256)
+{
+    return fData.CommitAnswers(application, secret, answersSha256) == u'+';
+}
+
+TAnswerReceipt TSqlStationBackend::Receipt(qint64 application, const QString& secret)
+{
+    const TDataModuleMain::TReceipt stored = fData.ApplicationReceipt(application, secret);
+    return TAnswerReceipt::FromStored(application, stored.Fingerprint, stored.Finish);
 }
 
 bool TSqlStationBackend::Annul(qint64 application, const QString& secret)
@@ -134,4 +147,9 @@ QByteArray TSqlStationBackend::DownloadProject(qint64 application, const QString
     // fingerprint the organizer published is loaded.
     CheckProjectHash(stream->buffer(), PublishedProjectHash(application, secret));
     return stream->buffer();
+}
+
+QByteArray TSqlStationBackend::AdvertKey(qint64 application, const QString& secret)
+{
+    return fData.ApplicationAdvertKey(application, secret);
 }

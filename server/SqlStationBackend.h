@@ -33,9 +33,13 @@ public:
     void StoreSignals(qint64 application, const QString& secret,
                       const QByteArray& signalsJson) override;
     bool Finish(qint64 application, const QString& secret, const QByteArray& answers) override;
+    bool CommitAnswers(qint64 application, const QString& secret,
+                       const QString& answersSha256) override;
+    TAnswerReceipt Receipt(qint64 application, const QString& secret) override;
     bool Annul(qint64 application, const QString& secret) override;
     bool Withdraw(qint64 application, const QString& secret) override;
     QString PublishedProjectHash(qint64 application, const QString& secret) override;
+    QByteArray AdvertKey(qint64 application, const QString& secret) override;
     QByteArray DownloadProject(qint64 application, const QString& secret, qint64 organizer,
                                qint64 exam, ICloudProgress* progress) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReceipt.h"
 #include "ApplicationState.h"
 
 #include <QByteArray>
@@ -61,6 +62,9 @@ public:
         TApplicationState State = TApplicationState::None;
         qint64 ElapsedSeconds = 0; // since the start, by the server's clock
         QString Initials;
+        // The key of the sealed project (ExamSeal.h), only while the run goes on: never logged,
+        // never kept on disk. Empty for an exam that was never sealed.
+        QByteArray SealKey;
     };
     virtual TStart Start(qint64 application, const QString& secret) = 0;
     // The running exam's answered and flagged counts and its integrity signals (compact JSON);
@@ -74,6 +78,15 @@ public:
     // The finish with the packed answers; true once they are stored, also when the same
     // answers were stored before.
     virtual bool Finish(qint64 application, const QString& secret, const QByteArray& answers) = 0;
+    // The commitment to the packed answers just before their upload (and again with every retry),
+    // by their SHA-256 (hex): true once a commitment of them made before the deadline is on
+    // record, so that their upload counts as on time however late it comes; false when it came
+    // too late or the exam is not running.
+    virtual bool CommitAnswers(qint64 application, const QString& secret,
+                               const QString& answersSha256) = 0;
+    // The receipt of the stored answers (their fingerprint and the server's finish time); empty
+    // while there is none.
+    virtual TAnswerReceipt Receipt(qint64 application, const QString& secret) = 0;
     // Ends a running exam without a result; false when it is not running.
     virtual bool Annul(qint64 application, const QString& secret) = 0;
     // Withdraws an application that still waits for the organizer; false otherwise.
@@ -82,6 +95,9 @@ public:
     // The SHA-256 (hex) of the project published for the application's exam; empty when none
     // was stored.
     virtual QString PublishedProjectHash(qint64 application, const QString& secret) = 0;
+    // The key of the advert pages of the application's sealed exam, once it is accepted and
+    // while it runs; empty otherwise and for an exam that was never sealed.
+    virtual QByteArray AdvertKey(qint64 application, const QString& secret) = 0;
     // The published project of the application's exam, checked against that fingerprint;
     // progress (may be null) follows the transfer.
     virtual QByteArray DownloadProject(qint64 application, const QString& secret,

@@ -1,4 +1,5 @@
 #include "StationSession.h"
+#include "AnswerUpload.h"
 #include "ApplicationSecret.h"
 #include "BackendWorker.h"
 #include "CloudProgress.h"
@@ -532,7 +533,7 @@ void TStationSession::Upload()
     const QString secret = fRecords.Secret;
     const QByteArray answers = fPendingAnswers;
     const QByteArray signalsJson = Report ? Report().SignalsJson : QByteArray();
-    Call<bool>(
+    Call<TUploadOutcome>(
         [id, secret, answers, signalsJson](IStationBackend& b) {
             // Sent while the record still runs: the finish closes it.
             try {
@@ -541,12 +542,14 @@ void TStationSession::Upload()
                 qCWarning(lcSession) << "The signals of application" << id
                                      << "were not stored:" << error.message();
             }
-            return b.Finish(id, secret, answers);
+            return UploadAnswerRecord(b, id, secret, answers);
         },
-        [this, id](std::function<bool()> result) {
+        [this, id](std::function<TUploadOutcome()> result) {
             bool ok = false;
             try {
-                ok = result();
+                const TUploadOutcome outcome = result();
+                ok = outcome.Stored;
+                fReceipt = outcome.Receipt;
             } catch (const EPollarisError& error) {
                 qCWarning(lcSession) << "The answers of application" << id
                                      << "were not stored:" << error.message();

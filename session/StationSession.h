@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerReceipt.h"
 #include "ApplicationState.h"
 #include "ExamSession.h"
 #include "TaskManager.h"
@@ -117,6 +118,8 @@ public:
     void End();
 
     qint32 RemainingSeconds() const { return fRemaining; }
+    // The server's receipt of the stored answers once Uploaded; empty when it gave none.
+    const TAnswerReceipt& Receipt() const { return fReceipt; }
 
 signals:
     void StepChanged(TStationSession::TStep step);
@@ -199,4 +202,5 @@ private:
     qint32 fRemaining = 0;
     int fHeartbeatIn = HeartbeatSeconds;
     QByteArray fPendingAnswers;
+    TAnswerReceipt fReceipt;
 };

@@ -262,6 +262,16 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
         "border-bottom: 2px solid #d07000; }"));
     LabelTimeWarning->hide();
 
+    // The examinee copies the receipt: its text can be selected.
+    LabelReceipt = NamedWidget<QLabel>(QStringLiteral("LabelReceipt"), this);
+    LabelReceipt->setFont(PixelFont(17));
+    LabelReceipt->setWordWrap(true);
+    LabelReceipt->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelReceipt->setStyleSheet(QStringLiteral(
+        "QLabel#LabelReceipt { background: #e3f4e3; color: #1b4d1b; padding: 8px; "
+        "border-bottom: 2px solid #3c8c3c; }"));
+    LabelReceipt->hide();
+
     PanelExamAndSubject = Bar(QStringLiteral("PanelExamAndSubject"), this);
     LabelExam = NamedWidget<QLabel>(QStringLiteral("LabelExam"), PanelExamAndSubject);
     LabelSubject = NamedWidget<QLabel>(QStringLiteral("LabelSubject"), PanelExamAndSubject);
@@ -354,6 +364,7 @@ TCardExamProcess::TCardExamProcess(QWidget* parent) : QWidget(parent)
     card->setSpacing(0);
     card->addWidget(PanelExamProccessTitle);
     card->addWidget(LabelTimeWarning);
+    card->addWidget(LabelReceipt);
     card->addWidget(PanelExamAndSubject);
     card->addLayout(body, 1);
 
@@ -412,6 +423,17 @@ bool TCardExamProcess::eventFilter(QObject* watched, QEvent* event)
 void TCardExamProcess::SetSignalsNotice(const QString& text)
 {
     LabelSignalsNotice->setText(text);
+}
+
+void TCardExamProcess::SetReceipt(const QString& text)
+{
+    LabelReceipt->setText(text);
+    LabelReceipt->setVisible(!text.isEmpty());
+}
+
+QString TCardExamProcess::Receipt() const
+{
+    return LabelReceipt->isHidden() ? QString() : LabelReceipt->text();
 }
 
 void TCardExamProcess::SetExamTaker(const QString& text)

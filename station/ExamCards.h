@@ -55,6 +55,9 @@ public:
     void SetExamTaker(const QString& text);
     // The line that tells the examinee what the station records for the organizer.
     void SetSignalsNotice(const QString& text);
+    // The receipt of the stored answers under the title; hidden while empty.
+    void SetReceipt(const QString& text);
+    QString Receipt() const;
     void SetRemainingTime(const QString& text);
     void SetExam(const QString& text);
     void SetSubject(const QString& text);
@@ -162,6 +165,7 @@ private:
     QLabel* LabelAnsweredCount;
     QLabel* LabelUnansweredCount;
     QLabel* LabelSignalsNotice;
+    QLabel* LabelReceipt;
     QTreeWidget* VST_TreeExam;
     QWidget* PanelAnswer;
     QToolButton* ButtonPrev;

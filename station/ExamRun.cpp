@@ -15,6 +15,7 @@
 #include "FormGetExamProperties.h"
 #include "FormWait.h"
 #include "MessageService.h"
+#include "AnswerReceipt.h"
 #include "PollarisError.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
@@ -412,6 +413,7 @@ void TExamRun::FillExamCard()
 {
     TCardExamProcess& card = c.CardExamProcess;
     card.SetFinished(false, false);
+    card.SetReceipt(QString());
     card.SetExamTaker(TranslateFormat(txtExamTaker, c.Session.Initials));
     card.SetSignalsNotice(Translate(otSignalsRecorded));
     card.SetExam(TranslateFormat(txtExamName, c.ExamTree.Name()));
@@ -775,17 +777,30 @@ void TExamRun::UploadFailed()
 void TExamRun::Uploaded()
 {
     const TExamSession& s = c.Session;
+    const TAnswerReceipt& receipt = c.Road.Receipt();
     StopExamMode();
     c.CardExamProcess.SetFinished(true, false);
+    // The examinee's proof of what was handed in, whether or not the result is shown.
+    const QString receiptText =
+        receipt.IsEmpty() ? QString()
+                          : FillFormat(Translate(otAnswersStoredAt), receipt.Finish) +
+                                QLatin1Char('\n') +
+                                FillFormat(Translate(otYourReceipt), receipt.Text());
+    c.CardExamProcess.SetReceipt(receiptText);
     if (s.ShowAutoResult && CanShowExamResult()) {
         TResultHeader& header = c.ExamTree.ResultHeader();
         header.Organizer = s.SelectedOrganizer;
         header.Examiner = s.Initials;
         header.StartDateTime = DateTimeToValue(s.StartDateTime);
         header.FinishDateTime = DateTimeToValue(s.FinishDateTime);
+        header.Receipt = receipt.Text();
+        header.ReceiptFinish = receipt.Finish;
         ShowExamResult();
     } else {
-        TMessageService::MessageBox(Translate(txtResultsFromOrganizer));
+        TMessageService::MessageBox(receiptText.isEmpty()
+                                        ? Translate(txtResultsFromOrganizer)
+                                        : Translate(txtResultsFromOrganizer) +
+                                              QStringLiteral("\n\n") + receiptText);
     }
 }
 

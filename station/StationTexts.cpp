@@ -84,6 +84,15 @@ QString Translate(TStationOwnText text)
          u"Buradan çok fazla yanlış numara girildiği için sunucu birkaç dakika hiçbir numarayı "
          u"kabul etmiyor. Lütfen bekleyin, sonra numaranızı yeniden girin; sınav organizatörü "
          u"bu reddi görüyor."},
+        {u"Your answers were stored by the server at %s.",
+         u"Cavablarınız server tərəfindən %s vaxtında saxlanıldı.",
+         u"Ваши ответы сохранены сервером в %s.",
+         u"Cevaplarınız sunucu tarafından %s saatinde kaydedildi."},
+        {u"Your receipt (keep it: the organizer can check it against your stored answers): %s",
+         u"Qəbziniz (saxlayın: təşkilatçı onu saxlanılmış cavablarınızla yoxlaya bilər): %s",
+         u"Ваша квитанция (сохраните её: организатор может сверить её с сохранёнными "
+         u"ответами): %s",
+         u"Makbuzunuz (saklayın: organizatör onu kayıtlı cevaplarınızla karşılaştırabilir): %s"},
     };
     return QString::fromUtf16(texts[text][InterfaceLanguage()]);
 }

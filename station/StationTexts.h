@@ -96,6 +96,10 @@ enum TStationOwnText
     otApplicationElsewhere,
     // The server refuses this station's address for a while after too many wrong numbers.
     otNumbersRefused,
+    // The receipt of the stored answers, when the card shows no result sheet: "%s" the server's
+    // finish time, then the receipt's line.
+    otAnswersStoredAt,
+    otYourReceipt,
 };
 
 QString Translate(TStationOwnText text);

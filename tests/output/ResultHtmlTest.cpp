@@ -323,6 +323,26 @@ TEST(ResultHtml, EncodingMappingAndLanguages)
               QStringLiteral("<html lang=\"ru\">"));
 }
 
+// The station's own report carries the examinee's receipt after the finish; the organizer's
+// reports (no receipt in the header) stay as above, byte for byte.
+TEST(ResultHtml, StationsReportCarriesTheReceipt)
+{
+    const auto tree = MakeResultExam();
+    TResultHeader header = tree->ResultHeader();
+    header.Receipt = QStringLiteral("57-3F2A9C1D7B04E6F1-20261213T140509");
+    header.ReceiptFinish = QStringLiteral("2026-12-13 14:05:09");
+    const QStringList lines =
+        ResultHTMLLines(*tree, header, 1, QDateTime(QDate(2026, 6, 1), QTime(0, 0)));
+    const QString indent(20, u' ');
+    const qsizetype stored =
+        lines.indexOf(indent + QStringLiteral("<label>Cavabları server saxladı:</label>"));
+    ASSERT_GE(stored, 0);
+    EXPECT_EQ(lines[stored + 1], indent + QStringLiteral("<span>2026-12-13 14:05:09</span>"));
+    EXPECT_EQ(lines[stored + 4], indent + QStringLiteral("<label>Qəbz:</label>"));
+    EXPECT_EQ(lines[stored + 5],
+              indent + QStringLiteral("<span>57-3F2A9C1D7B04E6F1-20261213T140509</span>"));
+}
+
 TEST(ResultHtml, WrittenFileStartsWithTheByteOrderMarkAndEndsWithCrLf)
 {
     QTemporaryDir dir;

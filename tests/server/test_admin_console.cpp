@@ -1,6 +1,7 @@
 // The organizer's whole road with pollaris-admin against the real servers, with the station's
 // side played by its own data module.
 
+#include "AnswerReceipt.h"
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
 #include "ExamNodes.h"
@@ -252,6 +253,30 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     EXPECT_EQ(row[6], "0:00:00");
     EXPECT_EQ(row[10].toInt(), tree.DocumentCount());
     EXPECT_EQ(row[11], "-");
+
+    // The examinee's receipt checks against the stored row; one changed in any part does not.
+    const TDataModuleMain::TReceipt stored = station.ApplicationReceipt(seid, ticketed.Secret);
+    const QString receipt =
+        TAnswerReceipt::FromStored(seid, stored.Fingerprint, stored.Finish).Text();
+    ASSERT_FALSE(receipt.isEmpty());
+    const TRun match = Admin({"results", "--vault", fVault, "--verify", receipt.toLower()});
+    EXPECT_EQ(match.Status, 0) << match.Out.toStdString() << match.Err.toStdString();
+    EXPECT_TRUE(match.Out.startsWith("MATCH: application " + QString::number(seid) +
+                                     " (Elvin Aliyev, exam " + exam + ")"))
+        << match.Out.toStdString();
+    const qsizetype dash = receipt.indexOf('-');
+    const QString otherFingerprint = receipt.left(dash + 1) +
+                                     (receipt[dash + 1] == 'F' ? "0" : "F") +
+                                     receipt.mid(dash + 2);
+    const QString otherSecond =
+        receipt.left(receipt.size() - 1) + (receipt.endsWith('9') ? "8" : "9");
+    const QString otherApplication = QString::number(gseid) + receipt.mid(dash);
+    for (const QString& forged : {otherFingerprint, otherSecond, otherApplication}) {
+        const TRun refused = Admin({"results", "--vault", fVault, "--verify", forged});
+        EXPECT_EQ(refused.Status, 1) << forged.toStdString();
+        EXPECT_TRUE(refused.Err.startsWith("NO MATCH: ")) << refused.Err.toStdString();
+    }
+    EXPECT_NE(Admin({"results", "--vault", fVault, "--verify", "57-ABC-20261213"}).Status, 0);
 }
 
 // Uploaded records as the organizer finds them: a good one, one that finished late, a damaged
@@ -322,21 +347,29 @@ TEST_F(AdminConsoleTest, ResultsReportEveryRecordAndScoreTheRest)
     EXPECT_EQ(row(1)[10].toInt(), tree.DocumentCount());
     EXPECT_EQ(row(1)[9], row(1)[10]);
     EXPECT_EQ(row(1)[11], "-");
-    EXPECT_EQ(row(2)[11], "OVERRUN: finished 0:50:00 after the exam's 0:45:00")
+    // Late rows keep their score, marked, and stay out of the result file unless taken in.
+    EXPECT_EQ(row(2)[11], "LATE: finished after 0:50:00 for the exam's 0:45:00")
         << rows[2].toStdString();
     EXPECT_EQ(row(2)[9], row(1)[9]);
     EXPECT_EQ(row(3)[6], "0:30:00");
-    EXPECT_EQ(row(3)[11], "OVERRUN: the server saw 0:50:00 for the exam's 0:45:00")
+    EXPECT_EQ(row(3)[11], "LATE: the server saw 0:50:00 for the exam's 0:45:00")
         << rows[3].toStdString();
+    EXPECT_TRUE(run.Err.contains("2 late result(s) left out of")) << run.Err.toStdString();
     EXPECT_TRUE(row(4)[11].startsWith("FAILED: ")) << rows[4].toStdString();
     EXPECT_EQ(row(4)[7], "-");
     EXPECT_TRUE(row(5)[11].contains("inflate to more than")) << rows[5].toStdString();
 
-    QFile file(jsonFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    const QJsonArray records = QJsonDocument::fromJson(bytes.mid(3))["Records"].toArray();
+    const auto jsonRecords = [&] {
+        QFile file(jsonFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        return QJsonDocument::fromJson(bytes.mid(3))["Records"].toArray();
+    };
+    ASSERT_EQ(jsonRecords().size(), 1);
+    EXPECT_EQ(jsonRecords()[0].toObject()["Examiner"].toString(), "Good");
+    EXPECT_EQ(Admin({"results", "--vault", fVault, "--late", "--json", jsonFile, exam}).Status, 1);
+    const QJsonArray records = jsonRecords();
     ASSERT_EQ(records.size(), 3);
     EXPECT_EQ(records[0]["RecordNumber"].toInt(), 1);
     EXPECT_EQ(records[1]["RecordNumber"].toInt(), 2);
@@ -728,8 +761,8 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
 
     const QString json = fDir.filePath("stats.json"), csv = fDir.filePath("stats.csv"),
                   html = fDir.filePath("stats.html");
-    const TRun run = Admin(
-        {"stats", "--vault", fVault, "--exam", exam, "--json", json, "--csv", csv, "--html", html});
+    const TRun run = Admin({"stats", "--vault", fVault, "--exam", exam, "--late", "--json", json,
+                            "--csv", csv, "--html", html});
     EXPECT_EQ(run.Status, 1);
     EXPECT_TRUE(run.Err.contains("1 answer records could not be scored")) << run.Err.toStdString();
     QFile jsonFile(json);
@@ -738,6 +771,7 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     EXPECT_EQ(stats["Title"].toString(), "Geography, year 9");
     EXPECT_EQ(stats["Examinees"].toInt(), 4);
     EXPECT_EQ(stats["Late"].toInt(), 1);
+    EXPECT_TRUE(stats["LateTaken"].toBool());
     EXPECT_EQ(stats["NotScored"].toInt(), 1);
     EXPECT_DOUBLE_EQ(stats["Mean"].toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(stats["Median"].toDouble(), 1.5);
@@ -786,7 +820,7 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     EXPECT_EQ(rows[1][7], "3");
     EXPECT_EQ(rows[2][1], "Иванов И., \"Ваня\"");
     EXPECT_EQ(rows[3][1], "Çelik Ş.");
-    EXPECT_TRUE(rows[3][11].startsWith("OVERRUN")) << rows[3][11].toStdString();
+    EXPECT_TRUE(rows[3][11].startsWith("LATE")) << rows[3][11].toStdString();
     EXPECT_EQ(rows[4][1], "'=HYPERLINK(\"x\")");
     EXPECT_EQ(rows[4][7], "0");
     EXPECT_EQ(rows[5][7], "");
@@ -811,12 +845,14 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     desk.show();
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->Stats().Examinees, 4);
+    // The desk leaves the late finish out: scores 3, 2 and 0 remain.
+    EXPECT_EQ(view->Stats().Examinees, 3);
     const auto* summary = view->findChild<QLabel*>("StatisticsSummary");
     ASSERT_TRUE(summary);
-    EXPECT_TRUE(summary->text().contains("4 examinees scored (1 late, 1 records not scored)"))
+    EXPECT_TRUE(
+        summary->text().contains("3 examinees scored (1 late, left out; 1 records not scored)"))
         << summary->text().toStdString();
-    EXPECT_TRUE(summary->text().contains("Cronbach's alpha (KR-20): 0.75"))
+    EXPECT_TRUE(summary->text().contains("Cronbach's alpha (KR-20): 0.86"))
         << summary->text().toStdString();
     EXPECT_EQ(view->findChild<QTableWidget*>("StatisticsQuestions")->rowCount(), 3);
 }

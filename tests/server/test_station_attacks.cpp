@@ -2,13 +2,19 @@
 // attack below is tried as the station's database or FTP account against the real servers and
 // must be refused, while the station's own road through its data module keeps working.
 
+#include "AnswerReceipt.h"
 #include "ApplicationSecret.h"
 #include "DataModuleMain.h"
+#include "ProjectHash.h"
+#include "ExamSeal.h"
+#include "ExamTree.h"
 #include "ServerErrors.h"
 #include "ServerTestEnv.h"
 #include "TarvionCloud.h"
+#include "ZlibCodec.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +24,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -87,16 +94,24 @@ protected:
 
         fWaiting = Apply("Waiting One", Ticket4);
         EXPECT_EQ(fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret), u'a');
+
+        // The exam is sealed (its file on the store is a test's own business).
+        fSealKey = ExamSeal::NewKey();
+        fAdvertKey = ExamSeal::NewKey();
+        db.Exec("insert into QZ_ExamSeals (ExamID, SealKey, AdvertKey) values (?, ?, ?)",
+                {fExam, ExamSeal::KeyText(fSealKey), ExamSeal::KeyText(fAdvertKey)});
     }
 
-    TApplied Apply(const QString& initials, const QString& ticket)
+    TApplied Apply(const QString& initials, const QString& ticket, qint64 exam = 0)
     {
+        if (exam == 0)
+            exam = fExam;
         TApplied applied;
         applied.Secret = ApplicationSecret::New();
         bool taken = false;
-        EXPECT_TRUE(fStation->GetIsExistsValidTicket(ticket, fExam, fClient));
+        EXPECT_TRUE(fStation->GetIsExistsValidTicket(ticket, exam, fClient));
         EXPECT_EQ(fStation->InsertStudentAndExaminer(initials, "(+994)-50-000-00-00", ticket,
-                                                     fClient, fExam, applied.Secret,
+                                                     fClient, exam, applied.Secret,
                                                      applied.Student, applied.Examiner, taken),
                   u'a');
         EXPECT_TRUE(taken);
@@ -118,6 +133,7 @@ protected:
     std::unique_ptr<TDataModuleMain> fStation;
     qint64 fClient = 0, fExam = 0, fInactiveExam = 0, fGroupStudent = 0;
     TApplied fFinished, fRunning, fAdmitted, fWaiting;
+    QByteArray fSealKey, fAdvertKey;
 };
 
 // Every statement on a table, as the station's account: the account holds no table right.
@@ -173,6 +189,9 @@ TEST_F(StationAttackTest, TableStatementsAreRefused)
         {"lift a refusal of guessing", "delete from QZ_Guess_Limits"},
         {"erase the log of refusals", "delete from QZ_Guess_Refusals"},
         {"count a wrong number for someone else", id("call NoteWrongNumber(1, %1)", fExam)},
+        {"read the keys of the sealed exams", "select SealKey, AdvertKey from QZ_ExamSeals"},
+        {"plant a key of one's own",
+         id("update QZ_ExamSeals set SealKey = repeat('0', 64) where ExamID = %1", fExam)},
     };
     TRawConnection attacker(fDeployment->StationSettings());
     ASSERT_TRUE(attacker.Open()) << attacker.Error().toStdString();
@@ -201,6 +220,9 @@ TEST_F(StationAttackTest, ApplicationActsNeedTheSecret)
             EXPECT_FALSE(fStation->FinishApplication(id, secret, "packed answers, 0 of 7"));
             EXPECT_FALSE(fStation->AnnulateExaminerResult(id, secret));
             EXPECT_TRUE(fStation->ApplicationProjectHash(id, secret).isEmpty());
+            EXPECT_TRUE(fStation->CommitAnswers(id, secret, ProjectHashText("forged")).isNull());
+            const TDataModuleMain::TReceipt receipt = fStation->ApplicationReceipt(id, secret);
+            EXPECT_TRUE(receipt.Fingerprint.isEmpty() && receipt.Finish.isEmpty());
         }
         if (secret != fWaiting.Secret) {
             EXPECT_FALSE(fStation->WithdrawApplication(fWaiting.Examiner, secret));
@@ -252,6 +274,75 @@ TEST_F(StationAttackTest, ApplicationActsNeedTheSecret)
     const QList<QSqlRecord> list = fStation->ExamList("center", "KEY12345");
     ASSERT_EQ(list.size(), 1); // the inactive exam is not listed
     EXPECT_FALSE(list.front().contains("ExKey"));
+}
+
+// The keys of a sealed exam: the advert pages' for an accepted application, the project's for a
+// running one, each with its own secret only; never before the acceptance, after the finish or
+// without the secret. Nothing of the tables changes.
+TEST_F(StationAttackTest, SealKeysOnlyForTheOwnAcceptedAndRunningApplication)
+{
+    const QString before = Snapshot();
+    const QString madeUp = ApplicationSecret::New();
+    for (const TApplied* applied : {&fFinished, &fRunning, &fAdmitted, &fWaiting}) {
+        SCOPED_TRACE(applied->Examiner);
+        EXPECT_TRUE(fStation->ApplicationAdvertKey(applied->Examiner, madeUp).isEmpty());
+        EXPECT_TRUE(fStation->ApplicationAdvertKey(applied->Examiner, QString()).isEmpty());
+        EXPECT_TRUE(fStation->StartApplication(applied->Examiner, madeUp).SealKey.isEmpty());
+    }
+    // Before the acceptance and after the finish, with the application's own secret.
+    EXPECT_TRUE(fStation->ApplicationAdvertKey(fWaiting.Examiner, fWaiting.Secret).isEmpty());
+    EXPECT_TRUE(fStation->StartApplication(fWaiting.Examiner, fWaiting.Secret).SealKey.isEmpty());
+    EXPECT_TRUE(fStation->ApplicationAdvertKey(fFinished.Examiner, fFinished.Secret).isEmpty());
+    EXPECT_TRUE(fStation->StartApplication(fFinished.Examiner, fFinished.Secret).SealKey.isEmpty());
+    // The road: the admitted one gets the adverts' key, the running one both, again on a resume.
+    EXPECT_EQ(fStation->ApplicationAdvertKey(fAdmitted.Examiner, fAdmitted.Secret), fAdvertKey);
+    EXPECT_EQ(fStation->ApplicationAdvertKey(fRunning.Examiner, fRunning.Secret), fAdvertKey);
+    EXPECT_EQ(fStation->StartApplication(fRunning.Examiner, fRunning.Secret).SealKey, fSealKey);
+    EXPECT_EQ(Snapshot(), before);
+    // Annulled, the running one gets nothing any more.
+    ASSERT_TRUE(fStation->AnnulateExaminerResult(fRunning.Examiner, fRunning.Secret));
+    EXPECT_TRUE(fStation->ApplicationAdvertKey(fRunning.Examiner, fRunning.Secret).isEmpty());
+    EXPECT_TRUE(fStation->StartApplication(fRunning.Examiner, fRunning.Secret).SealKey.isEmpty());
+}
+
+// The published exam as the station's FTP account downloads it: noise, no packed project in it,
+// until the keys of the road open it.
+TEST_F(StationAttackTest, PublishedExamIsNoiseToTheStationsFtpAccount)
+{
+    REQUIRE_FTP_SERVER();
+    const QString base = "s" + QString::number(QRandomGenerator::global()->generate64(), 36);
+    TExamTreeBase exam(false);
+    exam.SetName(QStringLiteral("Physics: which way does the magnet turn?"));
+    const QByteArray packed = exam.SaveToStreamZip();
+    const QString file = QStringLiteral("%1_%2").arg(fClient).arg(fExam);
+    PublishSealed(*fDeployment, fExam, FtpRoot() + "/" + base + "/QZ_EXAMS/" + file, packed);
+    TCloudSettings settings = StationFtpSettings();
+    settings.Path = base;
+    TTarvionCloud station([settings] { return settings; });
+    const QByteArray downloaded = station.DownloadStream("QZ_EXAMS", file)->buffer();
+    QDir(FtpRoot() + "/" + base).removeRecursively();
+    ASSERT_FALSE(downloaded.isEmpty()) << station.LastError().toStdString();
+
+    EXPECT_FALSE(downloaded.contains(packed));
+    for (const QByteArray& text : {exam.Name().toUtf8(), QByteArray(reinterpret_cast<const char*>(
+                                                              exam.Name().utf16()),
+                                                          exam.Name().size() * 2)})
+        EXPECT_FALSE(downloaded.contains(text));
+    // No zlib stream at any place of the file.
+    for (qsizetype at = 0; at < downloaded.size(); ++at) {
+        try {
+            const QByteArray inflated = ZInflate(downloaded.mid(at), 1 << 20);
+            ADD_FAILURE() << "a packed stream at " << at << " of " << inflated.size() << " bytes";
+        } catch (const EPollarisError&) {
+        }
+    }
+    TExamTreeBase read(false);
+    EXPECT_THROW(read.LoadFromStreamZip(downloaded), EPollarisError);
+    EXPECT_THROW(ExamSeal::Open(downloaded, ExamSeal::spProject, fAdvertKey), EPollarisError);
+    // The keys of the road open it: the project inside is the published one, byte for byte.
+    EXPECT_EQ(ExamSeal::Open(downloaded, ExamSeal::spProject,
+                             fStation->StartApplication(fRunning.Examiner, fRunning.Secret).SealKey),
+              packed);
 }
 
 TEST_F(StationAttackTest, StationRoadStillWorks)
@@ -318,6 +409,155 @@ TEST_F(StationAttackTest, StationRoadStillWorks)
     // The group student stays for the next exam.
     EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Students where ID = ?", {sid}).toInt(),
               1);
+}
+
+// Time is the server's: an exam of one second with a grace of one second, so its deadline passes
+// while the test waits a little.
+class StationDeadlineTest : public StationAttackTest
+{
+protected:
+    void SetUp() override
+    {
+        StationAttackTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        fQuickExam = fDeployment->Insert(
+            "insert into QZ_Exams (CID, Exam, Duration, GraceSeconds, ExKey, Active) "
+            "values (?, 'Quick', 1, 1, 'KEY12345', 'Y')",
+            {fClient});
+    }
+    // A running application of the quick exam.
+    TApplied StartQuick(const QString& initials, const QString& ticket)
+    {
+        fDeployment->Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, ?)",
+                          {fClient, fQuickExam, ticket});
+        const TApplied applied = Apply(initials, ticket, fQuickExam);
+        Accept(applied.Examiner);
+        EXPECT_EQ(fStation->PollApplication(applied.Examiner, applied.Secret), u'w');
+        EXPECT_EQ(fStation->StartApplication(applied.Examiner, applied.Secret).State, u'p');
+        return applied;
+    }
+    // Waits until the server's clock is past the application's deadline.
+    void PassDeadline(const TApplied& applied)
+    {
+        const qint64 wait = fDeployment
+                                ->Value("select timestampdiff(microsecond, now(3), "
+                                        "ApplicationDeadline(?))",
+                                        {applied.Examiner})
+                                .toLongLong();
+        std::this_thread::sleep_for(std::chrono::microseconds(qMax<qint64>(wait, 0) + 50000));
+    }
+    QString Row(const TApplied& applied)
+    {
+        return fDeployment
+            ->Value("select concat_ws('|', State, Late, md5(Answers), Commitment) from "
+                    "QZ_Examiners where ID = ?",
+                    {applied.Examiner})
+            .toString();
+    }
+
+    qint64 fQuickExam = 0;
+};
+
+TEST_F(StationDeadlineTest, LateFinishIsStoredAndMarked)
+{
+    // The fixture's finish came in time.
+    EXPECT_EQ(fDeployment->Value("select Late from QZ_Examiners where ID = ?", {fFinished.Examiner})
+                  .toInt(),
+              0);
+    const TApplied late = StartQuick("Late One", "QUICK001");
+    PassDeadline(late);
+    EXPECT_TRUE(fStation->FinishApplication(late.Examiner, late.Secret, "late answers"));
+    const QString md5 = QString::fromLatin1(
+        QCryptographicHash::hash("late answers", QCryptographicHash::Md5).toHex());
+    EXPECT_EQ(Row(late), "f|1|" + md5);
+    // A retried upload after a lost reply keeps the first finish and its mark.
+    const QString stored = Snapshot();
+    EXPECT_TRUE(fStation->FinishApplication(late.Examiner, late.Secret, "late answers"));
+    EXPECT_EQ(Snapshot(), stored);
+}
+
+TEST_F(StationDeadlineTest, OnlyACommitmentBeforeTheDeadlineCounts)
+{
+    const QByteArray answers = "answers packed at the finish";
+    const QString hash = ProjectHashText(answers);
+    const TApplied committed = StartQuick("Committed One", "QUICK001");
+    const TApplied tooLate = StartQuick("Too Late", "QUICK002");
+    const TApplied changed = StartQuick("Changed One", "QUICK003");
+
+    EXPECT_EQ(fStation->CommitAnswers(committed.Examiner, committed.Secret, hash), u'+');
+    EXPECT_EQ(fStation->CommitAnswers(changed.Examiner, changed.Secret, hash), u'+');
+    const QVariant stamped = fDeployment->Value(
+        "select CommitmentDateTime from QZ_Examiners where ID = ?", {committed.Examiner});
+    // Without its secret, or with a malformed fingerprint, nothing is committed.
+    const QString before = Snapshot();
+    EXPECT_TRUE(fStation->CommitAnswers(tooLate.Examiner, committed.Secret, hash).isNull());
+    EXPECT_TRUE(fStation->CommitAnswers(tooLate.Examiner, QString(), hash).isNull());
+    for (const QString& bad : {QString(), hash.toUpper(), hash.left(63), hash + "0"})
+        EXPECT_THROW(fStation->CommitAnswers(tooLate.Examiner, tooLate.Secret, bad),
+                     EDatabaseError)
+            << bad.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+
+    PassDeadline(changed); // the last to start
+    // The station retries its commitment with its upload: the one made in time stays.
+    EXPECT_EQ(fStation->CommitAnswers(committed.Examiner, committed.Secret, hash), u'+');
+    EXPECT_EQ(fDeployment->Value("select CommitmentDateTime from QZ_Examiners where ID = ?",
+                                 {committed.Examiner}),
+              stamped);
+    // After the deadline a commitment is refused and changes nothing, nor does it replace one
+    // made in time.
+    const QString late = Snapshot();
+    EXPECT_EQ(fStation->CommitAnswers(tooLate.Examiner, tooLate.Secret, hash), u'l');
+    EXPECT_EQ(fStation->CommitAnswers(changed.Examiner, changed.Secret,
+                                      ProjectHashText("other answers")),
+              u'l');
+    EXPECT_EQ(Snapshot(), late);
+
+    // The late uploads: the committed bytes count as on time, anything else as late.
+    EXPECT_TRUE(fStation->FinishApplication(committed.Examiner, committed.Secret, answers));
+    EXPECT_TRUE(fStation->FinishApplication(tooLate.Examiner, tooLate.Secret, answers));
+    EXPECT_TRUE(fStation->FinishApplication(changed.Examiner, changed.Secret, "other answers"));
+    EXPECT_TRUE(Row(committed).startsWith("f|0|")) << Row(committed).toStdString();
+    EXPECT_TRUE(Row(tooLate).startsWith("f|1|")) << Row(tooLate).toStdString();
+    EXPECT_TRUE(Row(changed).startsWith("f|1|")) << Row(changed).toStdString();
+    // A finished exam takes no commitment.
+    EXPECT_TRUE(fStation->CommitAnswers(committed.Examiner, committed.Secret, hash).isNull());
+}
+
+// The receipt the station shows is the stored row's: its own secret reads it, and it checks
+// against the row, while a receipt changed in any part does not.
+TEST_F(StationAttackTest, ReceiptIsTheStoredRows)
+{
+    const TDataModuleMain::TReceipt stored =
+        fStation->ApplicationReceipt(fFinished.Examiner, fFinished.Secret);
+    EXPECT_EQ(stored.Fingerprint, ProjectHashText("packed answers, 0 of 7"));
+    EXPECT_EQ(stored.Finish,
+              fDeployment
+                  ->Value("select date_format(FinishDateTime, '%Y-%m-%d %H:%i:%s') from "
+                          "QZ_Examiners where ID = ?",
+                          {fFinished.Examiner})
+                  .toString());
+    const TAnswerReceipt receipt =
+        TAnswerReceipt::FromStored(fFinished.Examiner, stored.Fingerprint, stored.Finish);
+    ASSERT_FALSE(receipt.IsEmpty());
+    const std::optional<TAnswerReceipt> typed = TAnswerReceipt::Parse(receipt.Text().toLower());
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_TRUE(typed->Matches(stored.Fingerprint, stored.Finish));
+
+    // Not yet finished: no receipt.
+    EXPECT_TRUE(fStation->ApplicationReceipt(fRunning.Examiner, fRunning.Secret)
+                    .Fingerprint.isEmpty());
+    const QString text = receipt.Text();
+    const QString otherDigit =
+        text.left(text.indexOf('-') + 1) + (text.at(text.indexOf('-') + 1) == '0' ? "1" : "0") +
+        text.mid(text.indexOf('-') + 2);
+    const QString otherSecond = text.left(text.size() - 1) + (text.endsWith('0') ? "1" : "0");
+    for (const QString& forged : {otherDigit, otherSecond}) {
+        const std::optional<TAnswerReceipt> parsed = TAnswerReceipt::Parse(forged);
+        ASSERT_TRUE(parsed.has_value()) << forged.toStdString();
+        EXPECT_FALSE(parsed->Matches(stored.Fingerprint, stored.Finish)) << forged.toStdString();
+    }
 }
 
 TEST_F(StationAttackTest, SignalsAreTakenOnlyAsAnObjectForARunningExam)

@@ -20,7 +20,7 @@ public:
     bool CodesRefused = false;
     TApplied Applied{TApplicationState::Waiting, 7, 42, true};
     TApplicationState PollState = TApplicationState::Waiting;
-    TStart Started{TApplicationState::Running, 0, QStringLiteral("A.B.")};
+    TStart Started{TApplicationState::Running, 0, QStringLiteral("A.B."), QByteArray()};
     TApplicationState HeartbeatState = TApplicationState::Running;
     bool FinishStores = true;
     bool AnnulOk = true;
@@ -91,6 +91,21 @@ public:
             fStored = answers;
         return FinishStores;
     }
+    bool CommitAnswers(qint64, const QString& secret, const QString& answersSha256) override
+    {
+        Note("CommitAnswers", secret);
+        QMutexLocker lock(&fMutex);
+        fCommitted = answersSha256;
+        return true;
+    }
+    // The receipt of what was stored, as the server would give it.
+    TAnswerReceipt Receipt(qint64 application, const QString& secret) override
+    {
+        Note("Receipt", secret);
+        QMutexLocker lock(&fMutex);
+        return TAnswerReceipt::FromStored(application, fCommitted,
+                                          QStringLiteral("2026-12-13 10:45:00"));
+    }
     bool Annul(qint64, const QString& secret) override { return Note("Annul", secret), AnnulOk; }
     bool Withdraw(qint64, const QString& secret) override
     {
@@ -99,6 +114,10 @@ public:
     QString PublishedProjectHash(qint64, const QString& secret) override
     {
         return Note("PublishedProjectHash", secret), QString();
+    }
+    QByteArray AdvertKey(qint64, const QString& secret) override
+    {
+        return Note("AdvertKey", secret), QByteArray();
     }
     QByteArray DownloadProject(qint64, const QString& secret, qint64, qint64,
                                ICloudProgress*) override
@@ -122,5 +141,6 @@ private:
     mutable QMutex fMutex;
     QStringList fCalls;
     QByteArray fStored;
+    QString fCommitted;
     QString fSecret;
 };

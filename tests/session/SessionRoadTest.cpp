@@ -1,6 +1,7 @@
 #include "ApplicationSecret.h"
 #include "BackendWorker.h"
 #include "FakeStationBackend.h"
+#include "ProjectHash.h"
 #include "StationSession.h"
 #include "TicketCheck.h"
 
@@ -153,9 +154,14 @@ TEST_F(SessionRoadTest, WholeRoadStoresTheAnswersAndLeavesNothingBehind)
     ASSERT_EQ(uploaded.count(), 1);
     EXPECT_EQ(fSession->Step(), TStep::Done);
     EXPECT_EQ(fFake->StoredAnswers(), "packed answers");
-    // The signals go before the finish closes the record.
+    // The signals and the commitment go before the finish closes the record; the receipt of
+    // the stored record follows.
     const QStringList calls = fFake->Calls();
-    EXPECT_EQ(calls.indexOf("StoreSignals") + 1, calls.indexOf("Finish"));
+    EXPECT_EQ(calls.indexOf("StoreSignals") + 1, calls.indexOf("CommitAnswers"));
+    EXPECT_EQ(calls.indexOf("CommitAnswers") + 1, calls.indexOf("Finish"));
+    EXPECT_EQ(calls.indexOf("Finish") + 1, calls.indexOf("Receipt"));
+    EXPECT_EQ(fSession->Receipt().Fingerprint, Sha256Text("packed answers"));
+    EXPECT_EQ(fSession->Receipt().Finish, "2026-12-13 10:45:00");
     EXPECT_TRUE(QDir(fData.path()).entryList(QDir::Files).isEmpty());
     // Every server act after applying carried the application's secret.
     EXPECT_EQ(fFake->LastSecret(), fRecords.Secret);

@@ -4,6 +4,7 @@
 // rules.
 #include "ExamRun.h"
 #include "AnswerJournal.h"
+#include "AnswerReceipt.h"
 #include "ClickLink.h"
 #include "CompactAnswers.h"
 #include "DateTimeText.h"
@@ -203,6 +204,63 @@ TEST_F(ExamRunTest, StationExportEqualsTheOrganizersExportOfTheRecord)
     const QByteArray stationBytes = station.readAll();
     EXPECT_EQ(stationBytes.toStdString(), organizer.readAll().toStdString());
     EXPECT_TRUE(stationBytes.contains("\"Name\":\"Mathematics\"")) << stationBytes.toStdString();
+}
+
+// The examinee's receipt of the stored answers: on the result sheet when the exam shows the
+// result, on the exam card (and in the closing message) when it does not; either way the one
+// `results --verify` checks against the stored row.
+TEST_F(ExamRunTest, ReceiptOfTheStoredAnswersIsShown)
+{
+    for (const bool showResult : {true, false}) {
+        SCOPED_TRACE(showResult ? "with the result sheet" : "result hidden");
+        fDeployment->Exec("update QZ_Exams set AutoResult = ? where ID = ?",
+                          {QString(showResult ? "Y" : "N"), fExam});
+        auto form = CreateForm();
+        ApplyAndDownload(*form);
+        ToFirstQuestion(*form);
+        ClickVariant(*form, 1);
+        const qint64 examiner = form->Session().SEID;
+        EXPECT_TRUE(form->CardExamProcess()->Receipt().isEmpty());
+        Finish(*form, {0, 0});
+        ASSERT_EQ(State(examiner), "f");
+        const TAnswerReceipt stored = TAnswerReceipt::FromStored(
+            examiner,
+            fDeployment
+                ->Value("select sha2(Answers, 256) from QZ_Examiners where ID = ?", {examiner})
+                .toString(),
+            fDeployment
+                ->Value("select date_format(FinishDateTime, '%Y-%m-%d %H:%i:%s') from "
+                        "QZ_Examiners where ID = ?",
+                        {examiner})
+                .toString());
+        ASSERT_FALSE(stored.IsEmpty());
+        // The station committed to exactly the bytes it stored, before they were stored.
+        EXPECT_EQ(fDeployment
+                      ->Value("select Commitment = sha2(Answers, 256) and CommitmentDateTime <= "
+                              "FinishDateTime and Late = 0 from QZ_Examiners where ID = ?",
+                              {examiner})
+                      .toInt(),
+                  1);
+        const QString card = form->CardExamProcess()->Receipt();
+        EXPECT_TRUE(card.contains(stored.Text())) << card.toStdString();
+        EXPECT_TRUE(card.contains(stored.Finish)) << card.toStdString();
+        const auto messages = TakeMessages();
+        if (showResult) {
+            ASSERT_EQ(Card(*form), ciFinish);
+            const TResultHeader& header = form->ExamTree()->ResultHeader();
+            EXPECT_EQ(header.Receipt, stored.Text());
+            EXPECT_EQ(header.ReceiptFinish, stored.Finish);
+            KeepScreenshot(form->grab().toImage(), "station-result-receipt");
+        } else {
+            EXPECT_EQ(Card(*form), ciExamProcess);
+            ASSERT_FALSE(messages.empty());
+            EXPECT_TRUE(messages.back().Text.contains(stored.Text()))
+                << messages.back().Text.toStdString();
+            KeepScreenshot(form->grab().toImage(), "station-stored-receipt");
+        }
+        form.reset();
+        fDeployment->Exec("delete from QZ_Examiners");
+    }
 }
 
 TEST_F(ExamRunTest, ProjectSwappedOnTheFileStoreIsNotLoaded)
