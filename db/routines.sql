@@ -348,11 +348,13 @@ END $$
 -- Station: the start of the run, stamped with the server's clock. An admitted application ('w')
 -- enters 'p' with the start time now; a running one ('p', a resumed run) keeps its start.
 -- pState is the state after the call (empty: no such application or not its secret), pElapsed
--- the seconds since the start by the server's clock, pInitials the examinee's initials.
+-- the seconds since the start by the server's clock, pInitials the examinee's initials and
+-- pSealKey the key of the sealed project (QZ_ExamSeals.SealKey), only for a running application
+-- ('p'); empty otherwise, and for an exam that was never sealed.
 DROP PROCEDURE IF EXISTS StartApplication $$
 CREATE PROCEDURE StartApplication(IN pExaminerID BIGINT, IN pSecret VARCHAR(128),
                                   OUT pState VARCHAR(1), OUT pElapsed BIGINT,
-                                  OUT pInitials VARCHAR(64))
+                                  OUT pInitials VARCHAR(64), OUT pSealKey CHAR(64))
 MODIFIES SQL DATA
 SQL SECURITY DEFINER
 body: BEGIN
@@ -361,10 +363,10 @@ body: BEGIN
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
         ROLLBACK;
-        SET pState = 'x', pElapsed = 0, pInitials = '';
+        SET pState = 'x', pElapsed = 0, pInitials = '', pSealKey = '';
     END;
 
-    SET pState = '', pElapsed = 0, pInitials = '';
+    SET pState = '', pElapsed = 0, pInitials = '', pSealKey = '';
     IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
         LEAVE body;
     END IF;
@@ -376,6 +378,10 @@ body: BEGIN
     SELECT e.State, TIMESTAMPDIFF(SECOND, e.StartDateTime, NOW(3)), s.Initials
       INTO pState, pElapsed, pInitials
       FROM QZ_Examiners e JOIN QZ_Students s ON s.ID = e.SID WHERE e.ID = pExaminerID;
+    IF pState = 'p' THEN
+        SELECT k.SealKey INTO pSealKey FROM QZ_Examiners e JOIN QZ_ExamSeals k ON k.ExamID = e.EID
+         WHERE e.ID = pExaminerID AND e.Annulled = 0;
+    END IF;
     COMMIT;
 END $$
 
@@ -490,6 +496,23 @@ BEGIN
     END IF;
     RETURN (SELECT x.ProjectHash FROM QZ_Examiners e JOIN QZ_Exams x ON x.ID = e.EID
              WHERE e.ID = pExaminerID);
+END $$
+
+-- Station: the key of the advert pages of the application's sealed exam
+-- (QZ_ExamSeals.AdvertKey), once the organizer accepted it ('w') and while it runs ('p'); NULL
+-- before, after the finish, for an exam that was never sealed, or when the secret is not the
+-- application's.
+DROP FUNCTION IF EXISTS ApplicationAdvertKey $$
+CREATE FUNCTION ApplicationAdvertKey(pExaminerID BIGINT, pSecret VARCHAR(128))
+RETURNS CHAR(64)
+READS SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        RETURN NULL;
+    END IF;
+    RETURN (SELECT k.AdvertKey FROM QZ_Examiners e JOIN QZ_ExamSeals k ON k.ExamID = e.EID
+             WHERE e.ID = pExaminerID AND e.State IN ('w', 'p') AND e.Annulled = 0);
 END $$
 
 -- Station: a running exam's integrity signals, a small JSON object, replacing the ones stored

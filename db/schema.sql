@@ -24,6 +24,18 @@ CREATE TABLE IF NOT EXISTS QZ_Exams (
     CONSTRAINT FK_Exams_Client FOREIGN KEY (CID) REFERENCES QZ_Clients (ID) ON DELETE CASCADE
 ) ENGINE = InnoDB;
 
+-- The keys of a published exam, a fresh pair at every `pollaris-admin exam publish`: the file on
+-- the file store is sealed, its advert pages under AdvertKey and the project under SealKey (64
+-- hexadecimal digits each). The organizer's account reads them; a station only through its
+-- routines: AdvertKey once its application is accepted, SealKey when its run starts.
+CREATE TABLE IF NOT EXISTS QZ_ExamSeals (
+    ExamID BIGINT NOT NULL,
+    SealKey CHAR(64) NOT NULL,
+    AdvertKey CHAR(64) NOT NULL,
+    PRIMARY KEY (ExamID),
+    CONSTRAINT FK_ExamSeals_Exam FOREIGN KEY (ExamID) REFERENCES QZ_Exams (ID) ON DELETE CASCADE
+) ENGINE = InnoDB;
+
 CREATE TABLE IF NOT EXISTS QZ_Groups (
     ID BIGINT NOT NULL AUTO_INCREMENT,
     CID BIGINT NOT NULL,

@@ -1,5 +1,6 @@
 #include "DataModuleMain.h"
 #include "ConnectionPool.h"
+#include "ExamSeal.h"
 #include "ServerErrors.h"
 #include "ServerTexts.h"
 
@@ -289,15 +290,17 @@ TDataModuleMain::TStart TDataModuleMain::StartApplication(qint64 ID, const QStri
     ConnectFirst();
     TCloseAfter close(*this);
     const QSqlRecord out =
-        Call(QStringLiteral("StartApplication(:ID, :Secret, @_State, @_Elapsed, @_Initials)"),
+        Call(QStringLiteral(
+                 "StartApplication(:ID, :Secret, @_State, @_Elapsed, @_Initials, @_SealKey)"),
              {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}},
-             QStringLiteral("@_State, @_Elapsed, @_Initials"));
+             QStringLiteral("@_State, @_Elapsed, @_Initials, @_SealKey"));
     TStart start;
     start.State = FirstCharacter(out.value(0));
     if (start.State == u'x')
         throw EDatabaseError(QStringLiteral("The start of application %1 failed").arg(ID));
     start.ElapsedSeconds = out.value(1).toLongLong();
     start.Initials = out.value(2).toString();
+    start.SealKey = ExamSeal::KeyFromText(out.value(3).toString());
     return start;
 }
 
@@ -372,6 +375,16 @@ QString TDataModuleMain::ApplicationProjectHash(qint64 ID, const QString& Secret
     return Select(fFunctionSchema + QStringLiteral(".ApplicationProjectHash(:ID, :Secret)"),
                   {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}})
         .toString();
+}
+
+QByteArray TDataModuleMain::ApplicationAdvertKey(qint64 ID, const QString& Secret)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    return ExamSeal::KeyFromText(
+        Select(fFunctionSchema + QStringLiteral(".ApplicationAdvertKey(:ID, :Secret)"),
+               {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}})
+            .toString());
 }
 
 void TDataModuleMain::StoreExaminerSignals(qint64 ID, const QString& Secret,

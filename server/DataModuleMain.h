@@ -69,6 +69,9 @@ public:
         QChar State;               // 'p' when the run goes on; null when the application is gone
         qint64 ElapsedSeconds = 0; // since the start, by the server's clock
         QString Initials;
+        // The key of the sealed project (ExamSeal.h), only while the run goes on: never
+        // logged, never kept on disk. Empty for an exam that was never sealed.
+        QByteArray SealKey;
     };
     TStart StartApplication(qint64 ID, const QString& Secret);
     // The heartbeat of a running exam: the answered and flagged counts and the integrity
@@ -86,6 +89,9 @@ public:
     // The SHA-256 (hex) of the application's published project, empty when none was stored;
     // checked with CheckProjectHash before a downloaded project is used. Closes.
     QString ApplicationProjectHash(qint64 ID, const QString& Secret);
+    // The key of the advert pages of the application's sealed exam, once it is accepted and
+    // while it runs; empty otherwise and for an exam that was never sealed. Closes.
+    QByteArray ApplicationAdvertKey(qint64 ID, const QString& Secret);
     // The running application's integrity signals (compact JSON) for the organizer; raises
     // when the server refuses them (not a JSON object). Those of an application that is not
     // running, or not this secret's, are dropped.

@@ -11,6 +11,7 @@
 #include "ExamAids.h"
 #include "ExamCards.h"
 #include "ExamMode.h"
+#include "ExamSeal.h"
 #include "ExamTree.h"
 #include "FMXEmbedding.h"
 #include "FMXForm.h"
@@ -184,10 +185,6 @@ void TExamRun::TaskAccepted(TTaskKind kind)
         c.CardWaitExam.ShowCountdown();
         c.Tasks.SetTaskKind(tkWaitExamStart);
         StartExamMode();
-        // The exam is saved while the countdown runs, where the examinee waits anyway: for a
-        // large exam packing and writing it takes a good part of a second. Until the exam
-        // starts there is no answer to lose.
-        SaveExamLocally();
         return;
     case tkWaitExamStart:
         c.Tasks.SetTaskKind(tkExamProcess);
@@ -205,6 +202,12 @@ void TExamRun::TaskAccepted(TTaskKind kind)
 }
 
 // Download, load, prepare, save.
+//
+// The published exam is sealed (ExamSeal.h): its advert pages open with a key the server hands
+// out once the application is accepted, the project with a key it hands out only when the run
+// starts (StartApplication). So the download after the acceptance shows the adverts and keeps
+// the rest sealed in memory; the project is opened, checked and loaded at the start, and never
+// lies on this computer's disk in the clear: the resume file is sealed with the same key.
 
 void TExamRun::DownloadExam()
 {
@@ -223,32 +226,69 @@ void TExamRun::DownloadExam()
                 qCWarning(lcExamRun) << "Download of" << file << "failed:" << cloud.LastError();
                 throw EPollarisError(Translate(txtUnableToConnect));
             }
-            // The file store is writable by more than the organizer's console: only the
-            // project whose fingerprint the organizer published is loaded.
-            CheckProjectHash(stream->buffer(),
-                             c.Data().ApplicationProjectHash(c.Session.SEID, c.Session.Secret));
+            const QByteArray adverts = OpenSealed(
+                stream->buffer(), ExamSeal::spAdverts,
+                c.Data().ApplicationAdvertKey(c.Session.SEID, c.Session.Secret));
             // From here on the exam bears the project's name, as the organizer's results and
             // exports of the same record do.
-            c.ExamTree.LoadFromStreamZip(stream->buffer());
-            c.ExamTree.MakeMixer();
-            c.ExamTree.MakeAnswerable();
+            c.ExamTree.LoadFromStreamZip(adverts);
+            fSealedExam = stream->buffer();
             PrepareLoadedExam();
         } catch (const EPollarisError& error) {
             wait.reset();
-            // Nothing of a failed download stays in the tree.
-            const QString name = c.ExamTree.Name();
-            c.ExamTree.Clear(false);
-            c.ExamTree.SetName(name);
-            ExaminerMode = true;
-            qCWarning(lcExamRun) << "The exam could not be loaded:" << error.message();
-            // Told once here; the station ends and the exam is not taken further.
-            TMessageService::MessageBox(error.message(), QStringLiteral("Error"));
-            c.EndStation();
+            FailToLoad(error);
             return;
         }
         wait.reset();
     }
     c.Tasks.SetTaskResult(trAccepted);
+}
+
+QByteArray TExamRun::OpenSealed(const QByteArray& file, int part, const QByteArray& key) const
+{
+    try {
+        if (key.isEmpty())
+            throw EExamNotSealed(QStringLiteral("The server has no seal key for the exam"));
+        return ExamSeal::Open(file, part, key);
+    } catch (const EExamNotSealed& error) {
+        // Published before exams were sealed: only the organizer can mend it.
+        qCWarning(lcExamRun) << "Exam" << c.Session.EID << "of application" << c.Session.SEID
+                             << "cannot be opened:" << error.message();
+        throw EPollarisError(Translate(otExamNotSealed));
+    }
+}
+
+void TExamRun::OpenProject(const QByteArray& key)
+{
+    const QByteArray project = OpenSealed(fSealedExam, ExamSeal::spProject, key);
+    // The file store is writable by more than the organizer's console: only the project whose
+    // fingerprint the organizer published is loaded.
+    CheckProjectHash(project, c.Data().ApplicationProjectHash(c.Session.SEID, c.Session.Secret));
+    // The advert pages on screen go with the tree they belong to.
+    c.PageRenderer.SetPaintObject(static_cast<TExamNode*>(nullptr));
+    c.ExamTree.LoadFromStreamZip(project);
+    c.ExamTree.MakeMixer();
+    c.ExamTree.MakeAnswerable();
+    // Without the examiner mode the answer panel would show and change the answer key.
+    ExaminerMode = true;
+    fSealedExam.clear();
+    fSealKey = key;
+    SaveExamLocally();
+}
+
+void TExamRun::FailToLoad(const EPollarisError& error)
+{
+    // Nothing of a failed download stays in the tree.
+    const QString name = c.ExamTree.Name();
+    c.ExamTree.Clear(false);
+    c.ExamTree.SetName(name);
+    fSealedExam.clear();
+    fSealKey.clear();
+    ExaminerMode = true;
+    qCWarning(lcExamRun) << "The exam could not be loaded:" << error.message();
+    // Told once here; the station ends and the exam is not taken further.
+    TMessageService::MessageBox(error.message(), QStringLiteral("Error"));
+    c.EndStation();
 }
 
 void TExamRun::PrepareLoadedExam()
@@ -268,7 +308,13 @@ void TExamRun::SaveExamLocally()
 {
     if (!QDir().mkpath(c.DataFolder))
         throw EFileError(QStringLiteral("Cannot create the folder \"%1\"").arg(c.DataFolder));
-    c.ExamTree.SaveToFile(ResumeFile());
+    const QByteArray sealed = ExamSeal::Seal({c.ExamTree.SaveToStreamZip()}, {fSealKey});
+    QSaveFile file(ResumeFile());
+    // A write that only reached the buffer fails at flush on a full disk, not silently later.
+    if (!file.open(QIODevice::WriteOnly) || file.write(sealed) != sealed.size() ||
+        !file.flush() || !file.commit())
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
+                             .arg(ResumeFile(), file.errorString()));
 }
 
 bool TExamRun::LoadSavedExam()
@@ -276,7 +322,11 @@ bool TExamRun::LoadSavedExam()
     if (!QFile::exists(ResumeFile()))
         return false;
     try {
-        c.ExamTree.LoadFromFile(ResumeFile());
+        QFile file(ResumeFile());
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                                 .arg(ResumeFile(), file.errorString()));
+        c.ExamTree.LoadFromStreamZip(ExamSeal::Open(file.readAll(), 0, fSealKey));
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The resume file" << ResumeFile()
                              << "is unreadable:" << error.message();
@@ -296,6 +346,22 @@ bool TExamRun::LoadSavedExam()
 
 bool TExamRun::ResumeSavedExam()
 {
+    if (!QFile::exists(ResumeFile()))
+        return false;
+    {
+        // The resume file is sealed with the exam's key, which the server hands out again to
+        // the running application (its start stays as it was).
+        TBusyCursor busy;
+        const TDataModuleMain::TStart start =
+            c.Data().StartApplication(c.Session.SEID, c.Session.Secret);
+        if (start.State != u'p' || start.SealKey.isEmpty()) {
+            qCWarning(lcExamRun) << "Application" << c.Session.SEID
+                                 << "has no running exam to resume; its state:"
+                                 << QString(start.State);
+            return false;
+        }
+        fSealKey = start.SealKey;
+    }
     if (!LoadSavedExam())
         return false;
     QByteArray answers;
@@ -323,7 +389,7 @@ void TExamRun::WriteJournal()
 
 void TExamRun::FormClose()
 {
-    if (c.Tasks.TaskKind() == tkExamProcess)
+    if (c.Tasks.TaskKind() == tkExamProcess && !fSealKey.isEmpty())
         SaveExamLocally();
 }
 
@@ -377,6 +443,18 @@ void TExamRun::StartExamProcess()
         TBusyCursor busy;
         // The server stamps the start (a resumed run keeps it) and counts the time since.
         const TDataModuleMain::TStart start = c.Data().StartApplication(s.SEID, s.Secret);
+        if (start.State == u'p' && !fSealedExam.isEmpty()) {
+            // The key arrives with the start: the project is opened now.
+            try {
+                OpenProject(start.SealKey);
+            } catch (const EConnectError&) {
+                throw;
+            } catch (const EPollarisError& error) {
+                c.Tasks.SetTaskKind(tkNone);
+                FailToLoad(error);
+                return;
+            }
+        }
         if (start.State == u'p') {
             s.Initials = start.Initials;
             s.StartDateTime = TStationClock::Now().addSecs(-start.ElapsedSeconds);

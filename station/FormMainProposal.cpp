@@ -157,11 +157,15 @@ void TFormMain::ProceedWithState(QChar state)
         card->FocusCode();
         return;
     case u'p':
-    case u'w':
         // Without a run to resume, the examinee waits for the acceptance again and the stored
         // start time stays in force.
         if (!ResumeSavedExam())
             ShowWaitAccept();
+        return;
+    case u'w':
+        // Accepted, not started: nothing of the exam is kept before its start, so the road goes
+        // on from the acceptance (download, adverts, countdown).
+        ShowWaitAccept();
         return;
     case u't':
         // The ticket's application exists under other initials: the same examinee typing them

@@ -72,6 +72,14 @@ QString Translate(TStationOwnText text)
          u"её и подайте заявку снова.",
          u"Bu başvuru başka bir bilgisayardan yapıldı. Lütfen sınav organizatöründen onu "
          u"reddetmesini isteyin, sonra yeniden başvurun."},
+        {u"This exam cannot be opened on this station. Please ask the exam organizer to "
+         u"publish it again.",
+         u"Bu imtahan bu stansiyada açıla bilmir. Zəhmət olmasa, imtahan təşkilatçısından onu "
+         u"yenidən dərc etməsini xahiş edin.",
+         u"Этот экзамен нельзя открыть на этой станции. Попросите организатора экзамена "
+         u"опубликовать его заново.",
+         u"Bu sınav bu istasyonda açılamıyor. Lütfen sınav organizatöründen onu yeniden "
+         u"yayımlamasını isteyin."},
     };
     return QString::fromUtf16(texts[text][InterfaceLanguage()]);
 }

@@ -94,6 +94,8 @@ enum TStationOwnText
     otAlreadyRunning,
     // An earlier application of the examinee whose secret is on another computer.
     otApplicationElsewhere,
+    // The exam on the server was published before exams were sealed.
+    otExamNotSealed,
 };
 
 QString Translate(TStationOwnText text);

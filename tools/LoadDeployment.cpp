@@ -3,6 +3,7 @@
 #include "ConnectionPool.h"
 #include "DataModuleMain.h"
 #include "DatabaseInstaller.h"
+#include "ExamSeal.h"
 #include "PollarisError.h"
 #include "QVCryptorEngine.h"
 #include "ServerAccess.h"
@@ -125,7 +126,8 @@ TLoadDeployment::~TLoadDeployment()
 }
 
 std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int examMinutes,
-                                                const QString& projectHash)
+                                                const QString& projectHash,
+                                                const TSealedExam& sealed)
 {
     auto hall = std::make_unique<THall>();
     hall->Index = index;
@@ -159,6 +161,10 @@ std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int exa
     TAdminServers servers(args);
     servers.Run(QStringLiteral("update QZ_Exams set ProjectHash = ? where ID = ?"),
                 {projectHash, hall->Exam});
+    servers.Run(QStringLiteral("insert into QZ_ExamSeals (ExamID, SealKey, AdvertKey) "
+                               "values (?, ?, ?)"),
+                {hall->Exam, ExamSeal::KeyText(sealed.ProjectKey),
+                 ExamSeal::KeyText(sealed.AdvertKey)});
     return hall;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExamSeal.h"
 #include "LoadPlan.h"
 #include "ServerSettings.h"
 
@@ -34,10 +35,10 @@ public:
     // The vaults' passphrase as the console takes it (--passphrase-file), owner-only.
     QString PassphraseFile() const { return fFolder.filePath(QStringLiteral("passphrase")); }
 
-    // One organizer with an active exam of the given length, its project's fingerprint and
-    // `stations` tickets.
+    // One organizer with an active exam of the given length, its project's fingerprint and the
+    // keys of its seal, and `stations` tickets.
     std::unique_ptr<THall> AddHall(int index, int stations, int examMinutes,
-                                   const QString& projectHash);
+                                   const QString& projectHash, const TSealedExam& sealed);
 
     // A stored application as the organizer's account reads it back.
     struct TStored

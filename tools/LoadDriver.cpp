@@ -9,6 +9,7 @@
 #include "LoadOrganizer.h"
 #include "LoadStation.h"
 #include "PollarisError.h"
+#include "ExamSeal.h"
 #include "ProjectHash.h"
 
 #include <QCoreApplication>
@@ -182,8 +183,10 @@ int Run(const TLoadOptions& o)
     std::mt19937 random(o.Seed);
     const std::unique_ptr<TExamTreeBase> exam = MakeLoadExam(o.Questions);
     TStationContext context;
-    context.Project = exam->SaveToStreamZip();
-    context.ProjectHash = ProjectHashText(context.Project);
+    const QByteArray project = exam->SaveToStreamZip();
+    const QString projectHash = ProjectHashText(project);
+    const TSealedExam sealed = SealExam(project);
+    context.SealedProject = sealed.File;
     context.ExamSeconds = o.ExamMinutes * 60.0;
     context.HeartbeatSeconds = o.HeartbeatSeconds;
     TLoadClock clock(o.Compress);
@@ -216,7 +219,7 @@ int Run(const TLoadOptions& o)
     std::vector<std::unique_ptr<THall>> halls;
     for (int first = 0, index = 0; first < o.Stations; first += o.HallSize, ++index)
         halls.push_back(deployment.AddHall(index, std::min(o.HallSize, o.Stations - first),
-                                           o.ExamMinutes, context.ProjectHash));
+                                           o.ExamMinutes, projectHash, sealed));
 
     std::vector<TStationPlan> plans(std::size_t(o.Stations));
     std::uniform_real_distribution<double> share(0, 1);

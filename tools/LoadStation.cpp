@@ -3,6 +3,7 @@
 #include "ConnectionPool.h"
 #include "DataModuleMain.h"
 #include "PollarisError.h"
+#include "ExamSeal.h"
 #include "ProjectHash.h"
 #include "QVCryptorEngine.h"
 #include "VaultSettings.h"
@@ -84,6 +85,7 @@ private:
     // The application's secret, which the station keeps on its disk, so it outlives a kill.
     QString fSecret;
     int fBeats = 0;
+    bool fProjectOpened = false;
     TStationOutcome fOutcome;
 };
 
@@ -230,10 +232,11 @@ void TStation::WaitForAcceptance()
 
 void TStation::Download()
 {
-    // The file store is not part of this run: the project the station got is checked against
-    // the organizer's fingerprint as the station checks a download.
-    Step(lsApplicationProjectHash, [&] {
-        CheckProjectHash(c.Project, fData->ApplicationProjectHash(fSEID, fSecret));
+    // The file store is not part of this run: the station opens the advert pages of the sealed
+    // exam it got with the key the server hands out once the application is accepted.
+    Step(lsApplicationAdvertKey, [&] {
+        ExamSeal::Open(c.SealedProject, ExamSeal::spAdverts,
+                       fData->ApplicationAdvertKey(fSEID, fSecret));
         return true;
     });
 }
@@ -257,10 +260,22 @@ void TStation::Examine(double seconds)
 
 void TStation::StartExam()
 {
+    QByteArray key;
     Step(lsStartApplication, [&] {
         const TDataModuleMain::TStart start = fData->StartApplication(fSEID, fSecret);
-        return start.State == u'p' && start.Initials == fPlan.Initials;
+        key = start.SealKey;
+        return start.State == u'p' && start.Initials == fPlan.Initials && !key.isEmpty();
     });
+    if (fProjectOpened)
+        return; // a resumed station opens its sealed resume file with the key
+    // The key of the start opens the project, which is checked against the organizer's
+    // fingerprint as the station checks it.
+    Step(lsApplicationProjectHash, [&] {
+        CheckProjectHash(ExamSeal::Open(c.SealedProject, ExamSeal::spProject, key),
+                         fData->ApplicationProjectHash(fSEID, fSecret));
+        return true;
+    });
+    fProjectOpened = true;
 }
 
 void TStation::Kill()

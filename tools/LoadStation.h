@@ -28,8 +28,9 @@ struct TStationContext
 {
     QString VaultFile;
     QString Passphrase;
-    QByteArray Project;
-    QString ProjectHash;
+    // The exam as published (ExamSeal.h); its keys are the deployment's, a station gets them
+    // from the server.
+    QByteArray SealedProject;
     double ExamSeconds = 0;      // simulated
     double HeartbeatSeconds = 0; // simulated; 0: no heartbeat
     TLoadClock* Clock = nullptr;

@@ -1,6 +1,12 @@
 #include "ServerTestEnv.h"
 #include "ApplicationSecret.h"
 #include "DataModuleMain.h"
+#include "ExamSeal.h"
+#include "ProjectHash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -238,4 +244,21 @@ TStationApplication ApplyWithWorkNumber(TDataModuleMain& station, const QString&
     if (!taken)
         application.Secret.clear();
     return application;
+}
+
+QByteArray PublishSealed(TTestDeployment& deployment, qint64 exam, const QString& file,
+                         const QByteArray& packed)
+{
+    const TSealedExam sealed = SealExam(packed);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    EXPECT_EQ(out.write(sealed.File), sealed.File.size());
+    out.close();
+    deployment.Exec("update QZ_Exams set ProjectHash = ? where ID = ?",
+                    {ProjectHashText(packed), exam});
+    deployment.Exec("replace into QZ_ExamSeals (ExamID, SealKey, AdvertKey) values (?, ?, ?)",
+                    {exam, ExamSeal::KeyText(sealed.ProjectKey),
+                     ExamSeal::KeyText(sealed.AdvertKey)});
+    return sealed.File;
 }

@@ -78,6 +78,12 @@ private:
     TDeploymentAccounts fAccounts;
 };
 
+// Publishes a packed project of exam as `pollaris-admin exam publish` does, without the console:
+// the sealed file written to file (its folder made), the project's fingerprint and the seal's
+// keys stored. Answers the sealed file.
+QByteArray PublishSealed(TTestDeployment& deployment, qint64 exam, const QString& file,
+                         const QByteArray& packed);
+
 // A raw connection of its own, outside the pool, so a test can hold a transaction open. Usable
 // only on the thread that made it.
 class TRawConnection
