@@ -4,7 +4,6 @@
 #include "BusyCursor.h"
 #include "CardWaitExam.h"
 #include "CompactAnswers.h"
-#include "DataModuleMain.h"
 #include "DateTimeText.h"
 #include "ErrorHandler.h"
 #include "ExamAccessible.h"
@@ -25,10 +24,10 @@
 #include "ResultActions.h"
 #include "ResultTranslate.h"
 #include "ServerErrors.h"
+#include "StationBackend.h"
 #include "StationClock.h"
 #include "StationLog.h"
 #include "StationTexts.h"
-#include "TarvionCloud.h"
 #include "VeltranoUtils.h"
 
 #include <QBuffer>
@@ -40,8 +39,6 @@
 #include <cmath>
 
 namespace {
-
-const QString ExamFolder = QStringLiteral("QZ_EXAMS");
 
 // Said once when the answers cannot be written to this computer's disk.
 QString JournalFailureText()
@@ -220,19 +217,15 @@ void TExamRun::DownloadExam()
         wait->CompactProgress(Translate(txtDownloadTitle),
                               TranslateFormat(txtDownloadInfo, c.ExamTree.Name()));
         try {
-            TTarvionCloud cloud(c.Cloud, wait.get());
-            const std::unique_ptr<QBuffer> stream = cloud.DownloadStream(ExamFolder, file);
-            if (!cloud.LastError().isEmpty()) {
-                qCWarning(lcExamRun) << "Download of" << file << "failed:" << cloud.LastError();
-                throw EPollarisError(Translate(txtUnableToConnect));
-            }
-            const QByteArray adverts = OpenSealed(
-                stream->buffer(), ExamSeal::spAdverts,
-                c.Data().ApplicationAdvertKey(c.Session.SEID, c.Session.Secret));
+            const QByteArray sealed = c.Backend().DownloadProject(
+                c.Session.SEID, c.Session.Secret, c.Session.CID, c.Session.EID, wait.get());
+            const QByteArray adverts =
+                OpenSealed(sealed, ExamSeal::spAdverts,
+                           c.Backend().AdvertKey(c.Session.SEID, c.Session.Secret));
             // From here on the exam bears the project's name, as the organizer's results and
             // exports of the same record do.
             c.ExamTree.LoadFromStreamZip(adverts);
-            fSealedExam = stream->buffer();
+            fSealedExam = sealed;
             PrepareLoadedExam();
         } catch (const EPollarisError& error) {
             wait.reset();
@@ -263,7 +256,8 @@ void TExamRun::OpenProject(const QByteArray& key)
     const QByteArray project = OpenSealed(fSealedExam, ExamSeal::spProject, key);
     // The file store is writable by more than the organizer's console: only the project whose
     // fingerprint the organizer published is loaded.
-    CheckProjectHash(project, c.Data().ApplicationProjectHash(c.Session.SEID, c.Session.Secret));
+    CheckProjectHash(project,
+                     c.Backend().PublishedProjectHash(c.Session.SEID, c.Session.Secret));
     // The advert pages on screen go with the tree they belong to.
     c.PageRenderer.SetPaintObject(static_cast<TExamNode*>(nullptr));
     c.ExamTree.LoadFromStreamZip(project);
@@ -352,12 +346,12 @@ bool TExamRun::ResumeSavedExam()
         // The resume file is sealed with the exam's key, which the server hands out again to
         // the running application (its start stays as it was).
         TBusyCursor busy;
-        const TDataModuleMain::TStart start =
-            c.Data().StartApplication(c.Session.SEID, c.Session.Secret);
-        if (start.State != u'p' || start.SealKey.isEmpty()) {
+        const IStationBackend::TStart start =
+            c.Backend().Start(c.Session.SEID, c.Session.Secret);
+        if (start.State != TApplicationState::Running || start.SealKey.isEmpty()) {
             qCWarning(lcExamRun) << "Application" << c.Session.SEID
                                  << "has no running exam to resume; its state:"
-                                 << QString(start.State);
+                                 << StateLogText(start.State);
             return false;
         }
         fSealKey = start.SealKey;
@@ -442,8 +436,8 @@ void TExamRun::StartExamProcess()
     try {
         TBusyCursor busy;
         // The server stamps the start (a resumed run keeps it) and counts the time since.
-        const TDataModuleMain::TStart start = c.Data().StartApplication(s.SEID, s.Secret);
-        if (start.State == u'p' && !fSealedExam.isEmpty()) {
+        const IStationBackend::TStart start = c.Backend().Start(s.SEID, s.Secret);
+        if (start.State == TApplicationState::Running && !fSealedExam.isEmpty()) {
             // The key arrives with the start: the project is opened now.
             try {
                 OpenProject(start.SealKey);
@@ -455,7 +449,7 @@ void TExamRun::StartExamProcess()
                 return;
             }
         }
-        if (start.State == u'p') {
+        if (start.State == TApplicationState::Running) {
             s.Initials = start.Initials;
             s.StartDateTime = TStationClock::Now().addSecs(-start.ElapsedSeconds);
             const qint64 elapsed = start.ElapsedSeconds;
@@ -473,7 +467,7 @@ void TExamRun::StartExamProcess()
             }
         } else {
             qCWarning(lcExamRun) << "The start of application" << s.SEID
-                                 << "was not stored; its state:" << QString(start.State);
+                                 << "was not stored; its state:" << StateLogText(start.State);
             s.Initials.clear();
         }
     } catch (const EConnectError& error) {
@@ -538,7 +532,7 @@ void TExamRun::CheckSignalsOnTick()
 void TExamRun::SendSignals()
 {
     try {
-        c.Data().StoreExaminerSignals(c.Session.SEID, c.Session.Secret, fSignals.ToJson());
+        c.Backend().StoreSignals(c.Session.SEID, c.Session.Secret, fSignals.ToJson());
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The signals of application" << c.Session.SEID
                              << "were not stored:" << error.message();
@@ -622,12 +616,13 @@ void TExamRun::SendHeartbeat()
     TExamSession& s = c.Session;
     // A heartbeat that is lost costs the organizer's view a beat, never the examinee's exam.
     try {
-        const QChar state = c.Data().StationHeartbeat(
+        const TApplicationState state = c.Backend().Heartbeat(
             s.SEID, s.Secret, c.ExamTree.AnsweredCount(), int(fFlags.size()),
             QString::fromUtf8(fSignals.ToJson()));
-        if (state != u'p')
+        if (state != TApplicationState::Running)
             qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
-                                 << "found it no longer running; its state:" << QString(state);
+                                 << "found it no longer running; its state:"
+                                 << StateLogText(state);
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
                              << "failed:" << error.message();
@@ -911,7 +906,7 @@ void TExamRun::FinishExam()
         bool annulled = false;
         {
             TBusyCursor busy;
-            annulled = c.Data().AnnulateExaminerResult(s.SEID, s.Secret);
+            annulled = c.Backend().Annul(s.SEID, s.Secret);
         }
         if (annulled) {
             ApplicationSecret::Remove(c.DataFolder, s.SEID);
@@ -984,7 +979,7 @@ bool TExamRun::UploadAnswers()
     // Sent while the record still runs: the finish closes it.
     SendSignals();
     try {
-        ok = c.Data().FinishApplication(s.SEID, s.Secret, fPendingAnswers);
+        ok = c.Backend().Finish(s.SEID, s.Secret, fPendingAnswers);
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The answers of application" << s.SEID
                              << "were not stored:" << error.message();

@@ -1,11 +1,11 @@
 #include "LoadStation.h"
 #include "ApplicationSecret.h"
 #include "ConnectionPool.h"
-#include "DataModuleMain.h"
 #include "PollarisError.h"
 #include "ExamSeal.h"
 #include "ProjectHash.h"
 #include "QVCryptorEngine.h"
+#include "SqlStationBackend.h"
 #include "VaultSettings.h"
 
 #include <QSqlRecord>
@@ -58,14 +58,27 @@ private:
     // Runs one workflow step until it succeeds; fn answers false for a failure that is tried
     // again (the station's message and the examinee's next press).
     template <typename F> void Step(TLoadStatement statement, F&& fn);
+    // A wait of the station: once it lasted the pool's hold, the station's idle connection is
+    // logged out, as the station's own pool does it on its event loop.
     void Sleep(double seconds)
+    {
+        const double hold =
+            std::chrono::duration<double>(TConnectionPool::DefaultHoldIdle).count();
+        if (seconds > hold) {
+            Nap(hold);
+            TConnectionPool::Instance().LogOutIdle();
+            seconds -= hold;
+        }
+        Nap(seconds);
+    }
+    void Nap(double seconds)
     {
         if (!c.Clock->Sleep(seconds))
             throw EStationGaveUp(QStringLiteral("stopped"));
     }
 
     void Launch();
-    QChar Apply();
+    TApplicationState Apply();
     void Withdraw();
     void WaitForAcceptance();
     void Download();
@@ -79,7 +92,7 @@ private:
     const TStationContext& c;
     TLoadStats& fStats;
     TQVCryptorEngine fVault;
-    std::unique_ptr<TDataModuleMain> fData;
+    std::unique_ptr<IStationBackend> fData;
     qint64 fSID = 0;
     qint64 fSEID = 0;
     // The application's secret, which the station keeps on its disk, so it outlives a kill.
@@ -117,9 +130,10 @@ TStationOutcome TStation::Run()
     try {
         Sleep(fPlan.ApplyAt);
         Launch();
-        QChar state = Apply();
-        if (state != u'a')
-            throw EStationGaveUp(QStringLiteral("application answered '%1'").arg(state));
+        TApplicationState state = Apply();
+        if (state != TApplicationState::Waiting)
+            throw EStationGaveUp(
+                QStringLiteral("application answered '%1'").arg(StateLogText(state)));
         if (fPlan.Withdraws) {
             // The examinee goes back from the waiting card before the first poll and sends the
             // application again.
@@ -127,8 +141,9 @@ TStationOutcome TStation::Run()
             Withdraw();
             Sleep(5);
             state = Apply();
-            if (state != u'a')
-                throw EStationGaveUp(QStringLiteral("second application answered '%1'").arg(state));
+            if (state != TApplicationState::Waiting)
+                throw EStationGaveUp(QStringLiteral("second application answered '%1'")
+                                         .arg(StateLogText(state)));
         }
         WaitForAcceptance();
         Download();
@@ -141,9 +156,10 @@ TStationOutcome TStation::Run()
             Launch();
             const qint64 examiner = fSEID;
             state = Apply();
-            if (state != u'p' || fSEID != examiner)
-                throw EStationGaveUp(
-                    QStringLiteral("the restarted station got '%1' for %2").arg(state).arg(fSEID));
+            if (state != TApplicationState::Running || fSEID != examiner)
+                throw EStationGaveUp(QStringLiteral("the restarted station got '%1' for %2")
+                                         .arg(StateLogText(state))
+                                         .arg(fSEID));
             // A run to resume: the stored start time stays.
             StartExam();
             fOutcome.Resumed = true;
@@ -166,24 +182,24 @@ void TStation::Launch()
 {
     // As the station's main form: the module over the vault's settings, one connect to see the
     // server, the published version.
-    fData = std::make_unique<TDataModuleMain>(DatabaseSettingsSource(fVault),
-                                              DatabaseSettingsFromVault(fVault).Database);
+    fData = std::make_unique<TSqlStationBackend>(DatabaseSettingsSource(fVault),
+                                                 DatabaseSettingsFromVault(fVault).Database,
+                                                 CloudSettingsSource(fVault));
     Step(lsConnect, [&] {
         const bool connected = fData->Connect();
         fData->Close();
         return connected;
     });
     Step(lsGetVersionFromBase, [&] {
-        fData->GetVersionFromBase();
+        fData->PublishedVersion();
         return true;
     });
 }
 
-QChar TStation::Apply()
+TApplicationState TStation::Apply()
 {
     const THall& hall = *fPlan.Hall;
-    Step(lsSearchExam,
-         [&] { return fData->Search_Exam_For_Client_And_Exkey(hall.Login, hall.ExKey); });
+    Step(lsSearchExam, [&] { return !fData->ExamList(hall.Login, hall.ExKey).isEmpty(); });
     Step(lsExamList, [&] {
         bool found = false;
         for (const QSqlRecord& exam : fData->ExamList(hall.Login, hall.ExKey))
@@ -191,24 +207,25 @@ QChar TStation::Apply()
         return found;
     });
     Step(lsGetIsExistsValidTicket,
-         [&] { return fData->GetIsExistsValidTicket(fPlan.Ticket, hall.Exam, hall.Organizer); });
-    QChar state;
+         [&] { return fData->TicketExists(fPlan.Ticket, hall.Exam, hall.Organizer); });
+    TApplicationState state = TApplicationState::None;
     Step(lsInsertStudentAndExaminer, [&] {
         const QString secret = ApplicationSecret::New();
-        bool taken = false;
-        state =
-            fData->InsertStudentAndExaminer(fPlan.Initials, fPlan.Tel, fPlan.Ticket, hall.Organizer,
-                                            hall.Exam, secret, fSID, fSEID, taken);
-        if (taken)
+        const IStationBackend::TApplied applied = fData->ApplyWithTicket(
+            fPlan.Initials, fPlan.Tel, fPlan.Ticket, hall.Organizer, hall.Exam, secret);
+        fSID = applied.Student;
+        fSEID = applied.Application;
+        if (applied.SecretTaken)
             fSecret = secret;
-        return state != u'x';
+        state = applied.State;
+        return state != TApplicationState::Failed;
     });
     return state;
 }
 
 void TStation::Withdraw()
 {
-    Step(lsWithdrawApplication, [&] { return fData->WithdrawApplication(fSEID, fSecret); });
+    Step(lsWithdrawApplication, [&] { return fData->Withdraw(fSEID, fSecret); });
     fOutcome.Withdrew = true;
 }
 
@@ -216,14 +233,14 @@ void TStation::WaitForAcceptance()
 {
     for (;;) {
         Sleep(PollSeconds);
-        QChar state;
+        TApplicationState state = TApplicationState::None;
         Step(lsPollApplication, [&] {
-            state = fData->PollApplication(fSEID, fSecret);
+            state = fData->Poll(fSEID, fSecret);
             return true;
         });
-        if (state.isNull())
+        if (state == TApplicationState::None)
             throw EStationGaveUp(QStringLiteral("declined"));
-        if (state == u'w')
+        if (state == TApplicationState::Admitted)
             return;
         // Not accepted yet.
         fStats.Refused(lsPollApplication);
@@ -235,8 +252,7 @@ void TStation::Download()
     // The file store is not part of this run: the station opens the advert pages of the sealed
     // exam it got with the key the server hands out once the application is accepted.
     Step(lsApplicationAdvertKey, [&] {
-        ExamSeal::Open(c.SealedProject, ExamSeal::spAdverts,
-                       fData->ApplicationAdvertKey(fSEID, fSecret));
+        ExamSeal::Open(c.SealedProject, ExamSeal::spAdverts, fData->AdvertKey(fSEID, fSecret));
         return true;
     });
 }
@@ -251,8 +267,8 @@ void TStation::Examine(double seconds)
         spent += c.HeartbeatSeconds;
         ++fBeats;
         Step(lsStationHeartbeat, [&] {
-            return fData->StationHeartbeat(fSEID, fSecret, fBeats * 2, fBeats % 3, QString()) ==
-                   u'p';
+            return fData->Heartbeat(fSEID, fSecret, fBeats * 2, fBeats % 3, QString()) ==
+                   TApplicationState::Running;
         });
     }
     Sleep(seconds - spent);
@@ -262,9 +278,10 @@ void TStation::StartExam()
 {
     QByteArray key;
     Step(lsStartApplication, [&] {
-        const TDataModuleMain::TStart start = fData->StartApplication(fSEID, fSecret);
+        const IStationBackend::TStart start = fData->Start(fSEID, fSecret);
         key = start.SealKey;
-        return start.State == u'p' && start.Initials == fPlan.Initials && !key.isEmpty();
+        return start.State == TApplicationState::Running && start.Initials == fPlan.Initials &&
+               !key.isEmpty();
     });
     if (fProjectOpened)
         return; // a resumed station opens its sealed resume file with the key
@@ -272,7 +289,7 @@ void TStation::StartExam()
     // fingerprint as the station checks it.
     Step(lsApplicationProjectHash, [&] {
         CheckProjectHash(ExamSeal::Open(c.SealedProject, ExamSeal::spProject, key),
-                         fData->ApplicationProjectHash(fSEID, fSecret));
+                         fData->PublishedProjectHash(fSEID, fSecret));
         return true;
     });
     fProjectOpened = true;
@@ -288,7 +305,7 @@ void TStation::Kill()
 void TStation::Upload()
 {
     Step(lsFinishApplication,
-         [&] { return fData->FinishApplication(fSEID, fSecret, fPlan.Answers); });
+         [&] { return fData->Finish(fSEID, fSecret, fPlan.Answers); });
 }
 
 } // namespace
@@ -296,5 +313,9 @@ void TStation::Upload()
 TStationOutcome RunStation(const TStationPlan& plan, const TStationContext& context,
                            TLoadStats& stats)
 {
+    // The station's hold in simulated time.
+    TConnectionPool::Instance().SetHoldIdle(
+        std::chrono::duration_cast<std::chrono::milliseconds>(TConnectionPool::DefaultHoldIdle /
+                                                              context.Clock->Compress()));
     return TStation(plan, context, stats).Run();
 }

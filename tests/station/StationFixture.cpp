@@ -2,6 +2,7 @@
 #include "ExamNodes.h"
 #include "FileVersion.h"
 #include "QVCryptorEngine.h"
+#include "SqlStationBackend.h"
 #include "StationClock.h"
 #include "TestApplication.h"
 #include "TicketCheck.h"
@@ -247,4 +248,9 @@ qint64 StationFixture::Count(const QString& table, const QString& where, const Q
     return fDeployment
         ->Value(QStringLiteral("select count(*) from %1 where %2").arg(table, where), values)
         .toLongLong();
+}
+
+TDataModuleMain& StationData(TFormMain& form)
+{
+    return static_cast<TSqlStationBackend&>(*form.Backend()).Data();
 }
