@@ -111,19 +111,7 @@ protected:
                   QString());
     }
     // Everything an attack could have changed, as the all-rights account sees it.
-    QString Snapshot()
-    {
-        return fDeployment
-            ->Value("select concat((select group_concat(concat_ws('|', ID, SID, CID, EID, "
-                    "State, StartDateTime, FinishDateTime, md5(Answers), Accepted, "
-                    "Annulled, ServerStartDateTime, ServerFinishDateTime, SecretHash) "
-                    "order by ID) from QZ_Examiners), '/', (select group_concat(concat_ws('|', "
-                    "ID, GID, Identity, Initials, Tel) order by ID) from QZ_Students), '/', "
-                    "(select group_concat(concat_ws('|', ID, Code, Applications) order by ID) "
-                    "from QZ_Tickets), '/', (select group_concat(concat_ws('|', ID, Active, "
-                    "ExKey, ProjectHash) order by ID) from QZ_Exams))")
-            .toString();
-    }
+    QString Snapshot() { return fDeployment->Snapshot(); }
 
     static constexpr qint64 StationConnections = 6;
     std::unique_ptr<TTestDeployment> fDeployment;
@@ -182,6 +170,9 @@ TEST_F(StationAttackTest, TableStatementsAreRefused)
         {"replace a routine", "drop procedure AnnulateExaminerResult"},
         {"call an inner routine", id("select ApplicationSecretMatches(%1, '')", fRunning.Examiner)},
         {"call the watchdog", "call EndStalledStationSessions()"},
+        {"lift a refusal of guessing", "delete from QZ_Guess_Limits"},
+        {"erase the log of refusals", "delete from QZ_Guess_Refusals"},
+        {"count a wrong number for someone else", id("call NoteWrongNumber(1, %1)", fExam)},
     };
     TRawConnection attacker(fDeployment->StationSettings());
     ASSERT_TRUE(attacker.Open()) << attacker.Error().toStdString();
@@ -419,6 +410,40 @@ TEST_F(StationAttackTest, StationsCannotLockTheOrganizerOut)
         QString());
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_NE(holder.Run("commit"), QString()); // its session was ended
+}
+
+// The stations share one account, so one can end another's database session (KILL): that is
+// all it can do. Every routine is one transaction, so the tables stay as they were, and the
+// victim's next act logs in again and goes through.
+TEST_F(StationAttackTest, KillingAnotherStationsSessionChangesNothing)
+{
+    ASSERT_EQ(fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret), u'a');
+    ASSERT_TRUE(fStation->Connect()); // the victim holds its pooled connection
+    const QString before = Snapshot();
+    TRawConnection attacker(fDeployment->StationSettings());
+    ASSERT_TRUE(attacker.Open()) << attacker.Error().toStdString();
+    const qint64 own = attacker.Value("select connection_id()").toLongLong();
+    const QStringList others =
+        attacker
+            .Value(QString("select group_concat(ID) from information_schema.PROCESSLIST "
+                           "where USER = '%1' and ID <> %2")
+                       .arg(fDeployment->Accounts().StationUser)
+                       .arg(own))
+            .toString()
+            .split(u',', Qt::SkipEmptyParts);
+    ASSERT_FALSE(others.isEmpty()); // it sees the victim's session
+    for (const QString& session : others)
+        EXPECT_EQ(attacker.Run("kill " + session), QString()) << session.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+
+    // The victim's next poll may find its connection gone ("Unable to connect"); the one after
+    // logs in again.
+    try {
+        fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret);
+    } catch (const EConnectError&) {
+    }
+    EXPECT_EQ(fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret), u'a');
+    EXPECT_EQ(Snapshot(), before);
 }
 
 // The watchdog runs every few seconds for as long as the server runs: when it cannot read the
