@@ -4,9 +4,12 @@
 
 #include "ApplicationSecret.h"
 #include "DataModuleMain.h"
+#include "ExamSeal.h"
+#include "ExamTree.h"
 #include "ServerErrors.h"
 #include "ServerTestEnv.h"
 #include "TarvionCloud.h"
+#include "ZlibCodec.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -87,6 +90,12 @@ protected:
 
         fWaiting = Apply("Waiting One", Ticket4);
         EXPECT_EQ(fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret), u'a');
+
+        // The exam is sealed (its file on the store is a test's own business).
+        fSealKey = ExamSeal::NewKey();
+        fAdvertKey = ExamSeal::NewKey();
+        db.Exec("insert into QZ_ExamSeals (ExamID, SealKey, AdvertKey) values (?, ?, ?)",
+                {fExam, ExamSeal::KeyText(fSealKey), ExamSeal::KeyText(fAdvertKey)});
     }
 
     TApplied Apply(const QString& initials, const QString& ticket)
@@ -118,6 +127,7 @@ protected:
     std::unique_ptr<TDataModuleMain> fStation;
     qint64 fClient = 0, fExam = 0, fInactiveExam = 0, fGroupStudent = 0;
     TApplied fFinished, fRunning, fAdmitted, fWaiting;
+    QByteArray fSealKey, fAdvertKey;
 };
 
 // Every statement on a table, as the station's account: the account holds no table right.
@@ -173,6 +183,9 @@ TEST_F(StationAttackTest, TableStatementsAreRefused)
         {"lift a refusal of guessing", "delete from QZ_Guess_Limits"},
         {"erase the log of refusals", "delete from QZ_Guess_Refusals"},
         {"count a wrong number for someone else", id("call NoteWrongNumber(1, %1)", fExam)},
+        {"read the keys of the sealed exams", "select SealKey, AdvertKey from QZ_ExamSeals"},
+        {"plant a key of one's own",
+         id("update QZ_ExamSeals set SealKey = repeat('0', 64) where ExamID = %1", fExam)},
     };
     TRawConnection attacker(fDeployment->StationSettings());
     ASSERT_TRUE(attacker.Open()) << attacker.Error().toStdString();
@@ -252,6 +265,75 @@ TEST_F(StationAttackTest, ApplicationActsNeedTheSecret)
     const QList<QSqlRecord> list = fStation->ExamList("center", "KEY12345");
     ASSERT_EQ(list.size(), 1); // the inactive exam is not listed
     EXPECT_FALSE(list.front().contains("ExKey"));
+}
+
+// The keys of a sealed exam: the advert pages' for an accepted application, the project's for a
+// running one, each with its own secret only; never before the acceptance, after the finish or
+// without the secret. Nothing of the tables changes.
+TEST_F(StationAttackTest, SealKeysOnlyForTheOwnAcceptedAndRunningApplication)
+{
+    const QString before = Snapshot();
+    const QString madeUp = ApplicationSecret::New();
+    for (const TApplied* applied : {&fFinished, &fRunning, &fAdmitted, &fWaiting}) {
+        SCOPED_TRACE(applied->Examiner);
+        EXPECT_TRUE(fStation->ApplicationAdvertKey(applied->Examiner, madeUp).isEmpty());
+        EXPECT_TRUE(fStation->ApplicationAdvertKey(applied->Examiner, QString()).isEmpty());
+        EXPECT_TRUE(fStation->StartApplication(applied->Examiner, madeUp).SealKey.isEmpty());
+    }
+    // Before the acceptance and after the finish, with the application's own secret.
+    EXPECT_TRUE(fStation->ApplicationAdvertKey(fWaiting.Examiner, fWaiting.Secret).isEmpty());
+    EXPECT_TRUE(fStation->StartApplication(fWaiting.Examiner, fWaiting.Secret).SealKey.isEmpty());
+    EXPECT_TRUE(fStation->ApplicationAdvertKey(fFinished.Examiner, fFinished.Secret).isEmpty());
+    EXPECT_TRUE(fStation->StartApplication(fFinished.Examiner, fFinished.Secret).SealKey.isEmpty());
+    // The road: the admitted one gets the adverts' key, the running one both, again on a resume.
+    EXPECT_EQ(fStation->ApplicationAdvertKey(fAdmitted.Examiner, fAdmitted.Secret), fAdvertKey);
+    EXPECT_EQ(fStation->ApplicationAdvertKey(fRunning.Examiner, fRunning.Secret), fAdvertKey);
+    EXPECT_EQ(fStation->StartApplication(fRunning.Examiner, fRunning.Secret).SealKey, fSealKey);
+    EXPECT_EQ(Snapshot(), before);
+    // Annulled, the running one gets nothing any more.
+    ASSERT_TRUE(fStation->AnnulateExaminerResult(fRunning.Examiner, fRunning.Secret));
+    EXPECT_TRUE(fStation->ApplicationAdvertKey(fRunning.Examiner, fRunning.Secret).isEmpty());
+    EXPECT_TRUE(fStation->StartApplication(fRunning.Examiner, fRunning.Secret).SealKey.isEmpty());
+}
+
+// The published exam as the station's FTP account downloads it: noise, no packed project in it,
+// until the keys of the road open it.
+TEST_F(StationAttackTest, PublishedExamIsNoiseToTheStationsFtpAccount)
+{
+    REQUIRE_FTP_SERVER();
+    const QString base = "s" + QString::number(QRandomGenerator::global()->generate64(), 36);
+    TExamTreeBase exam(false);
+    exam.SetName(QStringLiteral("Physics: which way does the magnet turn?"));
+    const QByteArray packed = exam.SaveToStreamZip();
+    const QString file = QStringLiteral("%1_%2").arg(fClient).arg(fExam);
+    PublishSealed(*fDeployment, fExam, FtpRoot() + "/" + base + "/QZ_EXAMS/" + file, packed);
+    TCloudSettings settings = StationFtpSettings();
+    settings.Path = base;
+    TTarvionCloud station([settings] { return settings; });
+    const QByteArray downloaded = station.DownloadStream("QZ_EXAMS", file)->buffer();
+    QDir(FtpRoot() + "/" + base).removeRecursively();
+    ASSERT_FALSE(downloaded.isEmpty()) << station.LastError().toStdString();
+
+    EXPECT_FALSE(downloaded.contains(packed));
+    for (const QByteArray& text : {exam.Name().toUtf8(), QByteArray(reinterpret_cast<const char*>(
+                                                              exam.Name().utf16()),
+                                                          exam.Name().size() * 2)})
+        EXPECT_FALSE(downloaded.contains(text));
+    // No zlib stream at any place of the file.
+    for (qsizetype at = 0; at < downloaded.size(); ++at) {
+        try {
+            const QByteArray inflated = ZInflate(downloaded.mid(at), 1 << 20);
+            ADD_FAILURE() << "a packed stream at " << at << " of " << inflated.size() << " bytes";
+        } catch (const EPollarisError&) {
+        }
+    }
+    TExamTreeBase read(false);
+    EXPECT_THROW(read.LoadFromStreamZip(downloaded), EPollarisError);
+    EXPECT_THROW(ExamSeal::Open(downloaded, ExamSeal::spProject, fAdvertKey), EPollarisError);
+    // The keys of the road open it: the project inside is the published one, byte for byte.
+    EXPECT_EQ(ExamSeal::Open(downloaded, ExamSeal::spProject,
+                             fStation->StartApplication(fRunning.Examiner, fRunning.Secret).SealKey),
+              packed);
 }
 
 TEST_F(StationAttackTest, StationRoadStillWorks)
