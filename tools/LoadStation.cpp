@@ -98,6 +98,8 @@ private:
     // The application's secret, which the station keeps on its disk, so it outlives a kill.
     QString fSecret;
     int fBeats = 0;
+    // The exam as downloaded, sealed, until the start opens its project.
+    QByteArray fSealed;
     bool fProjectOpened = false;
     TStationOutcome fOutcome;
 };
@@ -249,10 +251,20 @@ void TStation::WaitForAcceptance()
 
 void TStation::Download()
 {
-    // The file store is not part of this run: the station opens the advert pages of the sealed
-    // exam it got with the key the server hands out once the application is accepted.
+    if (c.FileStore) {
+        // The station's own download: the published, sealed file.
+        Step(lsDownloadProject, [&] {
+            fSealed = fData->DownloadProject(fSEID, fSecret, fPlan.Hall->Organizer,
+                                             fPlan.Hall->Exam, nullptr);
+            return !fSealed.isEmpty();
+        });
+    } else {
+        // Without a file store, the sealed project the station was given.
+        fSealed = c.SealedProject;
+    }
+    // Its advert pages open with the key the server hands out once the application is accepted.
     Step(lsApplicationAdvertKey, [&] {
-        ExamSeal::Open(c.SealedProject, ExamSeal::spAdverts, fData->AdvertKey(fSEID, fSecret));
+        ExamSeal::Open(fSealed, ExamSeal::spAdverts, fData->AdvertKey(fSEID, fSecret));
         return true;
     });
 }
@@ -288,11 +300,12 @@ void TStation::StartExam()
     // The key of the start opens the project, which is checked against the organizer's
     // fingerprint as the station checks it.
     Step(lsApplicationProjectHash, [&] {
-        CheckProjectHash(ExamSeal::Open(c.SealedProject, ExamSeal::spProject, key),
+        CheckProjectHash(ExamSeal::Open(fSealed, ExamSeal::spProject, key),
                          fData->PublishedProjectHash(fSEID, fSecret));
         return true;
     });
     fProjectOpened = true;
+    fSealed.clear();
 }
 
 void TStation::Kill()

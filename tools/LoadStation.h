@@ -28,9 +28,14 @@ struct TStationContext
 {
     QString VaultFile;
     QString Passphrase;
-    // The exam as published (ExamSeal.h); its keys are the deployment's, a station gets them
-    // from the server.
+    QByteArray Project;
+    QString ProjectHash;
+    // The project sealed as published (ExamSeal.h), for a run without a file store; its keys
+    // are the deployment's, a station gets them from the server.
     QByteArray SealedProject;
+    // The stations download the published project from the file store, and check it as the
+    // station does; otherwise they check the project they were given against the fingerprint.
+    bool FileStore = false;
     double ExamSeconds = 0;      // simulated
     double HeartbeatSeconds = 0; // simulated; 0: no heartbeat
     TLoadClock* Clock = nullptr;

@@ -16,6 +16,7 @@ QString LoadStatementName(TLoadStatement statement)
         "PollApplication",
         "ApplicationAdvertKey",
         "ApplicationProjectHash",
+        "download of the project (file store)",
         "StartApplication",
         "FinishApplication",
         "StationHeartbeat",
