@@ -73,7 +73,9 @@ TIntegritySignals SignalsFromColumn(const QVariant& value);
 // Ends a running exam without a result.
 void Annul(TAdminServers& servers, qint64 examiner);
 
-// The exam's packed project as the stations got it from the file store.
+// The published project of the exam as the organizer sees it: downloaded from the file store,
+// unsealed with the key the organizer's account reads, checked against its fingerprint.
+// Raises EExamNotSealed for an exam published before exams were sealed.
 QByteArray PublishedProject(TAdminServers& servers, qint64 exam);
 // A finished application's answers scored against the project, the result header filled as
 // the station fills it (the organizer's login, the initials, start and finish).

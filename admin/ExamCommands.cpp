@@ -4,6 +4,7 @@
 #include "AdminCommand.h"
 #include "AdminFiles.h"
 #include "ExamCheck.h"
+#include "ExamSeal.h"
 #include "ExamTree.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
@@ -81,6 +82,56 @@ qint64 ExamOrganizer(TAdminServers& servers, qint64 exam)
     return query.value(0).toLongLong();
 }
 
+// What the database holds of a published exam: the fingerprint of its project and the keys of
+// its seal (empty texts: none).
+struct TPublishedRecord
+{
+    QString Hash;
+    QString SealKey;
+    QString AdvertKey;
+};
+
+TPublishedRecord ReadPublishedRecord(TAdminServers& servers, qint64 exam)
+{
+    TPublishedRecord record;
+    QSqlQuery current = servers.Run("select x.ProjectHash, k.SealKey, k.AdvertKey from QZ_Exams x "
+                                    "left join QZ_ExamSeals k on k.ExamID = x.ID where x.ID = ?",
+                                    {exam});
+    if (current.next()) {
+        record.Hash = current.value(0).toString();
+        record.SealKey = current.value(1).toString();
+        record.AdvertKey = current.value(2).toString();
+    }
+    return record;
+}
+
+// Stores the fingerprint and the keys together, in one transaction: a station never finds the
+// fingerprint of one publish beside the keys of another.
+void WritePublishedRecord(TAdminServers& servers, qint64 exam, const TPublishedRecord& record)
+{
+    const auto orNull = [](const QString& text) {
+        return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+    };
+    QSqlDatabase connection = servers.Connection();
+    if (!connection.transaction())
+        throw EDatabaseError(connection.lastError().databaseText());
+    try {
+        servers.Run("update QZ_Exams set ProjectHash = ? where ID = ?", {orNull(record.Hash), exam});
+        if (record.SealKey.isEmpty())
+            servers.Run("delete from QZ_ExamSeals where ExamID = ?", {exam});
+        else
+            servers.Run("insert into QZ_ExamSeals (ExamID, SealKey, AdvertKey) values (?, ?, ?) "
+                        "on duplicate key update SealKey = values(SealKey), "
+                        "AdvertKey = values(AdvertKey)",
+                        {exam, record.SealKey, record.AdvertKey});
+        if (!connection.commit())
+            throw EDatabaseError(connection.lastError().databaseText());
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
 // Publishing never leaves the stations without a usable exam: the project goes to a temporary
 // name, its fingerprint is stored with the exam, and only then is it renamed over the published
 // file. A failure at any step puts back what was there and says what did and did not happen.
@@ -113,8 +164,10 @@ int RunExamPublish(const QStringList& arguments, QTextStream& out)
 
     const qint64 organizer = ExamOrganizer(servers, exam);
     const QString file = QStringLiteral("%1_%2").arg(organizer).arg(exam);
+    // The fingerprint is the project's inside the seal: the readers check it after opening.
     const QString hash = ProjectHashText(packed);
-    QBuffer stream(&packed);
+    TSealedExam sealed = SealExam(packed);
+    QBuffer stream(&sealed.File);
     stream.open(QIODevice::ReadOnly);
     const QString temporary = servers.Cloud().StoreTemporary(stream, ExamFolder, file);
     if (temporary.isEmpty())
@@ -128,37 +181,34 @@ int RunExamPublish(const QStringList& arguments, QTextStream& out)
                          .arg(temporary);
     };
 
-    QVariant oldHash;
+    TPublishedRecord before;
     try {
-        QSqlQuery current = servers.Run("select ProjectHash from QZ_Exams where ID = ?", {exam});
-        if (current.next())
-            oldHash = current.value(0);
-        current = QSqlQuery();
-        servers.Run("update QZ_Exams set ProjectHash = ? where ID = ?", {hash, exam});
+        before = ReadPublishedRecord(servers, exam);
+        WritePublishedRecord(servers, exam,
+                             {hash, ExamSeal::KeyText(sealed.ProjectKey),
+                              ExamSeal::KeyText(sealed.AdvertKey)});
     } catch (const EPollarisError& error) {
-        throw EPollarisError(QStringLiteral("Storing the project's fingerprint failed: %1; the "
-                                            "published exam is unchanged%2")
+        throw EPollarisError(QStringLiteral("Storing the project's fingerprint and keys failed: "
+                                            "%1; the published exam is unchanged%2")
                                  .arg(error.message(), dropTemporary()));
     }
-    if (!servers.Cloud().MoveOver(ExamFolder, temporary, file, packed.size())) {
+    if (!servers.Cloud().MoveOver(ExamFolder, temporary, file, sealed.File.size())) {
         const QString why = servers.Cloud().LastError();
         QString restored;
         try {
-            servers.Run("update QZ_Exams set ProjectHash = ? where ID = ?",
-                        {oldHash.isNull() ? QVariant(QMetaType::fromType<QString>()) : oldHash,
-                         exam});
+            WritePublishedRecord(servers, exam, before);
         } catch (const EPollarisError& error) {
-            restored = QStringLiteral("; putting back the old fingerprint failed too (%1), so "
-                                      "stations refuse the old file until the exam is published "
-                                      "again")
+            restored = QStringLiteral("; putting back the old fingerprint and keys failed too "
+                                      "(%1), so stations refuse the old file until the exam is "
+                                      "published again")
                            .arg(error.message());
         }
         throw EPollarisError(QStringLiteral("Replacing %1 failed: %2; the published exam is "
                                             "unchanged%3%4")
                                  .arg(file, why, restored, dropTemporary()));
     }
-    out << ExamFolder << '/' << file << ' ' << packed.size() << " bytes, SHA-256 " << hash
-        << '\n';
+    out << ExamFolder << '/' << file << ' ' << packed.size() << " bytes, sealed in "
+        << sealed.File.size() << ", SHA-256 " << hash << '\n';
     if (activate) {
         try {
             servers.Run("update QZ_Exams set Active = 'Y' where ID = ?", {exam});
@@ -219,9 +269,9 @@ const TAdminCommandRegistration examCheck{
      &RunExamCheck, true}};
 const TAdminCommandRegistration examPublish{
     {"exam publish", "--vault V --exam ID [--activate] [--force] PROJECT",
-     "check a packed exam project (refused on errors unless --force), upload it as "
-     "QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path and store its SHA-256 with the exam; the "
-     "published exam stays usable if any step fails",
+     "check a packed exam project (refused on errors unless --force), seal it under fresh keys, "
+     "upload it as QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path and store its SHA-256 and "
+     "the keys with the exam; the published exam stays usable if any step fails",
      &RunExamPublish, true}};
 const TAdminCommandRegistration ticketsGenerate{
     {"tickets generate", "--vault V --exam ID [--count N]",

@@ -369,18 +369,32 @@ void TStationSession::Download()
     auto relay = std::make_shared<TProgressRelay>(
         this, QStringLiteral("%1_%2").arg(organizer).arg(exam));
     emit DownloadBegun();
-    Call<QByteArray>(
-        [=](IStationBackend& b) { return b.DownloadProject(id, secret, organizer, exam, relay.get()); },
-        [this](std::function<QByteArray()> result) {
-            QByteArray project;
+    struct TDownload
+    {
+        QByteArray Sealed;
+        QByteArray AdvertKey;
+        QString ProjectHash;
+    };
+    Call<TDownload>(
+        [=](IStationBackend& b) {
+            TDownload download;
+            download.Sealed = b.DownloadProject(id, secret, organizer, exam, relay.get());
+            download.AdvertKey = b.AdvertKey(id, secret);
+            download.ProjectHash = b.PublishedProjectHash(id, secret);
+            return download;
+        },
+        [this](std::function<TDownload()> result) {
+            TDownload download;
             try {
-                project = result();
+                download = result();
             } catch (const EPollarisError& error) {
                 End();
                 emit DownloadFailed(error.message());
                 return;
             }
-            emit Downloaded(project);
+            fRecords.AdvertKey = download.AdvertKey;
+            fRecords.PublishedProjectHash = download.ProjectHash;
+            emit Downloaded(download.Sealed);
         });
 }
 
@@ -436,6 +450,7 @@ void TStationSession::Start()
                 return;
             }
             fRecords.Initials = start.Initials;
+            fRecords.SealKey = start.SealKey;
             fRecords.StartDateTime = TStationClock::Now().addSecs(-start.ElapsedSeconds);
             if (start.ElapsedSeconds < 0) {
                 SetStep(TStep::Ended);

@@ -138,7 +138,8 @@ signals:
     void Admitted();
     // The project's download begins (DownloadProgress follows it).
     void DownloadBegun();
-    // The project arrived and matches its fingerprint; the window loads it.
+    // The sealed exam arrived (its advert key and fingerprint are in Records()); the window
+    // opens its adverts.
     void Downloaded(const QByteArray& project);
     void DownloadFailed(const QString& message);
     // The start as the server stamped it; the exam runs.

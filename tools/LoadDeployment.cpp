@@ -149,7 +149,8 @@ QString TLoadDeployment::ProjectFile(const THall& hall)
 }
 
 std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int examMinutes,
-                                                const QByteArray& project)
+                                                const QByteArray& project,
+                                                const TSealedExam& sealed)
 {
     auto hall = std::make_unique<THall>();
     hall->Index = index;
@@ -198,6 +199,10 @@ std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int exa
     TAdminServers servers(args);
     servers.Run(QStringLiteral("update QZ_Exams set ProjectHash = ? where ID = ?"),
                 {ProjectHashText(project), hall->Exam});
+    servers.Run(QStringLiteral("insert into QZ_ExamSeals (ExamID, SealKey, AdvertKey) "
+                               "values (?, ?, ?)"),
+                {hall->Exam, ExamSeal::KeyText(sealed.ProjectKey),
+                 ExamSeal::KeyText(sealed.AdvertKey)});
     return hall;
 }
 

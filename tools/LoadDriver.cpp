@@ -279,6 +279,8 @@ int Run(const TLoadOptions& o)
     TStationContext context;
     context.Project = exam->SaveToStreamZip();
     context.ProjectHash = ProjectHashText(context.Project);
+    const TSealedExam sealed = SealExam(context.Project);
+    context.SealedProject = sealed.File;
     context.FileStore = !cloud.Host.isEmpty();
     context.ExamSeconds = o.ExamMinutes * 60.0;
     context.HeartbeatSeconds = o.HeartbeatSeconds;
@@ -312,7 +314,7 @@ int Run(const TLoadOptions& o)
     std::vector<std::unique_ptr<THall>> halls;
     for (int first = 0, index = 0; first < o.Stations; first += o.HallSize, ++index)
         halls.push_back(deployment.AddHall(index, std::min(o.HallSize, o.Stations - first),
-                                           o.ExamMinutes, context.Project));
+                                           o.ExamMinutes, context.Project, sealed));
 
     std::vector<TStationPlan> plans(std::size_t(o.Stations));
     std::uniform_real_distribution<double> share(0, 1);

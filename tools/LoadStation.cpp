@@ -2,6 +2,7 @@
 #include "ApplicationSecret.h"
 #include "ConnectionPool.h"
 #include "PollarisError.h"
+#include "ExamSeal.h"
 #include "ProjectHash.h"
 #include "QVCryptorEngine.h"
 #include "SqlStationBackend.h"
@@ -97,6 +98,9 @@ private:
     // The application's secret, which the station keeps on its disk, so it outlives a kill.
     QString fSecret;
     int fBeats = 0;
+    // The exam as downloaded, sealed, until the start opens its project.
+    QByteArray fSealed;
+    bool fProjectOpened = false;
     TStationOutcome fOutcome;
 };
 
@@ -248,20 +252,19 @@ void TStation::WaitForAcceptance()
 void TStation::Download()
 {
     if (c.FileStore) {
-        // The station's own download: the published file, checked against the organizer's
-        // fingerprint.
+        // The station's own download: the published, sealed file.
         Step(lsDownloadProject, [&] {
-            return fData
-                       ->DownloadProject(fSEID, fSecret, fPlan.Hall->Organizer, fPlan.Hall->Exam,
-                                         nullptr)
-                       .size() == c.Project.size();
+            fSealed = fData->DownloadProject(fSEID, fSecret, fPlan.Hall->Organizer,
+                                             fPlan.Hall->Exam, nullptr);
+            return !fSealed.isEmpty();
         });
-        return;
+    } else {
+        // Without a file store, the sealed project the station was given.
+        fSealed = c.SealedProject;
     }
-    // Without a file store, the project the station was given is checked against the
-    // organizer's fingerprint as the station checks a download.
-    Step(lsApplicationProjectHash, [&] {
-        CheckProjectHash(c.Project, fData->PublishedProjectHash(fSEID, fSecret));
+    // Its advert pages open with the key the server hands out once the application is accepted.
+    Step(lsApplicationAdvertKey, [&] {
+        ExamSeal::Open(fSealed, ExamSeal::spAdverts, fData->AdvertKey(fSEID, fSecret));
         return true;
     });
 }
@@ -285,10 +288,24 @@ void TStation::Examine(double seconds)
 
 void TStation::StartExam()
 {
+    QByteArray key;
     Step(lsStartApplication, [&] {
         const IStationBackend::TStart start = fData->Start(fSEID, fSecret);
-        return start.State == TApplicationState::Running && start.Initials == fPlan.Initials;
+        key = start.SealKey;
+        return start.State == TApplicationState::Running && start.Initials == fPlan.Initials &&
+               !key.isEmpty();
     });
+    if (fProjectOpened)
+        return; // a resumed station opens its sealed resume file with the key
+    // The key of the start opens the project, which is checked against the organizer's
+    // fingerprint as the station checks it.
+    Step(lsApplicationProjectHash, [&] {
+        CheckProjectHash(ExamSeal::Open(fSealed, ExamSeal::spProject, key),
+                         fData->PublishedProjectHash(fSEID, fSecret));
+        return true;
+    });
+    fProjectOpened = true;
+    fSealed.clear();
 }
 
 void TStation::Kill()

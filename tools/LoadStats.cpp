@@ -14,6 +14,7 @@ QString LoadStatementName(TLoadStatement statement)
         "InsertStudentAndExaminer",
         "WithdrawApplication",
         "PollApplication",
+        "ApplicationAdvertKey",
         "ApplicationProjectHash",
         "download of the project (file store)",
         "StartApplication",

@@ -18,6 +18,7 @@ enum TLoadStatement : int
     lsInsertStudentAndExaminer,
     lsWithdrawApplication,
     lsPollApplication,
+    lsApplicationAdvertKey,
     lsApplicationProjectHash,
     lsDownloadProject,
     lsStartApplication,

@@ -4,6 +4,7 @@
 #include "AnswerReceipt.h"
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
+#include "ExamSeal.h"
 #include "ExamNodes.h"
 #include "ExamResults.h"
 #include "ExamTree.h"
@@ -455,11 +456,23 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
     const QString hash = QCryptographicHash::hash(projectBytes, QCryptographicHash::Sha256).toHex();
     EXPECT_TRUE(Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project}).contains(hash));
     const QString published = FtpRoot() + "/pub/" + fTag + "/QZ_EXAMS/" + organizer + "_" + exam;
-    ASSERT_EQ(ReadAll(published), projectBytes);
     TDatabaseSettings admin = AdminSettings();
     admin.Database = fDatabase;
     TDataModuleMain reader([admin] { return admin; }, fDatabase);
     EXPECT_EQ(reader.GetExamProjectHash(exam.toLongLong()), hash);
+    // The file store holds the project sealed: it opens with the key stored with the exam.
+    const auto sealKey = [&] {
+        EXPECT_TRUE(reader.Connect());
+        QSqlQuery query(reader.Connection());
+        EXPECT_TRUE(query.exec("select SealKey from QZ_ExamSeals where ExamID = " + exam));
+        return query.next() ? ExamSeal::KeyFromText(query.value(0).toString()) : QByteArray();
+    };
+    const auto unsealed = [&] {
+        return ExamSeal::Open(ReadAll(published), ExamSeal::spProject, sealKey());
+    };
+    ASSERT_FALSE(ReadAll(published).contains(projectBytes.mid(0, 64)));
+    ASSERT_EQ(unsealed(), projectBytes);
+    const QByteArray firstKey = sealKey();
 
     // A publish that cannot store (a read-only FTP account) or names a folder with a line break
     // fails, says the published exam is unchanged, and leaves it and its fingerprint as they were.
@@ -475,9 +488,11 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
         EXPECT_EQ(FtpFiles(fTag), filesBefore);
         EXPECT_EQ(reader.GetExamProjectHash(exam.toLongLong()), hash);
     }
-    // Publishing again replaces file and fingerprint together.
+    EXPECT_EQ(sealKey(), firstKey);
+    // Publishing again replaces file, fingerprint and keys together: every publish seals anew.
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, other});
-    EXPECT_EQ(ReadAll(published), ReadAll(other));
+    EXPECT_EQ(unsealed(), ReadAll(other));
+    EXPECT_NE(sealKey(), firstKey);
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
     EXPECT_EQ(FtpFiles(fTag), filesBefore);
 
@@ -488,11 +503,35 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(ReadAll(other));
     }
+    // A plain project (as published before exams were sealed) is named as such; another project
+    // sealed under the exam's own keys fails its fingerprint.
+    const TRun plain = Admin({"results", "--vault", fVault, exam});
+    EXPECT_EQ(plain.Status, 1);
+    EXPECT_TRUE(plain.Err.contains("exam " + exam + " is not sealed: publish it again"))
+        << plain.Err.toStdString();
+    {
+        const QByteArray advertKey = [&] {
+            QSqlQuery query(reader.Connection());
+            EXPECT_TRUE(query.exec("select AdvertKey from QZ_ExamSeals where ExamID = " + exam));
+            return query.next() ? ExamSeal::KeyFromText(query.value(0).toString()) : QByteArray();
+        }();
+        QFile file(published);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ExamSeal::Seal({QByteArray(), ReadAll(other)}, {advertKey, sealKey()}));
+    }
     const TRun swapped = Admin({"results", "--vault", fVault, exam});
     EXPECT_EQ(swapped.Status, 1);
     EXPECT_TRUE(swapped.Err.contains("does not match the published one"))
         << swapped.Err.toStdString();
     EXPECT_TRUE(swapped.Out.isEmpty());
+    // db init names an exam published before exams were sealed (no keys stored with it).
+    EXPECT_TRUE(QSqlQuery(reader.Connection())
+                    .exec("delete from QZ_ExamSeals where ExamID = " + exam));
+    const TRun init = Admin({"db", "init", "--vault", fRootVault, "--station-user", fStationUser,
+                             "--organizer-user", fOrganizerUser});
+    EXPECT_EQ(init.Status, 0);
+    EXPECT_TRUE(init.Out.contains("warning: exam " + exam + " is not sealed: publish it again"))
+        << init.Out.toStdString();
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
 
     // Initials that would forge a row or colour the terminal are printed escaped; a finished

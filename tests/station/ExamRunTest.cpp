@@ -265,27 +265,56 @@ TEST_F(ExamRunTest, ReceiptOfTheStoredAnswersIsShown)
 
 TEST_F(ExamRunTest, ProjectSwappedOnTheFileStoreIsNotLoaded)
 {
-    // Another project under the exam's name (the published fingerprint stays the first one's).
-    const QString folder = FtpRoot() + FtpFolder() + "/QZ_EXAMS";
-    QFile file(folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam));
+    const QString database = fDeployment->Database();
+    const auto key = [&](const char* column) {
+        return ExamSeal::KeyFromText(
+            fDeployment->Value(QStringLiteral("select %1 from QZ_ExamSeals where ExamID = ?")
+                                   .arg(QLatin1String(column)),
+                               {fExam})
+                .toString());
+    };
+    QFile file(PublishedFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray swapped = file.readAll();
+    const QByteArray published = file.readAll();
     file.close();
-    swapped.append('\0'); // still a zlib stream the reader would take
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(swapped);
-    file.close();
-
-    auto form = CreateForm();
-    ApplyAndDownload(*form);
-    const std::vector<TShownMessage> messages = TakeMessages();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages[0].Text.contains("does not match the published one"))
-        << messages[0].Text.toStdString();
-    EXPECT_EQ(messages[0].Caption, "Error");
-    EXPECT_TRUE(form->Ended());
-    EXPECT_NE(Card(*form), ciAdvert);
-    EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
+    const QByteArray other = MakeProject(1, 1, 1)->SaveToStreamZip();
+    QByteArray flipped = published;
+    flipped[flipped.size() - 5] = char(flipped[flipped.size() - 5] ^ 1);
+    struct TCase
+    {
+        const char* Name;
+        QByteArray File;
+        const char* Told;
+        bool Adverts; // the adverts open: the project is refused at the start
+    };
+    // Another project under the exam's own keys (only who holds them could seal it), a project
+    // published before exams were sealed, a sealed file with one byte changed.
+    for (const TCase& c :
+         {TCase{"another project", ExamSeal::Seal({ExamSeal::Open(published, 0, key("AdvertKey")), other},
+                                                  {key("AdvertKey"), key("SealKey")}),
+                "does not match the published one", true},
+          TCase{"not sealed", other, "publish it again", false},
+          TCase{"damaged", flipped, "damaged", true}}) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.File);
+        file.close();
+        auto form = CreateForm();
+        ApplyAndDownload(*form);
+        if (c.Adverts) {
+            EXPECT_TRUE(TakeMessages().empty());
+            ToFirstQuestion(*form, false);
+        }
+        const std::vector<TShownMessage> messages = TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].Text.contains(c.Told)) << messages[0].Text.toStdString();
+        EXPECT_EQ(messages[0].Caption, "Error");
+        EXPECT_TRUE(form->Ended());
+        EXPECT_EQ(form->ExamTree()->NodeCount(), 0);
+        EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
+        form.reset();
+        fDeployment->Exec("delete from QZ_Examiners");
+    }
 }
 
 namespace {
@@ -710,14 +739,10 @@ TEST_F(ExamRunTest, StationKilledMidExamLosesNothing)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QStringList fields = QString::fromUtf8(in.readAll()).split(u'|');
     ASSERT_EQ(fields.size(), 7);
-    // The child's deployment outlived it; it goes with this test.
-    fDeployment->Exec(QStringLiteral("drop database if exists `%1`").arg(fields[0]));
-    QDir(FtpRoot() + "/" + fields[0]).removeRecursively();
-
-    // What a restarted station resumes from: the exam saved after the download, then the
+    // What a restarted station resumes from: the exam saved (sealed) at the start, then the
     // journal written at every answer.
     TExamTreeBase resumed(false);
-    resumed.LoadFromFile(QDir(data).filePath(fields[1] + ".polsave"));
+    LoadResumeFile(resumed, QDir(data).filePath(fields[1] + ".polsave"), fields[0]);
     TAnswerJournal journal(QDir(data).filePath(fields[1] + ".poljournal"));
     ASSERT_TRUE(journal.Apply(resumed)) << journal.Error().toStdString();
     QStringList answers;
@@ -725,6 +750,9 @@ TEST_F(ExamRunTest, StationKilledMidExamLosesNothing)
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
     EXPECT_EQ(answers, fields.mid(2));
     EXPECT_EQ(answers.mid(0, 2), QStringList({" B   ", "  C  "}));
+    // The child's deployment outlived it; it goes with this test.
+    fDeployment->Exec(QStringLiteral("drop database if exists `%1`").arg(fields[0]));
+    QDir(FtpRoot() + "/" + fields[0]).removeRecursively();
 }
 
 // Time warnings, flags for review and the finish summary.

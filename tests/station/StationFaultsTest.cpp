@@ -381,9 +381,9 @@ TEST_F(ExamRunTest, FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy)
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QByteArray after = journal.readAll();
     journal.close();
-    // What a restart would resume: the exam saved at the countdown and the last good journal.
+    // What a restart would resume: the exam saved at the start and the last good journal.
     TExamTreeBase resumed(false);
-    resumed.LoadFromFile(form->ExamRun()->ResumeFile());
+    LoadResumeFile(resumed, form->ExamRun()->ResumeFile());
     TAnswerJournal copy(journalFile);
     const bool applied = copy.Apply(resumed);
     QStringList answers;
