@@ -11,6 +11,7 @@
 
 class TAdminServers;
 class TResultScorer;
+struct TScoringProject;
 
 // One examinee's application to an exam, as the organizer sees it.
 struct TApplication
@@ -65,11 +66,16 @@ TIntegritySignals SignalsFromColumn(const QVariant& value);
 // Ends a running exam without a result.
 void Annul(TAdminServers& servers, qint64 examiner);
 
-// The exam's packed project as the stations got it from the file store.
+// The exam's packed project as the stations got it from the file store (without its keys).
 QByteArray PublishedProject(TAdminServers& servers, qint64 exam);
+// The exam's project as the organizer scores it: the published project, or projectFile when
+// named (checked against the published fingerprint), with the answer keys stored at its
+// publishing. Every tool that scores an exam of the server reads it through this.
+TScoringProject ScoringProject(TAdminServers& servers, qint64 exam,
+                               const QString& projectFile = {});
 // A finished application's answers scored against the project, the result header filled as
 // the station fills it (the organizer's login, the initials, start and finish).
-std::unique_ptr<TResultScorer> ScoredResult(TAdminServers& servers, const QByteArray& project,
+std::unique_ptr<TResultScorer> ScoredResult(TAdminServers& servers, const TScoringProject& project,
                                             qint64 examiner);
 
 } // namespace Applications

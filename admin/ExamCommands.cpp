@@ -3,6 +3,7 @@
 
 #include "AdminCommand.h"
 #include "AdminFiles.h"
+#include "AnswerKeys.h"
 #include "ExamCheck.h"
 #include "ExamTree.h"
 #include "PollarisError.h"
@@ -81,6 +82,49 @@ qint64 ExamOrganizer(TAdminServers& servers, qint64 exam)
     return query.value(0).toLongLong();
 }
 
+// What the database keeps of a published exam: the fingerprint of the project the stations
+// download and the answer keys taken out of it (null when none were stored).
+struct TPublishedRecord
+{
+    QVariant Hash;
+    QVariant Keys;
+};
+
+TPublishedRecord ReadPublishedRecord(TAdminServers& servers, qint64 exam)
+{
+    TPublishedRecord record;
+    QSqlQuery query = servers.Run("select x.ProjectHash, k.AnswerKeys from QZ_Exams x "
+                                  "left join QZ_ExamKeys k on k.EID = x.ID where x.ID = ?",
+                                  {exam});
+    if (query.next()) {
+        record.Hash = query.value(0);
+        record.Keys = query.value(1);
+    }
+    return record;
+}
+
+// Both in one transaction: a station never finds a fingerprint with another project's keys.
+void WritePublishedRecord(TAdminServers& servers, qint64 exam, const TPublishedRecord& record)
+{
+    const auto text = [](const QVariant& value) {
+        return value.isNull() ? QVariant(QMetaType::fromType<QString>()) : value;
+    };
+    QSqlDatabase connection = servers.Connection();
+    if (!connection.transaction())
+        throw EPollarisError(connection.lastError().text());
+    try {
+        servers.Run("update QZ_Exams set ProjectHash = ? where ID = ?", {text(record.Hash), exam});
+        servers.Run("insert into QZ_ExamKeys (EID, AnswerKeys) values (?, ?) "
+                    "on duplicate key update AnswerKeys = values(AnswerKeys)",
+                    {exam, text(record.Keys)});
+        if (!connection.commit())
+            throw EPollarisError(connection.lastError().text());
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
 // Publishing never leaves the stations without a usable exam: the project goes to a temporary
 // name, its fingerprint is stored with the exam, and only then is it renamed over the published
 // file. A failure at any step puts back what was there and says what did and did not happen.
@@ -104,12 +148,12 @@ int RunExamPublish(const QStringList& arguments, QTextStream& out)
                                                 "anyway with --force")
                                      .arg(errors));
     }
-    // Only a project the station can read goes out.
-    QByteArray packed = ReadFileAs(ExamProjectFile, args.first(), [](const QByteArray& bytes) {
-        TExamTreeBase check(false);
-        check.LoadFromStreamZip(bytes);
-        return bytes;
-    });
+    // Only a project the station can read goes out, and without its answer keys: those wait in
+    // the database until each station's own finish.
+    const TKeylessProject published =
+        ReadFileAs(ExamProjectFile, args.first(),
+                   [](const QByteArray& bytes) { return SplitAnswerKeys(bytes); });
+    QByteArray packed = published.Packed;
 
     const qint64 organizer = ExamOrganizer(servers, exam);
     const QString file = QStringLiteral("%1_%2").arg(organizer).arg(exam);
@@ -128,25 +172,20 @@ int RunExamPublish(const QStringList& arguments, QTextStream& out)
                          .arg(temporary);
     };
 
-    QVariant oldHash;
+    TPublishedRecord old;
     try {
-        QSqlQuery current = servers.Run("select ProjectHash from QZ_Exams where ID = ?", {exam});
-        if (current.next())
-            oldHash = current.value(0);
-        current = QSqlQuery();
-        servers.Run("update QZ_Exams set ProjectHash = ? where ID = ?", {hash, exam});
+        old = ReadPublishedRecord(servers, exam);
+        WritePublishedRecord(servers, exam, {hash, QString::fromUtf8(published.Keys.ToJson())});
     } catch (const EPollarisError& error) {
-        throw EPollarisError(QStringLiteral("Storing the project's fingerprint failed: %1; the "
-                                            "published exam is unchanged%2")
+        throw EPollarisError(QStringLiteral("Storing the project's fingerprint and answer keys "
+                                            "failed: %1; the published exam is unchanged%2")
                                  .arg(error.message(), dropTemporary()));
     }
     if (!servers.Cloud().MoveOver(ExamFolder, temporary, file, packed.size())) {
         const QString why = servers.Cloud().LastError();
         QString restored;
         try {
-            servers.Run("update QZ_Exams set ProjectHash = ? where ID = ?",
-                        {oldHash.isNull() ? QVariant(QMetaType::fromType<QString>()) : oldHash,
-                         exam});
+            WritePublishedRecord(servers, exam, old);
         } catch (const EPollarisError& error) {
             restored = QStringLiteral("; putting back the old fingerprint failed too (%1), so "
                                       "stations refuse the old file until the exam is published "
@@ -219,9 +258,10 @@ const TAdminCommandRegistration examCheck{
      &RunExamCheck, true}};
 const TAdminCommandRegistration examPublish{
     {"exam publish", "--vault V --exam ID [--activate] [--force] PROJECT",
-     "check a packed exam project (refused on errors unless --force), upload it as "
-     "QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path and store its SHA-256 with the exam; the "
-     "published exam stays usable if any step fails",
+     "check a packed exam project (refused on errors unless --force), upload it without its "
+     "answer keys as QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path and store its SHA-256 and "
+     "the keys with the exam (a station gets the keys only after its finish); the published "
+     "exam stays usable if any step fails",
      &RunExamPublish, true}};
 const TAdminCommandRegistration ticketsGenerate{
     {"tickets generate", "--vault V --exam ID [--count N]",

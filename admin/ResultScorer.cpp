@@ -1,8 +1,15 @@
 #include "ResultScorer.h"
 
-TResultScorer::TResultScorer(const QByteArray& packedProject) : fTree(false)
+TResultScorer::TResultScorer(const QByteArray& packedProject)
+    : TResultScorer(TScoringProject{packedProject, std::nullopt})
 {
-    fTree.LoadFromStreamZip(packedProject);
+}
+
+TResultScorer::TResultScorer(const TScoringProject& project) : fTree(false)
+{
+    fTree.LoadFromStreamZip(project.Packed);
+    if (project.Keys)
+        project.Keys->MergeInto(fTree);
     // A new root resets the mode; the answers read from now on are the examinee's.
     ExaminerMode = true;
     fTree.MakeAnswerable();

@@ -374,6 +374,16 @@ QString TDataModuleMain::ApplicationProjectHash(qint64 ID, const QString& Secret
         .toString();
 }
 
+QByteArray TDataModuleMain::ApplicationAnswerKeys(qint64 ID, const QString& Secret)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    return Select(fFunctionSchema + QStringLiteral(".ApplicationAnswerKeys(:ID, :Secret)"),
+                  {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}})
+        .toString()
+        .toUtf8();
+}
+
 void TDataModuleMain::StoreExaminerSignals(qint64 ID, const QString& Secret,
                                            const QByteArray& Signals)
 {

@@ -129,7 +129,9 @@ bool TAnswerJournal::Write(const TExamContainer& exam, const TFlags& flags,
     // crashed station loses nothing the system had been handed.
     const QString temporary = fFileName + QStringLiteral(".new");
     QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The examinee's answers are theirs alone: owner-only before the first byte.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         fError = file.errorString();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "ExamRun.h"
+#include "AnswerKeys.h"
 #include "AnswerPanel.h"
 #include "ApplicationSecret.h"
 #include "BusyCursor.h"
@@ -52,6 +53,19 @@ QString JournalFailureText()
         u"Не удалось сохранить ваши ответы на этом компьютере! Сообщите организатору экзамена.",
         u"Cevaplarınız bu bilgisayara kaydedilemedi! Lütfen sınav organizatörüne bildirin."};
     return QString::fromUtf16(texts[InterfaceLanguage()]);
+}
+
+// The files of the run in the data folder (the exam, the waiting answer record) are the
+// examinee's alone: owner-only from their first byte, replaced atomically and checked.
+bool SaveOwnerOnly(const QString& fileName, const QByteArray& bytes, QString& error)
+{
+    QSaveFile file(fileName);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                       file.write(bytes) == bytes.size() && file.flush() && file.commit();
+    if (!saved)
+        error = file.errorString();
+    return saved;
 }
 
 void Embed(TFMXForm& renderer, QWidget& panel)
@@ -268,7 +282,9 @@ void TExamRun::SaveExamLocally()
 {
     if (!QDir().mkpath(c.DataFolder))
         throw EFileError(QStringLiteral("Cannot create the folder \"%1\"").arg(c.DataFolder));
-    c.ExamTree.SaveToFile(ResumeFile());
+    QString error;
+    if (!SaveOwnerOnly(ResumeFile(), c.ExamTree.SaveToStreamZip(), error))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(ResumeFile(), error));
 }
 
 bool TExamRun::LoadSavedExam()
@@ -863,9 +879,12 @@ bool TExamRun::WritePendingUpload(const QByteArray& answers)
         out << quint32(1) << c.Session.StartDateTime << c.Session.FinishDateTime << answers;
     }
     fPendingAnswers = answers;
-    QSaveFile file(PendingUploadFile());
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-           file.commit();
+    QString error;
+    if (SaveOwnerOnly(PendingUploadFile(), bytes, error))
+        return true;
+    qCWarning(lcExamRun) << "The answer record could not be written to" << PendingUploadFile()
+                         << error;
+    return false;
 }
 
 bool TExamRun::ReadPendingUpload(QByteArray& answers)
@@ -921,7 +940,7 @@ bool TExamRun::UploadAnswers()
     RemoveUploadedFiles();
     StopExamMode();
     c.CardExamProcess.SetFinished(true, false);
-    if (s.ShowAutoResult && CanShowExamResult()) {
+    if (s.ShowAutoResult && CanShowExamResult() && MergeReleasedKeys()) {
         TResultHeader& header = c.ExamTree.ResultHeader();
         header.Organizer = s.SelectedOrganizer;
         header.Examiner = s.Initials;
@@ -934,10 +953,30 @@ bool TExamRun::UploadAnswers()
     return true;
 }
 
+bool TExamRun::MergeReleasedKeys()
+{
+    // The exam came without its answer keys: the server hands them out only now that the
+    // answers are stored, for the result sheet, its exports and its print.
+    const TExamSession& s = c.Session;
+    try {
+        const QByteArray keys = c.Data().ApplicationAnswerKeys(s.SEID, s.Secret);
+        if (keys.isEmpty()) {
+            qCWarning(lcExamRun) << "The server released no answer keys for application" << s.SEID;
+            return false;
+        }
+        TAnswerKeys::FromJson(keys).MergeInto(c.ExamTree);
+        return true;
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The answer keys of application" << s.SEID
+                             << "could not be used:" << error.message();
+        return false;
+    }
+}
+
 void TExamRun::RemoveUploadedFiles()
 {
-    // The result now lives on the server; what stayed here (the whole exam with its keys
-    // among it, the application's secret) has no use on this computer any more.
+    // The result now lives on the server; what stayed here (the exam, the answers, the
+    // application's secret) has no use on this computer any more.
     for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile(),
                                 ApplicationSecret::FileName(c.DataFolder, c.Session.SEID)}) {
         if (QFile::exists(file) && !QFile::remove(file))

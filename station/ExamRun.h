@@ -163,6 +163,9 @@ public:
 
 private:
     void SaveExamLocally();
+    // Takes the answer keys the server releases after the finish into the exam; false, with
+    // the cause logged, when there are none for this application.
+    bool MergeReleasedKeys();
     // The exam mode from the countdown to the result.
     void StartExamMode();
     void StopExamMode();

@@ -1,6 +1,7 @@
 // The organizer's whole road with pollaris-admin against the real servers, with the station's
 // side played by its own data module.
 
+#include "AnswerKeys.h"
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
 #include "ExamNodes.h"
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -393,15 +395,32 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
         file.write(otherJson);
     }
     Ok({"project", "build", otherJsonFile, other});
-    const QByteArray projectBytes = ReadAll(project);
-    const QString hash = QCryptographicHash::hash(projectBytes, QCryptographicHash::Sha256).toHex();
+    // The stations get the project without its answer keys: the keys are stored apart, and the
+    // fingerprint is the one of the file the stations download.
+    const TKeylessProject split = SplitAnswerKeys(ReadAll(project));
+    const QString hash = QCryptographicHash::hash(split.Packed, QCryptographicHash::Sha256).toHex();
     EXPECT_TRUE(Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project}).contains(hash));
     const QString published = FtpRoot() + "/pub/" + fTag + "/QZ_EXAMS/" + organizer + "_" + exam;
-    ASSERT_EQ(ReadAll(published), projectBytes);
+    ASSERT_EQ(ReadAll(published), split.Packed);
     TDatabaseSettings admin = AdminSettings();
     admin.Database = fDatabase;
     TDataModuleMain reader([admin] { return admin; }, fDatabase);
     EXPECT_EQ(reader.GetExamProjectHash(exam.toLongLong()), hash);
+    const QString keys = Ok({"project", "dump", published});
+    EXPECT_EQ(keys.count(QRegularExpression("\"TrueAnswer\": \" +\"")), split.Keys.Keys.size())
+        << keys.toStdString();
+    EXPECT_FALSE(split.Keys.Keys.isEmpty());
+    for (const TAnswerKey& key : split.Keys.Keys)
+        EXPECT_FALSE(key.Key.trimmed().isEmpty()) << key.GUID.ToString().toStdString();
+    {
+        ASSERT_TRUE(reader.Connect());
+        QSqlQuery stored(reader.Connection());
+        ASSERT_TRUE(stored.exec("select AnswerKeys from QZ_ExamKeys where EID = " + exam));
+        ASSERT_TRUE(stored.next());
+        EXPECT_EQ(TAnswerKeys::FromJson(stored.value(0).toString().toUtf8()).Keys, split.Keys.Keys);
+    }
+    // The organizer's own project is taken for the published one it was made of.
+    EXPECT_EQ(Admin({"results", "--vault", fVault, "--project", project, exam}).Status, 0);
 
     // A publish that cannot store (a read-only FTP account) or names a folder with a line break
     // fails, says the published exam is unchanged, and leaves it and its fingerprint as they were.
@@ -419,7 +438,7 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
     }
     // Publishing again replaces file and fingerprint together.
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, other});
-    EXPECT_EQ(ReadAll(published), ReadAll(other));
+    EXPECT_EQ(ReadAll(published), SplitAnswerKeys(ReadAll(other)).Packed);
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
     EXPECT_EQ(FtpFiles(fTag), filesBefore);
 
@@ -583,7 +602,10 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     // The second examinee finishes with the key as answers; the desk opens the result scored.
     ASSERT_EQ(station.StartApplication(applications[1], secrets[1]).State, u'p');
     TExamTreeBase tree(false);
-    tree.LoadFromStreamZip(Applications::PublishedProject(servers, eid));
+    const TScoringProject scoring = Applications::ScoringProject(servers, eid);
+    tree.LoadFromStreamZip(scoring.Packed);
+    ASSERT_TRUE(scoring.Keys);
+    scoring.Keys->MergeInto(tree);
     ExaminerMode = false;
     TExamCompactAnswers answers;
     answers.Answers.append({TGUID::NewGUID(), "#"});
@@ -612,13 +634,10 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     desk.SelectIds({applications[0], applications[1]});
     desk.OpenSelectedResult();
     EXPECT_EQ(opened, QList<qint64>{applications[1]});
-    const auto result = Applications::ScoredResult(
-        servers, Applications::PublishedProject(servers, eid), applications[1]);
+    const auto result = Applications::ScoredResult(servers, scoring, applications[1]);
     EXPECT_EQ(result->Tree().ResultHeader().Examiner, "Examinee 1");
     EXPECT_EQ(result->Tree().CorrectCount(), result->Tree().DocumentCount());
-    EXPECT_THROW(Applications::ScoredResult(servers, Applications::PublishedProject(servers, eid),
-                                            applications[0]),
-                 EPollarisError);
+    EXPECT_THROW(Applications::ScoredResult(servers, scoring, applications[0]), EPollarisError);
 }
 
 // A CSV file as Python's csv module reads it: the rows, each a list of fields.

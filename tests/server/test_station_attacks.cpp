@@ -121,7 +121,9 @@ protected:
                     "ID, GID, Identity, Initials, Tel) order by ID) from QZ_Students), '/', "
                     "(select group_concat(concat_ws('|', ID, Code, Applications) order by ID) "
                     "from QZ_Tickets), '/', (select group_concat(concat_ws('|', ID, Active, "
-                    "ExKey, ProjectHash) order by ID) from QZ_Exams))")
+                    "ExKey, ProjectHash, AutoResult) order by ID) from QZ_Exams), '/', "
+                    "ifnull((select group_concat(concat_ws('|', EID, md5(AnswerKeys)) order by "
+                    "EID) from QZ_ExamKeys), ''))")
             .toString();
     }
 
@@ -182,6 +184,9 @@ TEST_F(StationAttackTest, TableStatementsAreRefused)
         {"replace a routine", "drop procedure AnnulateExaminerResult"},
         {"call an inner routine", id("select ApplicationSecretMatches(%1, '')", fRunning.Examiner)},
         {"call the watchdog", "call EndStalledStationSessions()"},
+        {"read the answer keys", "select AnswerKeys from QZ_ExamKeys"},
+        {"replace the answer keys", "update QZ_ExamKeys set AnswerKeys = '[]'"},
+        {"show every exam's result", "update QZ_Exams set AutoResult = 'Y'"},
     };
     TRawConnection attacker(fDeployment->StationSettings());
     ASSERT_TRUE(attacker.Open()) << attacker.Error().toStdString();
@@ -327,6 +332,64 @@ TEST_F(StationAttackTest, StationRoadStillWorks)
     // The group student stays for the next exam.
     EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Students where ID = ?", {sid}).toInt(),
               1);
+}
+
+// The answer keys reach a station only with its own secret, once its run is finished with its
+// answers stored, not annulled, and only when the exam shows the examinee the result.
+TEST_F(StationAttackTest, AnswerKeysOnlyAfterTheOwnFinish)
+{
+    const QString keys = QStringLiteral(R"([{"GUID":"%1","Key":"  C  "}])")
+                             .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    fDeployment->Exec("insert into QZ_ExamKeys (EID, AnswerKeys) values (?, ?)", {fExam, keys});
+    fDeployment->Exec("update QZ_Exams set AutoResult = 'Y' where ID = ?", {fExam});
+    // One run annulled and one finished without answers, by their own stations.
+    ASSERT_TRUE(fStation->AnnulateExaminerResult(fRunning.Examiner, fRunning.Secret));
+    ASSERT_EQ(fStation->StartApplication(fAdmitted.Examiner, fAdmitted.Secret).State, u'p');
+    ASSERT_TRUE(fStation->FinishApplication(fAdmitted.Examiner, fAdmitted.Secret, QByteArray()));
+    EXPECT_EQ(fStation->ApplicationAnswerKeys(fFinished.Examiner, fFinished.Secret), keys.toUtf8());
+
+    const QString before = Snapshot();
+    const QString madeUp = ApplicationSecret::New();
+    struct TTry
+    {
+        const char* Step;
+        qint64 Examiner;
+        QString Secret;
+    };
+    const TTry tries[] = {
+        {"no secret", fFinished.Examiner, QString()},
+        {"a made-up secret", fFinished.Examiner, madeUp},
+        {"another application's secret", fFinished.Examiner, fWaiting.Secret},
+        {"the secret in another form", fFinished.Examiner, fFinished.Secret.toUpper()},
+        {"a waiting application", fWaiting.Examiner, fWaiting.Secret},
+        {"an annulled run", fRunning.Examiner, fRunning.Secret},
+        {"a finish without answers", fAdmitted.Examiner, fAdmitted.Secret},
+        {"an application that does not exist", fWaiting.Examiner + 100, fWaiting.Secret},
+    };
+    for (const TTry& attempt : tries) {
+        EXPECT_TRUE(fStation->ApplicationAnswerKeys(attempt.Examiner, attempt.Secret).isEmpty())
+            << attempt.Step;
+        EXPECT_EQ(Snapshot(), before) << attempt.Step;
+    }
+
+    // Before the finish: a running exam of this deployment gets none.
+    fDeployment->Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, 'TICKET05')",
+                      {fClient, fExam});
+    const TApplied running = Apply("Running Two", "TICKET05");
+    Accept(running.Examiner);
+    ASSERT_EQ(fStation->PollApplication(running.Examiner, running.Secret), u'w');
+    ASSERT_EQ(fStation->StartApplication(running.Examiner, running.Secret).State, u'p');
+    const QString started = Snapshot();
+    EXPECT_TRUE(fStation->ApplicationAnswerKeys(running.Examiner, running.Secret).isEmpty());
+    EXPECT_EQ(Snapshot(), started);
+    ASSERT_TRUE(fStation->FinishApplication(running.Examiner, running.Secret, "answers"));
+    EXPECT_EQ(fStation->ApplicationAnswerKeys(running.Examiner, running.Secret), keys.toUtf8());
+
+    // An exam that keeps the result for the organizer keeps the keys too.
+    fDeployment->Exec("update QZ_Exams set AutoResult = 'N' where ID = ?", {fExam});
+    const QString hidden = Snapshot();
+    EXPECT_TRUE(fStation->ApplicationAnswerKeys(fFinished.Examiner, fFinished.Secret).isEmpty());
+    EXPECT_EQ(Snapshot(), hidden);
 }
 
 TEST_F(StationAttackTest, SignalsAreTakenOnlyAsAnObjectForARunningExam)

@@ -4,7 +4,6 @@
 #include "ExamRun.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
-#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "StationClock.h"
 #include "StationFixture.h"
@@ -53,17 +52,7 @@ protected:
         TStationClock::SetSource([this] { return fNow; });
     }
 
-    void Publish(const TExamTreeBase& tree)
-    {
-        const QString folder = FtpRoot() + FtpFolder() + "/QZ_EXAMS";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile file(folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QByteArray packed = tree.SaveToStreamZip();
-        file.write(packed);
-        fDeployment->Exec("update QZ_Exams set ProjectHash = ? where ID = ?",
-                          {ProjectHashText(packed), fExam});
-    }
+    void Publish(const TExamTreeBase& tree) { PublishProject(tree.SaveToStreamZip()); }
 
     static int Card(TFormMain& form) { return form.CardPanelMain()->currentIndex(); }
     static TFMXForm& Renderer(TFormMain& form)

@@ -13,7 +13,6 @@
 #include "FormGetExamProperties.h"
 #include "OutputDialogs.h"
 #include "PageItems.h"
-#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "StationClock.h"
 #include "StationFixture.h"
@@ -90,17 +89,28 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     EXPECT_EQ(Text(*form, "LabelSubject"), "Subject: Geometry");
     ClickVariant(*form, 4);
 
-    // The key is untouched: the station answers in examiner mode after the download.
-    int number = 0;
-    const bool examiner_mode = ExaminerMode;
-    ExaminerMode = false;
-    form->ExamTree()->ForEachDocument([&number](TExamDocument& doc) {
-        QString key(5, u' ');
-        key[number % 5] = QChar(u'A' + number % 5);
-        EXPECT_EQ(doc.Answer(), key) << "question " << number + 1;
-        ++number;
-    });
-    ExaminerMode = examiner_mode;
+    // No answer key on the station during the run: its exam has blank keys, in memory and in
+    // its resume file, which like the journal is the examinee's alone.
+    const auto keysOf = [](const TExamTreeBase& tree) {
+        QStringList keys;
+        tree.ForEachDocument([&keys](const TExamDocument& doc) { keys << doc.TrueAnswer(); });
+        return keys;
+    };
+    const QStringList blank(5, QString(5, u' '));
+    EXPECT_EQ(keysOf(*form->ExamTree()), blank);
+    QProcess dump;
+    dump.start(POLLARIS_ADMIN, {"project", "dump", form->ExamRun()->ResumeFile()});
+    ASSERT_TRUE(dump.waitForFinished(30000));
+    ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+    const QByteArray resumed = dump.readAllStandardOutput();
+    EXPECT_EQ(resumed.count("\"TrueAnswer\": \"     \""), 5) << resumed.toStdString();
+    EXPECT_FALSE(resumed.contains("\"TrueAnswer\": \"A")) << resumed.toStdString();
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    for (const QString& file : {form->ExamRun()->ResumeFile(), form->ExamRun()->JournalFile()}) {
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(QFile::permissions(file) & others, 0) << file.toStdString();
+    }
 
     Finish(*form, {1, 0});
     EXPECT_EQ(Card(*form), ciFinish);
@@ -117,6 +127,12 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     form->ExamTree()->ForEachDocument(
         [&answered](const TExamDocument& doc) { answered << doc.ExaminerAnswer(); });
     EXPECT_EQ(answered, QStringList({" B   ", "     ", "     ", "   D ", "     "}));
+    // The keys the server released after the finish score the sheet: B on the first question
+    // is wrong, D on the fourth right.
+    EXPECT_EQ(keysOf(*form->ExamTree()),
+              QStringList({"A    ", " B   ", "  C  ", "   D ", "    E"}));
+    EXPECT_EQ(form->ExamTree()->CorrectCount(), 1);
+    EXPECT_EQ(form->ExamTree()->InCorrectCount(), 1);
     // The result card: the sheet as tall as it needs, the outputs ready.
     EXPECT_GT(form->findChild<QWidget*>("PanelResult")->height(), 100);
     for (QAction* action : form->CardFinish()->Actions())

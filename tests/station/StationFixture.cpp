@@ -1,6 +1,8 @@
 #include "StationFixture.h"
+#include "AnswerKeys.h"
 #include "ExamNodes.h"
 #include "FileVersion.h"
+#include "ProjectHash.h"
 #include "QVCryptorEngine.h"
 #include "StationClock.h"
 #include "TestApplication.h"
@@ -68,6 +70,20 @@ void StationFixture::SetUpStation()
         fConfirmAnswers.pop_front();
         return answer;
     });
+}
+
+void StationFixture::PublishProject(const QByteArray& packed)
+{
+    const TKeylessProject published = SplitAnswerKeys(packed);
+    const QString folder = FtpRoot() + FtpFolder() + "/QZ_EXAMS";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(published.Packed), published.Packed.size());
+    fDeployment->Exec("update QZ_Exams set ProjectHash = ? where ID = ?",
+                      {ProjectHashText(published.Packed), fExam});
+    fDeployment->Exec("replace into QZ_ExamKeys (EID, AnswerKeys) values (?, ?)",
+                      {fExam, QString::fromUtf8(published.Keys.ToJson())});
 }
 
 void StationFixture::InsertDeploymentRows()
