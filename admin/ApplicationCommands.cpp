@@ -32,7 +32,7 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
         throw EUsageError();
     out << "ID\tStudent\tState\tAccepted\tGroup\tNumber\tInitials\tPhone\tStart\tFinish\n";
     for (const TApplication& a : Applications::List(servers, exam, state)) {
-        out << a.ID << '\t' << a.SID << '\t' << ConsoleField(QString(a.State)) << '\t'
+        out << a.ID << '\t' << a.SID << '\t' << ConsoleField(QString(ApplicationStateLetter(a.State))) << '\t'
             << (a.Accepted ? "yes" : "no") << '\t' << a.GID << '\t' << ConsoleField(a.Identity)
             << '\t' << ConsoleField(a.Initials) << '\t' << ConsoleField(a.Phone) << '\t'
             << TimeText(a.Start) << '\t' << TimeText(a.Finish) << '\n';

@@ -24,17 +24,17 @@ QString TApplication::StateText() const
 {
     if (Annulled)
         return QStringLiteral("annulled");
-    switch (State.unicode()) {
-    case u'a':
+    switch (State) {
+    case TApplicationState::Waiting:
         return Accepted ? QStringLiteral("accepted") : QStringLiteral("waiting");
-    case u'w':
+    case TApplicationState::Admitted:
         return QStringLiteral("admitted");
-    case u'p':
+    case TApplicationState::Running:
         return QStringLiteral("running");
-    case u'f':
+    case TApplicationState::Finished:
         return QStringLiteral("finished");
     default:
-        return QString(State);
+        return QString(ApplicationStateLetter(State));
     }
 }
 
@@ -42,10 +42,10 @@ namespace Applications {
 
 namespace {
 
-QChar StateLetter(const QVariant& value)
+TApplicationState StateOf(const QVariant& value)
 {
     const QString text = value.toString();
-    return text.isEmpty() ? QChar() : text.front();
+    return ApplicationStateOf(text.isEmpty() ? QChar() : text.front());
 }
 
 TApplication Find(TAdminServers& servers, qint64 examiner)
@@ -57,7 +57,7 @@ TApplication Find(TAdminServers& servers, qint64 examiner)
     TApplication application;
     application.ID = examiner;
     application.SID = query.value(0).toLongLong();
-    application.State = StateLetter(query.value(1));
+    application.State = StateOf(query.value(1));
     application.Accepted = query.value(2).toBool();
     application.Annulled = query.value(3).toBool();
     return application;
@@ -98,7 +98,7 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
         TApplication a;
         a.ID = query.value(0).toLongLong();
         a.SID = query.value(1).toLongLong();
-        a.State = StateLetter(query.value(2));
+        a.State = StateOf(query.value(2));
         a.Accepted = query.value(3).toBool();
         a.Annulled = query.value(4).toBool();
         a.GID = query.value(5).toLongLong();
@@ -107,7 +107,7 @@ QList<TApplication> List(TAdminServers& servers, qint64 exam, const QString& sta
         a.Phone = query.value(8).toString();
         a.Start = query.value(9).toDateTime();
         // The application carries a provisional finish time; only a finished one is real.
-        if (a.State == u'f')
+        if (a.State == TApplicationState::Finished)
             a.Finish = query.value(10).toDateTime();
         a.SecondsSinceStart = query.value(11).toLongLong();
         a.DurationSeconds = query.value(12).toLongLong();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApplicationState.h"
 #include "IntegritySignals.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@ struct TApplication
 {
     qint64 ID = 0;
     qint64 SID = 0;
-    QChar State;
+    TApplicationState State = TApplicationState::None;
     bool Accepted = false;
     bool Annulled = false;
     qint64 GID = 0;
@@ -35,9 +36,9 @@ struct TApplication
     int Flagged = 0;
     qint64 SecondsSinceHeard = -1; // by the database server's clock
 
-    bool Waiting() const { return State == u'a' && !Accepted; }
-    bool Running() const { return State == u'p'; }
-    bool Finished() const { return State == u'f' && !Annulled; }
+    bool Waiting() const { return State == TApplicationState::Waiting && !Accepted; }
+    bool Running() const { return State == TApplicationState::Running; }
+    bool Finished() const { return State == TApplicationState::Finished && !Annulled; }
     // A running exam whose station has not been heard for SilentSeconds (three missed beats),
     // counting from the start when it never was.
     static constexpr qint64 SilentSeconds = 95;

@@ -67,12 +67,13 @@ QString SignalsText(const TIntegritySignals& signals_)
 
 QStringList RowTexts(const TApplication& a)
 {
-    const bool started = a.State == u'p' || a.State == u'f';
+    const bool started =
+        a.State == TApplicationState::Running || a.State == TApplicationState::Finished;
     return {QString::number(a.ID),
             a.Initials,
             a.Identity,
             a.StateText(),
-            a.State == u'a' ? DeskDuration(a.SecondsSinceStart) : QStringLiteral("-"),
+            a.State == TApplicationState::Waiting ? DeskDuration(a.SecondsSinceStart) : QStringLiteral("-"),
             started ? TimeText(a.Start) : QStringLiteral("-"),
             a.Running() ? DeskDuration(a.RemainingSeconds()) : QStringLiteral("-"),
             AnsweredText(a),
@@ -256,7 +257,7 @@ void TOrganizerDesk::AcceptSelected()
 void TOrganizerDesk::DeclineSelected()
 {
     ActOnSelected(
-        tr("Declined"), [](const TApplication& a) { return a.State == u'a'; },
+        tr("Declined"), [](const TApplication& a) { return a.State == TApplicationState::Waiting; },
         [this](qint64 id) { Applications::Decline(fServers, id); });
 }
 
@@ -331,7 +332,7 @@ void TOrganizerDesk::UpdateButtons()
     bool waiting = false, declinable = false, running = false, finished = false;
     for (const TApplication& a : Selected()) {
         waiting |= a.Waiting();
-        declinable |= a.State == u'a';
+        declinable |= a.State == TApplicationState::Waiting;
         running |= a.Running();
         finished |= a.Finished();
     }

@@ -8,6 +8,7 @@
 #include "ApplicationSecret.h"
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
+#include "SqlStationBackend.h"
 #include "DatabaseInstaller.h"
 #include "ExamCards.h"
 #include "ExamRun.h"
@@ -185,16 +186,17 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
     session.EID = gExam;
     session.SEID = gExaminer;
     session.Secret = gSecret;
-    TDataModuleMain data([] { return gDatabase; }, gDatabase.Database);
+    TSqlStationBackend data([] { return gDatabase; }, gDatabase.Database,
+                            [] { return gSettings; });
     window.show();
     exam.show();
     for (auto _ : state) {
         TExamTreeBase tree(false);
         tree.SetName(QStringLiteral("Large exam"));
         TExamRun run(
-            TExamRunContext{tree, tasks, session, [&data]() -> TDataModuleMain& { return data; },
-                            [] { return gSettings; }, page, header, footer, waitExam, advert, exam,
-                            finish, view, [](int) {}, [] {}, gData->path(), &window});
+            TExamRunContext{tree, tasks, session, [&data]() -> IStationBackend& { return data; },
+                            page, header, footer, waitExam, advert, exam, finish, view,
+                            [](int) {}, [] {}, gData->path(), &window});
         run.BindTaskHooks();
         run.DownloadExam();
         exam.FillTree(tree);

@@ -5,7 +5,6 @@
 #include "BusyCursor.h"
 #include "CardWaitExam.h"
 #include "CompactAnswers.h"
-#include "DataModuleMain.h"
 #include "DateTimeText.h"
 #include "ErrorHandler.h"
 #include "ExamAccessible.h"
@@ -20,15 +19,14 @@
 #include "FormWait.h"
 #include "MessageService.h"
 #include "PollarisError.h"
-#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
 #include "ServerErrors.h"
+#include "StationBackend.h"
 #include "StationClock.h"
 #include "StationLog.h"
 #include "StationTexts.h"
-#include "TarvionCloud.h"
 #include "VeltranoUtils.h"
 
 #include <QBuffer>
@@ -40,8 +38,6 @@
 #include <cmath>
 
 namespace {
-
-const QString ExamFolder = QStringLiteral("QZ_EXAMS");
 
 // Said once when the answers cannot be written to this computer's disk.
 QString JournalFailureText()
@@ -231,19 +227,11 @@ void TExamRun::DownloadExam()
         wait->CompactProgress(Translate(txtDownloadTitle),
                               TranslateFormat(txtDownloadInfo, c.ExamTree.Name()));
         try {
-            TTarvionCloud cloud(c.Cloud, wait.get());
-            const std::unique_ptr<QBuffer> stream = cloud.DownloadStream(ExamFolder, file);
-            if (!cloud.LastError().isEmpty()) {
-                qCWarning(lcExamRun) << "Download of" << file << "failed:" << cloud.LastError();
-                throw EPollarisError(Translate(txtUnableToConnect));
-            }
-            // The file store is writable by more than the organizer's console: only the
-            // project whose fingerprint the organizer published is loaded.
-            CheckProjectHash(stream->buffer(),
-                             c.Data().ApplicationProjectHash(c.Session.SEID, c.Session.Secret));
+            const QByteArray project = c.Backend().DownloadProject(
+                c.Session.SEID, c.Session.Secret, c.Session.CID, c.Session.EID, wait.get());
             // From here on the exam bears the project's name, as the organizer's results and
             // exports of the same record do.
-            c.ExamTree.LoadFromStreamZip(stream->buffer());
+            c.ExamTree.LoadFromStreamZip(project);
             c.ExamTree.MakeMixer();
             c.ExamTree.MakeAnswerable();
             PrepareLoadedExam();
@@ -392,8 +380,8 @@ void TExamRun::StartExamProcess()
     try {
         TBusyCursor busy;
         // The server stamps the start (a resumed run keeps it) and counts the time since.
-        const TDataModuleMain::TStart start = c.Data().StartApplication(s.SEID, s.Secret);
-        if (start.State == u'p') {
+        const IStationBackend::TStart start = c.Backend().Start(s.SEID, s.Secret);
+        if (start.State == TApplicationState::Running) {
             s.Initials = start.Initials;
             s.StartDateTime = TStationClock::Now().addSecs(-start.ElapsedSeconds);
             const qint64 elapsed = start.ElapsedSeconds;
@@ -411,7 +399,7 @@ void TExamRun::StartExamProcess()
             }
         } else {
             qCWarning(lcExamRun) << "The start of application" << s.SEID
-                                 << "was not stored; its state:" << QString(start.State);
+                                 << "was not stored; its state:" << StateLogText(start.State);
             s.Initials.clear();
         }
     } catch (const EConnectError& error) {
@@ -476,7 +464,7 @@ void TExamRun::CheckSignalsOnTick()
 void TExamRun::SendSignals()
 {
     try {
-        c.Data().StoreExaminerSignals(c.Session.SEID, c.Session.Secret, fSignals.ToJson());
+        c.Backend().StoreSignals(c.Session.SEID, c.Session.Secret, fSignals.ToJson());
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The signals of application" << c.Session.SEID
                              << "were not stored:" << error.message();
@@ -560,12 +548,13 @@ void TExamRun::SendHeartbeat()
     TExamSession& s = c.Session;
     // A heartbeat that is lost costs the organizer's view a beat, never the examinee's exam.
     try {
-        const QChar state = c.Data().StationHeartbeat(
+        const TApplicationState state = c.Backend().Heartbeat(
             s.SEID, s.Secret, c.ExamTree.AnsweredCount(), int(fFlags.size()),
             QString::fromUtf8(fSignals.ToJson()));
-        if (state != u'p')
+        if (state != TApplicationState::Running)
             qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
-                                 << "found it no longer running; its state:" << QString(state);
+                                 << "found it no longer running; its state:"
+                                 << StateLogText(state);
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
                              << "failed:" << error.message();
@@ -849,7 +838,7 @@ void TExamRun::FinishExam()
         bool annulled = false;
         {
             TBusyCursor busy;
-            annulled = c.Data().AnnulateExaminerResult(s.SEID, s.Secret);
+            annulled = c.Backend().Annul(s.SEID, s.Secret);
         }
         if (annulled) {
             ApplicationSecret::Remove(c.DataFolder, s.SEID);
@@ -925,7 +914,7 @@ bool TExamRun::UploadAnswers()
     // Sent while the record still runs: the finish closes it.
     SendSignals();
     try {
-        ok = c.Data().FinishApplication(s.SEID, s.Secret, fPendingAnswers);
+        ok = c.Backend().Finish(s.SEID, s.Secret, fPendingAnswers);
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The answers of application" << s.SEID
                              << "were not stored:" << error.message();

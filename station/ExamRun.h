@@ -3,7 +3,6 @@
 #include "AnswerJournal.h"
 #include "ExamSession.h"
 #include "IntegrityProbes.h"
-#include "ServerSettings.h"
 #include "TaskManager.h"
 
 #include <QByteArray>
@@ -19,12 +18,12 @@ class TCardExamProcess;
 class TCardFinish;
 class TCardViewQuestion;
 class TCardWaitExam;
-class TDataModuleMain;
 class TExamMode;
 class TExamDocument;
 class TExamNode;
 class TExamTreeBase;
 class TFMXForm;
+class IStationBackend;
 class TTextItem;
 
 // What the exam run works with; everything is owned by the main window and outlives the run.
@@ -33,9 +32,8 @@ struct TExamRunContext
     TExamTreeBase& ExamTree;
     TTaskManager& Tasks;
     TExamSession& Session;
-    // The data module (made after the run, so asked for when needed).
-    std::function<TDataModuleMain&()> Data;
-    TCloudSettingsSource Cloud;
+    // The servers (made after the run, so asked for when needed).
+    std::function<IStationBackend&()> Backend;
     TFMXForm& PageRenderer;
     TFMXForm& HeaderRenderer;
     TFMXForm& FooterRenderer;

@@ -4,7 +4,6 @@
 #include "CardStart.h"
 #include "CardWaitAccept.h"
 #include "CardWaitExam.h"
-#include "DataModuleMain.h"
 #include "ErrorHandler.h"
 #include "ExamCards.h"
 #include "ExamListModel.h"
@@ -21,6 +20,7 @@
 #include "QVCryptorEngine.h"
 #include "RenderViewState.h"
 #include "ServerTexts.h"
+#include "SqlStationBackend.h"
 #include "StationLog.h"
 #include "StationTexts.h"
 #include "TranslateForm.h"
@@ -151,12 +151,12 @@ void TFormMain::FormCreate()
     BindTaskHooks();
     fExamRun = std::make_unique<TExamRun>(TExamRunContext{
         *fExamTree, *fTaskManager, fSession,
-        [this]() -> TDataModuleMain& {
-            if (!fDataModuleMain)
+        [this]() -> IStationBackend& {
+            if (!fBackend)
                 throw EPollarisError(TextUnableToConnect());
-            return *fDataModuleMain;
+            return *fBackend;
         },
-        CloudSettingsSource(*fVault), *fPageRenderer, *fHeaderRenderer, *fFooterRenderer,
+        *fPageRenderer, *fHeaderRenderer, *fFooterRenderer,
         *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fCardFinish, *fCardViewQuestion,
         [this](int card) { ShowCard(TCardIndex(card)); }, [this] { EndStation(); },
         fOptions.DataFolder, this, ExamModeFromVault(*fVault)});
@@ -177,10 +177,10 @@ void TFormMain::FormCreate()
         return;
     }
     TVeltranoUtils::InitFormatSettings();
-    CreateDataModule();
+    CreateBackend();
 }
 
-void TFormMain::CreateDataModule()
+void TFormMain::CreateBackend()
 {
     // The code-check functions live in the deployment's own database. Without it in the vault
     // the station has no server to work with.
@@ -197,19 +197,20 @@ void TFormMain::CreateDataModule()
         return;
     }
     try {
-        fDataModuleMain = std::make_unique<TDataModuleMain>(
-            DatabaseSettingsSource(*fVault), fVault->Params()[DatabaseKey].StringParam());
+        fBackend = std::make_unique<TSqlStationBackend>(DatabaseSettingsSource(*fVault),
+                                                        fVault->Params()[DatabaseKey].StringParam(),
+                                                        CloudSettingsSource(*fVault));
     } catch (...) {
         ReportEscapedError();
         EndStation();
         return;
     }
     try {
-        if (!fDataModuleMain->Connect()) {
+        if (!fBackend->Connect()) {
             EndStation();
             return;
         }
-        fDataModuleMain->Close();
+        fBackend->Close();
     } catch (...) {
         // The station stays: the next search tries the server again.
         ReportEscapedError();
@@ -239,11 +240,11 @@ void TFormMain::FormShow()
 
 void TFormMain::CheckVersion()
 {
-    if (!fDataModuleMain)
+    if (!fBackend)
         return;
     quint32 published = 0;
     try {
-        published = fDataModuleMain->GetVersionFromBase();
+        published = fBackend->PublishedVersion();
     } catch (const EPollarisError& error) {
         // A version that cannot be read offers no update.
         qCInfo(lcWorkflow) << "No published version:" << error.message();
@@ -297,10 +298,10 @@ void TFormMain::FormDestroy()
 {
     fExamRun.reset();
     fExamTree.reset();
-    // Withdraws a pending application through the data module, which is still alive.
+    // Withdraws a pending application through the servers, which are still there.
     fTaskManager.reset();
     fExamList->Close();
-    fDataModuleMain.reset();
+    fBackend.reset();
     fVault.reset();
     fPollarisRegistry.reset();
     fPageRenderer.reset();

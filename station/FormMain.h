@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApplicationState.h"
 #include "ExamSession.h"
 #include "StationOptions.h"
 #include "TaskManager.h"
@@ -17,11 +18,11 @@ class TCardSendProposal;
 class TCardStart;
 class TCardWaitAccept;
 class TCardWaitExam;
-class TDataModuleMain;
 class TExamRun;
 class TExamListModel;
 class TExamTreeBase;
 class TFMXForm;
+class IStationBackend;
 class TPollarisRegistry;
 class TQVCryptorEngine;
 
@@ -40,7 +41,7 @@ enum TCardIndex : int
 };
 
 // The station's one window. It owns the station's global objects (exam tree, vault, renderers,
-// settings, task manager, data module) and coordinates the workflow: each card is its own
+// settings, task manager, servers) and coordinates the workflow: each card is its own
 // widget, and this class moves the examinee from card to card, reporting outcomes through the
 // task manager.
 //
@@ -77,7 +78,8 @@ public:
     TCardFinish* CardFinish() const { return fCardFinish; }
     TExamRun* ExamRun() const { return fExamRun.get(); }
     TTaskManager* TaskManager() const { return fTaskManager.get(); }
-    TDataModuleMain* DataModuleMain() const { return fDataModuleMain.get(); }
+    // The servers; null when the station has none to work with.
+    IStationBackend* Backend() const { return fBackend.get(); }
     TExamTreeBase* ExamTree() const { return fExamTree.get(); }
     TExamListModel* ExamList() const { return fExamList; }
 
@@ -112,8 +114,8 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
-    // The data module's creation: one connection tried and handed back again.
-    void CreateDataModule();
+    // The servers' creation: one connection tried and handed back again.
+    void CreateBackend();
     void CheckVersion();
     void Update();
     void EndStation();
@@ -124,11 +126,11 @@ private:
     // The exam list's chosen row into the workflow's fields; false when no exam row is there.
     bool TakeSelectedExam();
     // The application stored by the entry procedure, by its state code.
-    void ProceedWithState(QChar state);
+    void ProceedWithState(TApplicationState state);
     // Keeps the secret of the application just answered (state): the one sent when the call
     // made the application (taken), else the one stored on this computer. False, the examinee
     // told, when an earlier application's secret is not here.
-    bool KeepApplicationSecret(QChar state, bool taken, const QString& secret);
+    bool KeepApplicationSecret(TApplicationState state, bool taken, const QString& secret);
     // The exam of this application resumed from its files on this machine; false when there
     // is none to resume.
     bool ResumeSavedExam();
@@ -169,7 +171,7 @@ private:
     std::unique_ptr<TFMXForm> fFooterRenderer;
     std::unique_ptr<TPollarisRegistry> fPollarisRegistry;
     std::unique_ptr<TTaskManager> fTaskManager;
-    std::unique_ptr<TDataModuleMain> fDataModuleMain;
+    std::unique_ptr<IStationBackend> fBackend;
     // The exam run, bound to the task manager and the exam cards.
     std::unique_ptr<TExamRun> fExamRun;
 

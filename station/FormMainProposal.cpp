@@ -5,13 +5,13 @@
 #include "CardSendProposal.h"
 #include "CardWaitAccept.h"
 #include "CardWaitExam.h"
-#include "DataModuleMain.h"
 #include "ExamListModel.h"
 #include "ExamRun.h"
 #include "ExamTree.h"
 #include "FormMain.h"
 #include "MessageService.h"
 #include "PollarisError.h"
+#include "StationBackend.h"
 #include "StationLog.h"
 #include "StationTexts.h"
 #include "VeltranoUtils.h"
@@ -68,8 +68,8 @@ void TFormMain::ButtonSendProposalClick()
     const QString code = card->Code();
     bool valid = TVeltranoUtils::IsValidTicketOrWorkNumber(code);
     if (valid) {
-        valid = group ? fDataModuleMain->GetIsExistsValidIdentity(code, fSession.CID)
-                      : fDataModuleMain->GetIsExistsValidTicket(code, fSession.EID, fSession.CID);
+        valid = group ? fBackend->WorkNumberExists(code, fSession.CID)
+                      : fBackend->TicketExists(code, fSession.EID, fSession.CID);
     }
     if (!valid) {
         // A wrong number costs ten seconds, so numbers cannot be tried quickly one after another.
@@ -101,27 +101,26 @@ void TFormMain::ButtonSendProposalClick()
         card->FocusInitials();
         return;
     }
-    QChar state;
+    IStationBackend::TApplied applied;
     {
         TBusyCursor busy;
         const QString secret = ApplicationSecret::New();
-        bool taken = false;
-        state = group
-                    ? fDataModuleMain->InsertOrUpdateGroupExaminer(fSession.CID, fSession.EID, code,
-                                                                   secret, fSession.SID,
-                                                                   fSession.SEID, taken)
-                    : fDataModuleMain->InsertStudentAndExaminer(initials, tel, code, fSession.CID,
-                                                                fSession.EID, secret, fSession.SID,
-                                                                fSession.SEID, taken);
-        if (!KeepApplicationSecret(state, taken, secret))
+        applied = group ? fBackend->ApplyAsGroupStudent(code, fSession.CID, fSession.EID, secret)
+                        : fBackend->ApplyWithTicket(initials, tel, code, fSession.CID,
+                                                    fSession.EID, secret);
+        fSession.SID = applied.Student;
+        fSession.SEID = applied.Application;
+        if (!KeepApplicationSecret(applied.State, applied.SecretTaken, secret))
             return;
     }
-    ProceedWithState(state);
+    ProceedWithState(applied.State);
 }
 
-bool TFormMain::KeepApplicationSecret(QChar state, bool taken, const QString& secret)
+bool TFormMain::KeepApplicationSecret(TApplicationState state, bool taken,
+                                      const QString& secret)
 {
-    if (!QStringView(u"awpf").contains(state))
+    using enum TApplicationState;
+    if (state != Waiting && state != Admitted && state != Running && state != Finished)
         return true;
     if (taken) {
         fSession.Secret = secret;
@@ -133,7 +132,7 @@ bool TFormMain::KeepApplicationSecret(QChar state, bool taken, const QString& se
     }
     // An earlier application of this examinee: its secret is on the computer it was made on.
     fSession.Secret = ApplicationSecret::Load(fOptions.DataFolder, fSession.SEID);
-    if (!fSession.Secret.isEmpty() || state == u'f')
+    if (!fSession.Secret.isEmpty() || state == Finished)
         return true;
     qCWarning(lcWorkflow) << "Application" << fSession.SEID
                           << "was made on another computer: its secret is not here";
@@ -142,34 +141,34 @@ bool TFormMain::KeepApplicationSecret(QChar state, bool taken, const QString& se
     return false;
 }
 
-void TFormMain::ProceedWithState(QChar state)
+void TFormMain::ProceedWithState(TApplicationState state)
 {
     TCardSendProposal* card = fCardSendProposal;
-    switch (state.unicode()) {
-    case u'a':
+    switch (state) {
+    case TApplicationState::Waiting:
         ShowWaitAccept();
         return;
-    case u'f':
+    case TApplicationState::Finished:
         // Stored on the server, maybe just before this computer went down: nothing of it
         // needs to stay here.
         fExamRun->RemoveUploadedFiles();
         TMessageService::MessageBox(Translate(txtExamAlreadyEnded));
         card->FocusCode();
         return;
-    case u'p':
-    case u'w':
+    case TApplicationState::Running:
+    case TApplicationState::Admitted:
         // Without a run to resume, the examinee waits for the acceptance again and the stored
         // start time stays in force.
         if (!ResumeSavedExam())
             ShowWaitAccept();
         return;
-    case u't':
+    case TApplicationState::OtherInitials:
         // The ticket's application exists under other initials: the same examinee typing them
         // differently is told how to go on, and nobody else takes the application over.
         TMessageService::MessageBox(Translate(otTicketHasOtherInitials));
         card->FocusInitials();
         return;
-    case u'x':
+    case TApplicationState::Failed:
         throw EPollarisError(Translate(txtCouldNotConnect));
     default:
         TMessageService::MessageBox(
@@ -209,15 +208,15 @@ void TFormMain::UpdateSendProposalCounter(TTaskManager* sender)
 
 void TFormMain::UpdateSendProposal(TTaskManager*)
 {
-    QChar state;
+    TApplicationState state;
     {
         TBusyCursor busy;
-        state = fDataModuleMain->PollApplication(fSession.SEID, fSession.Secret);
+        state = fBackend->Poll(fSession.SEID, fSession.Secret);
     }
     // Gone: the organizer declined the application.
-    if (state.isNull())
+    if (state == TApplicationState::None)
         fTaskManager->SetTaskResult(trDeclined);
-    else if (state == u'w' || state == u'p')
+    else if (state == TApplicationState::Admitted || state == TApplicationState::Running)
         fTaskManager->SetTaskResult(trAccepted);
 }
 
@@ -268,7 +267,7 @@ void TFormMain::DeclineSingle()
     {
         TBusyCursor busy;
         try {
-            if (fDataModuleMain->WithdrawApplication(fSession.SEID, fSession.Secret))
+            if (fBackend->Withdraw(fSession.SEID, fSession.Secret))
                 ApplicationSecret::Remove(fOptions.DataFolder, fSession.SEID);
             else
                 cause = QStringLiteral("refused");

@@ -2,10 +2,10 @@
 #include "BusyCursor.h"
 #include "CardSelectExam.h"
 #include "CardStart.h"
-#include "DataModuleMain.h"
 #include "ExamListModel.h"
 #include "FormMain.h"
 #include "PollarisError.h"
+#include "StationBackend.h"
 #include "StationLog.h"
 #include "StationTexts.h"
 #include "VeltranoUtils.h"
@@ -42,7 +42,7 @@ void TFormMain::SearchExam()
         return;
     }
     TBusyCursor busy;
-    if (fDataModuleMain->Search_Exam_For_Client_And_Exkey(login, exKey)) {
+    if (!fBackend->ExamList(login, exKey).isEmpty()) {
         ShowCard(ciSelectExam);
         OpenExamList(login, exKey);
         fSession.SelectedOrganizer = login;
@@ -58,7 +58,7 @@ void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
     TBusyCursor busy;
     TCardSelectExam* card = fCardSelectExam;
     try {
-        const QList<QSqlRecord> rows = fDataModuleMain->ExamList(Login, ExKey);
+        const QList<QSqlRecord> rows = fBackend->ExamList(Login, ExKey);
         card->SetUpdatesEnabled(false);
         fExamList->Load(rows);
         QList<TCardSelectExam::TColumn> columns;
@@ -81,6 +81,6 @@ void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
 void TFormMain::ButtonBackToStartFromSelectExamClick()
 {
     fExamList->Close();
-    fDataModuleMain->Close();
+    fBackend->Close();
     ShowCard(ciStart);
 }

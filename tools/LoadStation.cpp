@@ -1,10 +1,10 @@
 #include "LoadStation.h"
 #include "ApplicationSecret.h"
 #include "ConnectionPool.h"
-#include "DataModuleMain.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
 #include "QVCryptorEngine.h"
+#include "SqlStationBackend.h"
 #include "VaultSettings.h"
 
 #include <QSqlRecord>
@@ -64,7 +64,7 @@ private:
     }
 
     void Launch();
-    QChar Apply();
+    TApplicationState Apply();
     void Withdraw();
     void WaitForAcceptance();
     void Download();
@@ -78,7 +78,7 @@ private:
     const TStationContext& c;
     TLoadStats& fStats;
     TQVCryptorEngine fVault;
-    std::unique_ptr<TDataModuleMain> fData;
+    std::unique_ptr<IStationBackend> fData;
     qint64 fSID = 0;
     qint64 fSEID = 0;
     // The application's secret, which the station keeps on its disk, so it outlives a kill.
@@ -115,9 +115,10 @@ TStationOutcome TStation::Run()
     try {
         Sleep(fPlan.ApplyAt);
         Launch();
-        QChar state = Apply();
-        if (state != u'a')
-            throw EStationGaveUp(QStringLiteral("application answered '%1'").arg(state));
+        TApplicationState state = Apply();
+        if (state != TApplicationState::Waiting)
+            throw EStationGaveUp(
+                QStringLiteral("application answered '%1'").arg(StateLogText(state)));
         if (fPlan.Withdraws) {
             // The examinee goes back from the waiting card before the first poll and sends the
             // application again.
@@ -125,8 +126,9 @@ TStationOutcome TStation::Run()
             Withdraw();
             Sleep(5);
             state = Apply();
-            if (state != u'a')
-                throw EStationGaveUp(QStringLiteral("second application answered '%1'").arg(state));
+            if (state != TApplicationState::Waiting)
+                throw EStationGaveUp(QStringLiteral("second application answered '%1'")
+                                         .arg(StateLogText(state)));
         }
         WaitForAcceptance();
         Download();
@@ -139,9 +141,10 @@ TStationOutcome TStation::Run()
             Launch();
             const qint64 examiner = fSEID;
             state = Apply();
-            if (state != u'p' || fSEID != examiner)
-                throw EStationGaveUp(
-                    QStringLiteral("the restarted station got '%1' for %2").arg(state).arg(fSEID));
+            if (state != TApplicationState::Running || fSEID != examiner)
+                throw EStationGaveUp(QStringLiteral("the restarted station got '%1' for %2")
+                                         .arg(StateLogText(state))
+                                         .arg(fSEID));
             // A run to resume: the stored start time stays.
             StartExam();
             fOutcome.Resumed = true;
@@ -164,24 +167,24 @@ void TStation::Launch()
 {
     // As the station's main form: the module over the vault's settings, one connect to see the
     // server, the published version.
-    fData = std::make_unique<TDataModuleMain>(DatabaseSettingsSource(fVault),
-                                              DatabaseSettingsFromVault(fVault).Database);
+    fData = std::make_unique<TSqlStationBackend>(DatabaseSettingsSource(fVault),
+                                                 DatabaseSettingsFromVault(fVault).Database,
+                                                 CloudSettingsSource(fVault));
     Step(lsConnect, [&] {
         const bool connected = fData->Connect();
         fData->Close();
         return connected;
     });
     Step(lsGetVersionFromBase, [&] {
-        fData->GetVersionFromBase();
+        fData->PublishedVersion();
         return true;
     });
 }
 
-QChar TStation::Apply()
+TApplicationState TStation::Apply()
 {
     const THall& hall = *fPlan.Hall;
-    Step(lsSearchExam,
-         [&] { return fData->Search_Exam_For_Client_And_Exkey(hall.Login, hall.ExKey); });
+    Step(lsSearchExam, [&] { return !fData->ExamList(hall.Login, hall.ExKey).isEmpty(); });
     Step(lsExamList, [&] {
         bool found = false;
         for (const QSqlRecord& exam : fData->ExamList(hall.Login, hall.ExKey))
@@ -189,24 +192,25 @@ QChar TStation::Apply()
         return found;
     });
     Step(lsGetIsExistsValidTicket,
-         [&] { return fData->GetIsExistsValidTicket(fPlan.Ticket, hall.Exam, hall.Organizer); });
-    QChar state;
+         [&] { return fData->TicketExists(fPlan.Ticket, hall.Exam, hall.Organizer); });
+    TApplicationState state = TApplicationState::None;
     Step(lsInsertStudentAndExaminer, [&] {
         const QString secret = ApplicationSecret::New();
-        bool taken = false;
-        state =
-            fData->InsertStudentAndExaminer(fPlan.Initials, fPlan.Tel, fPlan.Ticket, hall.Organizer,
-                                            hall.Exam, secret, fSID, fSEID, taken);
-        if (taken)
+        const IStationBackend::TApplied applied = fData->ApplyWithTicket(
+            fPlan.Initials, fPlan.Tel, fPlan.Ticket, hall.Organizer, hall.Exam, secret);
+        fSID = applied.Student;
+        fSEID = applied.Application;
+        if (applied.SecretTaken)
             fSecret = secret;
-        return state != u'x';
+        state = applied.State;
+        return state != TApplicationState::Failed;
     });
     return state;
 }
 
 void TStation::Withdraw()
 {
-    Step(lsWithdrawApplication, [&] { return fData->WithdrawApplication(fSEID, fSecret); });
+    Step(lsWithdrawApplication, [&] { return fData->Withdraw(fSEID, fSecret); });
     fOutcome.Withdrew = true;
 }
 
@@ -214,14 +218,14 @@ void TStation::WaitForAcceptance()
 {
     for (;;) {
         Sleep(PollSeconds);
-        QChar state;
+        TApplicationState state = TApplicationState::None;
         Step(lsPollApplication, [&] {
-            state = fData->PollApplication(fSEID, fSecret);
+            state = fData->Poll(fSEID, fSecret);
             return true;
         });
-        if (state.isNull())
+        if (state == TApplicationState::None)
             throw EStationGaveUp(QStringLiteral("declined"));
-        if (state == u'w')
+        if (state == TApplicationState::Admitted)
             return;
         // Not accepted yet.
         fStats.Refused(lsPollApplication);
@@ -233,7 +237,7 @@ void TStation::Download()
     // The file store is not part of this run: the project the station got is checked against
     // the organizer's fingerprint as the station checks a download.
     Step(lsApplicationProjectHash, [&] {
-        CheckProjectHash(c.Project, fData->ApplicationProjectHash(fSEID, fSecret));
+        CheckProjectHash(c.Project, fData->PublishedProjectHash(fSEID, fSecret));
         return true;
     });
 }
@@ -248,8 +252,8 @@ void TStation::Examine(double seconds)
         spent += c.HeartbeatSeconds;
         ++fBeats;
         Step(lsStationHeartbeat, [&] {
-            return fData->StationHeartbeat(fSEID, fSecret, fBeats * 2, fBeats % 3, QString()) ==
-                   u'p';
+            return fData->Heartbeat(fSEID, fSecret, fBeats * 2, fBeats % 3, QString()) ==
+                   TApplicationState::Running;
         });
     }
     Sleep(seconds - spent);
@@ -258,8 +262,8 @@ void TStation::Examine(double seconds)
 void TStation::StartExam()
 {
     Step(lsStartApplication, [&] {
-        const TDataModuleMain::TStart start = fData->StartApplication(fSEID, fSecret);
-        return start.State == u'p' && start.Initials == fPlan.Initials;
+        const IStationBackend::TStart start = fData->Start(fSEID, fSecret);
+        return start.State == TApplicationState::Running && start.Initials == fPlan.Initials;
     });
 }
 
@@ -273,7 +277,7 @@ void TStation::Kill()
 void TStation::Upload()
 {
     Step(lsFinishApplication,
-         [&] { return fData->FinishApplication(fSEID, fSecret, fPlan.Answers); });
+         [&] { return fData->Finish(fSEID, fSecret, fPlan.Answers); });
 }
 
 } // namespace

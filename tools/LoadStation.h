@@ -35,7 +35,7 @@ struct TStationContext
     TLoadClock* Clock = nullptr;
 };
 
-// One station's whole road through the station's own data module, on the calling thread:
+// One station's whole road through the station's own servers (IStationBackend), on the calling thread:
 // start, search, exam list, ticket check, application, the poll every 11 s until the
 // organizer accepts, the download check, the countdown, the start, the exam and the upload of
 // the answers; withdrawing and applying again, or being killed and resumed, as planned.

@@ -34,7 +34,7 @@ protected:
     // Statements the station's connection has run so far.
     static qint64 Statements(TFormMain& form)
     {
-        QSqlQuery query(form.DataModuleMain()->Connection());
+        QSqlQuery query(StationData(form).Connection());
         query.exec("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', "
                    "'Com_call_procedure', 'Com_insert', 'Com_update', 'Com_delete')");
         qint64 total = 0;

@@ -190,7 +190,7 @@ TEST_F(StartCardTest, FoundExamListsItsRows)
     Click(*form, "ButtonBackToSelectExamFromSendProposal");
     Click(*form, "ButtonBackToStartFromSelectExam");
     EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
-    EXPECT_FALSE(form->DataModuleMain()->Connected());
+    EXPECT_FALSE(StationData(*form).Connected());
     EXPECT_FALSE(list.IsOpen());
     EXPECT_TRUE(TakeMessages().empty());
 }
@@ -278,7 +278,7 @@ TEST_F(StartCardTest, NoNetworkEndsTheStationWithText2)
     auto form = CreateForm();
     EXPECT_TRUE(form->Ended());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->DataModuleMain(), nullptr);
+    EXPECT_EQ(form->Backend(), nullptr);
     const auto messages = TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].Text, "Could not connect to network!");

@@ -4,6 +4,7 @@
 #include "FileVersion.h"
 #include "ProjectHash.h"
 #include "QVCryptorEngine.h"
+#include "SqlStationBackend.h"
 #include "StationClock.h"
 #include "TestApplication.h"
 #include "TicketCheck.h"
@@ -263,4 +264,9 @@ qint64 StationFixture::Count(const QString& table, const QString& where, const Q
     return fDeployment
         ->Value(QStringLiteral("select count(*) from %1 where %2").arg(table, where), values)
         .toLongLong();
+}
+
+TDataModuleMain& StationData(TFormMain& form)
+{
+    return static_cast<TSqlStationBackend&>(*form.Backend()).Data();
 }

@@ -11,6 +11,10 @@
 
 class QAbstractButton;
 class QLineEdit;
+class TDataModuleMain;
+
+// The data module under the station's servers, for the statements of a test.
+TDataModuleMain& StationData(TFormMain& form);
 
 // A station against a deployment of its own: the user's settings in a temporary folder, the
 // vault in a temporary program folder, an organizer with active exams, tickets and a group

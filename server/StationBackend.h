@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ApplicationState.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+
+class ICloudProgress;
+
+// What a station asks its servers, from the exam list to the stored answers. The acts on an
+// application after it was made take the application's secret (ApplicationSecret.h).
+//
+// Failures follow one table: servers out of reach raise EConnectError ("Unable to connect to the
+// server!"); a refused statement raises EDatabaseError; every other failure raises
+// EPollarisError with the text the examinee is shown. One backend is used from one thread at a
+// time.
+class IStationBackend
+{
+public:
+    virtual ~IStationBackend() = default;
+
+    // True when the servers can be reached; raises EConnectError when they cannot.
+    virtual bool Connect() = 0;
+    // Hands back what a connection holds; the next call connects again.
+    virtual void Close() = 0;
+
+    // The newest published station version; 0 when none can be read.
+    virtual quint32 PublishedVersion() = 0;
+    // The organizer's active exams with this exam password, each a record of Login, Exam,
+    // Duration (minutes), ID, CID and AutoResult.
+    virtual QList<QSqlRecord> ExamList(const QString& login, const QString& exKey) = 0;
+    // Whether the ticket belongs to the exam, and the work number to the organizer's groups.
+    virtual bool TicketExists(const QString& ticket, qint64 exam, qint64 organizer) = 0;
+    virtual bool WorkNumberExists(const QString& workNumber, qint64 organizer) = 0;
+
+    // What applying answered: the state of the new (or the examinee's earlier) application.
+    struct TApplied
+    {
+        TApplicationState State = TApplicationState::None;
+        qint64 Student = 0;
+        qint64 Application = 0;
+        // The secret sent made this application; an earlier one keeps its own.
+        bool SecretTaken = false;
+    };
+    virtual TApplied ApplyWithTicket(const QString& initials, const QString& phone,
+                                     const QString& ticket, qint64 organizer, qint64 exam,
+                                     const QString& secret) = 0;
+    virtual TApplied ApplyAsGroupStudent(const QString& workNumber, qint64 organizer,
+                                         qint64 exam, const QString& secret) = 0;
+
+    // The poll of a waiting application: Admitted once the organizer accepted it, None when it
+    // is gone (declined) or the secret is not its own.
+    virtual TApplicationState Poll(qint64 application, const QString& secret) = 0;
+    // The start of the run by the server's clock (a running application keeps its start).
+    struct TStart
+    {
+        // Running when the run goes on; None when the application is gone.
+        TApplicationState State = TApplicationState::None;
+        qint64 ElapsedSeconds = 0; // since the start, by the server's clock
+        QString Initials;
+    };
+    virtual TStart Start(qint64 application, const QString& secret) = 0;
+    // The running exam's answered and flagged counts and its integrity signals (compact JSON);
+    // answers the state: Running while it runs, Failed once annulled, None when it is gone.
+    virtual TApplicationState Heartbeat(qint64 application, const QString& secret, int answered,
+                                        int flagged, const QString& signalsJson) = 0;
+    // The integrity signals at the finish; those of an application that is not running are
+    // dropped.
+    virtual void StoreSignals(qint64 application, const QString& secret,
+                              const QByteArray& signalsJson) = 0;
+    // The finish with the packed answers; true once they are stored, also when the same
+    // answers were stored before.
+    virtual bool Finish(qint64 application, const QString& secret, const QByteArray& answers) = 0;
+    // Ends a running exam without a result; false when it is not running.
+    virtual bool Annul(qint64 application, const QString& secret) = 0;
+    // Withdraws an application that still waits for the organizer; false otherwise.
+    virtual bool Withdraw(qint64 application, const QString& secret) = 0;
+
+    // The SHA-256 (hex) of the project published for the application's exam; empty when none
+    // was stored.
+    virtual QString PublishedProjectHash(qint64 application, const QString& secret) = 0;
+    // The published project of the application's exam, checked against that fingerprint;
+    // progress (may be null) follows the transfer.
+    virtual QByteArray DownloadProject(qint64 application, const QString& secret,
+                                       qint64 organizer, qint64 exam,
+                                       ICloudProgress* progress) = 0;
+};
