@@ -135,3 +135,8 @@ QByteArray TSqlStationBackend::DownloadProject(qint64 application, const QString
     CheckProjectHash(stream->buffer(), PublishedProjectHash(application, secret));
     return stream->buffer();
 }
+
+QByteArray TSqlStationBackend::AnswerKeys(qint64 application, const QString& secret)
+{
+    return fData.ApplicationAnswerKeys(application, secret);
+}

@@ -38,6 +38,7 @@ public:
     QString PublishedProjectHash(qint64 application, const QString& secret) override;
     QByteArray DownloadProject(qint64 application, const QString& secret, qint64 organizer,
                                qint64 exam, ICloudProgress* progress) override;
+    QByteArray AnswerKeys(qint64 application, const QString& secret) override;
 
 private:
     TDataModuleMain fData;

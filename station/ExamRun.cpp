@@ -948,7 +948,7 @@ bool TExamRun::MergeReleasedKeys()
     // answers are stored, for the result sheet, its exports and its print.
     const TExamSession& s = c.Session;
     try {
-        const QByteArray keys = c.Data().ApplicationAnswerKeys(s.SEID, s.Secret);
+        const QByteArray keys = c.Backend().AnswerKeys(s.SEID, s.Secret);
         if (keys.isEmpty()) {
             qCWarning(lcExamRun) << "The server released no answer keys for application" << s.SEID;
             return false;
