@@ -140,7 +140,8 @@ body: BEGIN
     DECLARE vExaminer BIGINT DEFAULT 0;
     DECLARE vState VARCHAR(1) DEFAULT '';
     DECLARE vInitials VARCHAR(64) DEFAULT '';
-    DECLARE vExam BIGINT DEFAULT 0;
+    DECLARE vTries INT DEFAULT 0;
+    DECLARE vTaken TINYINT DEFAULT 0;
     DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
@@ -156,57 +157,68 @@ body: BEGIN
         SET _State = 'n';
         LEAVE body;
     END IF;
-    START TRANSACTION;
-    -- Applications to one exam take turns, so the checks below can read the exam's
-    -- applications without locks: a condition that locked the range it read (a condition of a
-    -- procedure is a locking read) made applicants deadlock each other, many at once.
-    SELECT x.ID INTO vExam FROM QZ_Exams x WHERE x.ID = _EID FOR UPDATE;
-    -- Locking the ticket row makes two stations with the same ticket take turns.
-    SELECT t.ID INTO vTicket FROM QZ_Tickets t
-     WHERE t.EID = _EID AND t.CID = _CID AND t.Code = _Identity FOR UPDATE;
-    IF vTicket = 0 THEN
-        ROLLBACK;
-        SET _State = 'n';
-        LEAVE body;
-    END IF;
-
-    SELECT e.ID, e.SID, e.State, s.Initials INTO vExaminer, vStudent, vState, vInitials
-      FROM QZ_Examiners e JOIN QZ_Students s ON s.ID = e.SID
-     WHERE e.CID = _CID AND e.EID = _EID AND s.GID = 0 AND s.Identity = _Identity
-     ORDER BY e.ID LIMIT 1;
-    IF vExaminer <> 0 THEN
-        COMMIT;
-        IF vInitials = _Initials THEN
-            SET _LastStudentID = vStudent, _LastExaminerID = vExaminer, _State = vState;
-        ELSE
-            SET _State = 't';
+    -- The reads take no locks: the unique keys of QZ_Enrollments decide. An application that
+    -- took the ticket or the initials after these reads makes the enrollment fail (a duplicate
+    -- key, or a deadlock between waiters for the same key); the next round reads again and
+    -- finds it. On a cluster, another node's application surfaces at the commit instead.
+    attempt: LOOP
+        SET vTries = vTries + 1, vTicket = 0, vExaminer = 0, vTaken = 0;
+        START TRANSACTION;
+        SELECT t.ID INTO vTicket FROM QZ_Tickets t
+         WHERE t.EID = _EID AND t.CID = _CID AND t.Code = _Identity;
+        IF vTicket = 0 THEN
+            ROLLBACK;
+            SET _State = 'n';
+            LEAVE body;
         END IF;
-        LEAVE body;
-    END IF;
 
-    -- A plain SELECT reads without locks, and sees every application that came before this
-    -- one, since those were committed before the exam's lock was granted.
-    SET vExaminer = 0;
-    SELECT e.ID INTO vExaminer FROM QZ_Examiners e JOIN QZ_Students s ON s.ID = e.SID
-     WHERE e.CID = _CID AND e.EID = _EID AND s.GID = 0 AND s.Initials = _Initials LIMIT 1;
-    IF vExaminer <> 0 THEN
-        COMMIT;
-        SET _State = 'd';
-        LEAVE body;
-    END IF;
+        SELECT e.ID, e.SID, e.State, n.Initials INTO vExaminer, vStudent, vState, vInitials
+          FROM QZ_Enrollments n JOIN QZ_Examiners e ON e.ID = n.ExaminerID
+         WHERE n.EID = _EID AND n.Ticket = _Identity;
+        IF vExaminer <> 0 THEN
+            COMMIT;
+            IF vInitials = _Initials THEN
+                SET _LastStudentID = vStudent, _LastExaminerID = vExaminer, _State = vState;
+            ELSE
+                SET _State = 't';
+            END IF;
+            LEAVE body;
+        END IF;
 
-    -- A write of the ticket's row: on a cluster, of two such applications on two nodes only the
-    -- first to commit stands, the other fails ('x') and its repetition finds the first.
-    UPDATE QZ_Tickets SET Applications = Applications + 1 WHERE ID = vTicket;
-    INSERT INTO QZ_Students (GID, Identity, Initials, Tel)
-    VALUES (0, _Identity, _Initials, COALESCE(_Tel, ''));
-    SET vStudent = LAST_INSERT_ID();
-    INSERT INTO QZ_Examiners (SID, CID, EID, State, StartDateTime, FinishDateTime, Answers,
-                              SecretHash)
-    VALUES (vStudent, _CID, _EID, 'a', NOW(3), NOW(3), NULL, SHA2(_Secret, 256));
-    SET vExaminer = LAST_INSERT_ID();
-    COMMIT;
-    SET _LastStudentID = vStudent, _LastExaminerID = vExaminer, _State = 'a', _SecretTaken = 1;
+        SELECT n.ExaminerID INTO vExaminer FROM QZ_Enrollments n
+         WHERE n.EID = _EID AND n.Initials = _Initials;
+        IF vExaminer <> 0 THEN
+            COMMIT;
+            SET _State = 'd';
+            LEAVE body;
+        END IF;
+
+        INSERT INTO QZ_Students (GID, Identity, Initials, Tel)
+        VALUES (0, _Identity, _Initials, COALESCE(_Tel, ''));
+        SET vStudent = LAST_INSERT_ID();
+        INSERT INTO QZ_Examiners (SID, CID, EID, State, StartDateTime, FinishDateTime, Answers,
+                                  SecretHash)
+        VALUES (vStudent, _CID, _EID, 'a', NOW(3), NOW(3), NULL, SHA2(_Secret, 256));
+        SET vExaminer = LAST_INSERT_ID();
+        BEGIN
+            -- 1062: a duplicate key; 1213: a deadlock, or a cluster's failed certification.
+            DECLARE CONTINUE HANDLER FOR 1062, 1213 SET vTaken = 1;
+            INSERT INTO QZ_Enrollments (ExaminerID, EID, Ticket, Initials)
+            VALUES (vExaminer, _EID, _Identity, _Initials);
+            IF vTaken = 0 THEN
+                COMMIT;
+            END IF;
+        END;
+        IF vTaken = 0 THEN
+            SET _LastStudentID = vStudent, _LastExaminerID = vExaminer, _State = 'a',
+                _SecretTaken = 1;
+            LEAVE body;
+        END IF;
+        ROLLBACK;
+        IF vTries >= 3 THEN
+            LEAVE body;
+        END IF;
+    END LOOP;
 END $$
 
 -- Station: application of a group student with a work number. States and the secret as above;
@@ -223,7 +235,6 @@ body: BEGIN
     DECLARE vStudent BIGINT DEFAULT 0;
     DECLARE vExaminer BIGINT DEFAULT 0;
     DECLARE vState VARCHAR(1) DEFAULT '';
-    DECLARE vExam BIGINT DEFAULT 0;
     DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
@@ -240,8 +251,7 @@ body: BEGIN
         LEAVE body;
     END IF;
     START TRANSACTION;
-    -- In turn with the exam's other applications, as above.
-    SELECT x.ID INTO vExam FROM QZ_Exams x WHERE x.ID = _EID FOR UPDATE;
+    -- The student's row lock makes two applications with one work number take turns.
     SELECT s.ID INTO vStudent FROM QZ_Students s JOIN QZ_Groups g ON g.ID = s.GID
      WHERE g.CID = _CID AND s.GID <> 0 AND s.Identity = _Identity
      ORDER BY s.ID LIMIT 1 FOR UPDATE;

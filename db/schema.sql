@@ -106,11 +106,9 @@ CREATE TABLE IF NOT EXISTS QZ_Heartbeats (
 ) ENGINE = InnoDB;
 
 -- The organizer's ticket numbers: eight characters whose last one is a check character.
--- Applications counts the applications made with the ticket. The application procedures count
--- it up on the ticket's (or the group student's) row before they add one: on one server the
--- row lock already makes two applications take turns, but a Galera cluster checks only the rows
--- a transaction writes, so without that write two stations on two nodes could both enroll with
--- one ticket.
+-- Applications is no longer counted for tickets (QZ_Enrollments keeps one application per ticket);
+-- it stays so that older deployments keep their rows. A group student's Applications is: the
+-- group application writes the student's row, which a Galera cluster certifies on every node.
 CREATE TABLE IF NOT EXISTS QZ_Tickets (
     ID BIGINT NOT NULL AUTO_INCREMENT,
     CID BIGINT NOT NULL,
@@ -120,6 +118,23 @@ CREATE TABLE IF NOT EXISTS QZ_Tickets (
     PRIMARY KEY (ID),
     UNIQUE KEY UQ_Tickets_Code (EID, Code),
     CONSTRAINT FK_Tickets_Exam FOREIGN KEY (EID) REFERENCES QZ_Exams (ID) ON DELETE CASCADE
+) ENGINE = InnoDB;
+
+-- What may occur only once among the ticket applications of an exam: the ticket and the
+-- examinee's initials. One row per ticket application, written in the application's own
+-- transaction and gone with it. The server checks both unique keys as the row is written, so
+-- the applications to one exam run side by side instead of taking turns; a Galera cluster
+-- certifies the keys on every node, so no two nodes enroll one ticket or one examinee twice.
+CREATE TABLE IF NOT EXISTS QZ_Enrollments (
+    ExaminerID BIGINT NOT NULL,
+    EID BIGINT NOT NULL,
+    Ticket VARCHAR(64) NOT NULL,
+    Initials VARCHAR(64) NOT NULL,
+    PRIMARY KEY (ExaminerID),
+    UNIQUE KEY UQ_Enrollments_Ticket (EID, Ticket),
+    UNIQUE KEY UQ_Enrollments_Initials (EID, Initials),
+    CONSTRAINT FK_Enrollments_Examiner FOREIGN KEY (ExaminerID) REFERENCES QZ_Examiners (ID)
+        ON DELETE CASCADE
 ) ENGINE = InnoDB;
 
 -- Published station versions: (major shl 16) or minor.

@@ -25,6 +25,13 @@
 # POLLARIS_SQL_MAX_CONNECTIONS sets the database server's max_connections (500 when unset);
 # the load driver (docs/scale.md) needs more than its number of stations.
 #
+# The database servers serve their connections from a thread pool (thread_handling =
+# pool-of-threads) of one group per core: an idle connection holds no thread, and the cores are
+# not shared by thousands of threads. POLLARIS_SQL_THREAD_HANDLING=one-thread-per-connection
+# switches back (to compare), POLLARIS_SQL_THREAD_POOL_SIZE sets the groups (the cores when
+# unset) and POLLARIS_SQL_STALL_LIMIT the milliseconds after which a busy group takes on
+# another thread (THREAD_POOL_STALL_LIMIT below when unset; see docs/scale.md).
+#
 # The front (HAProxy, TCP mode) is where stations connect: to the database it caps the
 # connections one client address may hold and open per 10 seconds (POLLARIS_FRONT_CONNECTIONS,
 # 200 when unset; POLLARIS_FRONT_RATE, 400 when unset), so one address cannot take the stations'
@@ -123,6 +130,29 @@ print_env() {
     cat "$dir/env"
 }
 
+# The thread pool's default stall limit (ms), measured in docs/scale.md.
+readonly THREAD_POOL_STALL_LIMIT=50
+
+# The database servers' threads as option=value lines: the thread pool unless switched off (see
+# the top of this file).
+sql_thread_options() {
+    local handling=${POLLARIS_SQL_THREAD_HANDLING:-pool-of-threads}
+    local size=${POLLARIS_SQL_THREAD_POOL_SIZE:-$(nproc)}
+    local stall=${POLLARIS_SQL_STALL_LIMIT:-$THREAD_POOL_STALL_LIMIT}
+    case "$handling" in
+    pool-of-threads | one-thread-per-connection) ;;
+    *) die "POLLARIS_SQL_THREAD_HANDLING is pool-of-threads or one-thread-per-connection, not '$handling'" ;;
+    esac
+    [[ $size =~ ^[1-9][0-9]{0,2}$ ]] || die "POLLARIS_SQL_THREAD_POOL_SIZE must be a number, not '$size'"
+    [[ $stall =~ ^[1-9][0-9]{1,5}$ ]] ||
+        die "POLLARIS_SQL_STALL_LIMIT must be milliseconds (10 or more), not '$stall'"
+    echo "thread-handling=$handling"
+    if [ "$handling" = pool-of-threads ]; then
+        echo "thread-pool-size=$size"
+        echo "thread-pool-stall-limit=$stall"
+    fi
+}
+
 # The database servers' max_connections: POLLARIS_SQL_MAX_CONNECTIONS, 500 when unset.
 sql_max_connections() {
     local max_connections=${POLLARIS_SQL_MAX_CONNECTIONS:-500}
@@ -132,8 +162,9 @@ sql_max_connections() {
 }
 
 start() {
-    local dir max_connections
+    local dir max_connections threads
     max_connections=$(sql_max_connections) || exit 1
+    threads=$(sql_thread_options) || exit 1
     dir=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-services.XXXXXX")
     mkdir -p "$dir/mysql" "$dir/ftp" "$dir/tmp"
 
@@ -150,6 +181,7 @@ start() {
         --socket="$dir/mysql.sock" --pid-file="$dir/mariadbd.pid" \
         --bind-address=127.0.0.1 --port="$sql_port" --skip-name-resolve --skip-log-bin --event-scheduler=ON \
         --max-connections="$max_connections" --max-connect-errors=4294967295 \
+        $(sed 's/^/--/' <<<"$threads") \
         --ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server.pem" --ssl-key="$dir/tls/server.key" \
         --log-error="$dir/mariadbd.err" </dev/null >/dev/null 2>&1 &
     echo $! >"$dir/mariadbd.launch.pid"
@@ -356,6 +388,7 @@ node_status() {
 # incremental state transfer, all chosen once at the start and kept for restarts.
 write_node_config() {
     local dir=$1 node=$2 sql_port=$3 gcomm_port=$4 sst_port=$5 ist_port=$6 members=$7 max_connections=$8
+    local threads=$9
     local ndir
     ndir=$(node_dir "$dir" "$node")
     cat >"$ndir/my.cnf" <<EOF
@@ -372,6 +405,7 @@ skip-name-resolve
 skip-log-bin
 event-scheduler = ON
 max-connections = $max_connections
+$(sed 's/=/ = /' <<<"$threads")
 # The front's health checks and stations behind one address must never block an address.
 max-connect-errors = 4294967295
 ssl-ca = $dir/tls/ca.pem
@@ -440,8 +474,9 @@ running_nodes() {
 }
 
 start_cluster() {
-    local dir max_connections
+    local dir max_connections threads
     max_connections=$(sql_max_connections) || exit 1
+    threads=$(sql_thread_options) || exit 1
     dir=$(mktemp -d "${TMPDIR:-/tmp}/pollaris-services.XXXXXX")
     mkdir -p "$dir/ftp"
     touch "$dir/cluster"
@@ -464,7 +499,7 @@ start_cluster() {
     for node in $(seq 1 "$cluster_nodes"); do
         mkdir -p "$(node_dir "$dir" "$node")"
         write_node_config "$dir" "$node" "${sql_ports[node]}" "${gcomm_ports[node]}" \
-            "${sst_ports[node]}" "${ist_ports[node]}" "$members" "$max_connections"
+            "${sst_ports[node]}" "${ist_ports[node]}" "$members" "$max_connections" "$threads"
     done
 
     # Node 1 starts a new cluster from a fresh data folder; the others join it one after

@@ -3,6 +3,8 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 
@@ -28,6 +30,8 @@ TConnectionPool& TConnectionPool::Instance()
     return pool;
 }
 
+TConnectionPool::TConnectionPool() = default;
+
 TConnectionPool::~TConnectionPool()
 {
     // Qt's own connection registry may already be gone at process exit; it logs out whatever
@@ -45,7 +49,7 @@ QSqlDatabase TConnectionPool::Acquire(const TDatabaseSettings& settings)
         fIdle.erase(fIdle.begin() + std::ptrdiff_t(i));
         QSqlDatabase connection = QSqlDatabase::database(idle.Name, false);
         const auto idleFor = now - idle.Since;
-        if (idleFor < IdleLifetime && connection.isOpen() &&
+        if (idleFor < fHoldIdle && connection.isOpen() &&
             (idleFor < CheckAfterIdle || StillAlive(connection))) {
             fBusy.push_back({idle.Name, settings});
             return connection;
@@ -103,6 +107,7 @@ void TConnectionPool::Release(QSqlDatabase& connection)
         fIdle.erase(fIdle.begin());
     }
     fIdle.push_back({name, settings, TClock::now()});
+    ScheduleLogOut();
 }
 
 void TConnectionPool::Clear()
@@ -110,6 +115,38 @@ void TConnectionPool::Clear()
     for (const TIdle& idle : fIdle)
         Remove(idle.Name);
     fIdle.clear();
+    ScheduleLogOut();
+}
+
+void TConnectionPool::LogOutIdle()
+{
+    const TClock::time_point now = TClock::now();
+    // Oldest first: fIdle is in the order the connections came back.
+    while (!fIdle.empty() && now - fIdle.front().Since >= fHoldIdle) {
+        Remove(fIdle.front().Name);
+        fIdle.erase(fIdle.begin());
+    }
+    ScheduleLogOut();
+}
+
+void TConnectionPool::ScheduleLogOut()
+{
+    if (fIdle.empty()) {
+        if (fLogOutTimer)
+            fLogOutTimer->stop();
+        return;
+    }
+    if (!fLogOutTimer) {
+        // A timer fires only while its thread runs an event loop.
+        if (QThread::currentThread()->loopLevel() == 0)
+            return;
+        fLogOutTimer = std::make_unique<QTimer>();
+        fLogOutTimer->setSingleShot(true);
+        QObject::connect(fLogOutTimer.get(), &QTimer::timeout, [this] { LogOutIdle(); });
+    }
+    const auto due = fIdle.front().Since + fHoldIdle - TClock::now();
+    fLogOutTimer->start(std::max<std::chrono::milliseconds>(
+        std::chrono::ceil<std::chrono::milliseconds>(due), std::chrono::milliseconds(1)));
 }
 
 bool TConnectionPool::StillAlive(QSqlDatabase& connection)

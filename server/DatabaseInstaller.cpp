@@ -151,7 +151,39 @@ void AddMissingColumns(QSqlDatabase& connection, const QString& database)
     }
 }
 
-void Install(QSqlDatabase& connection, const QString& database, const TDeploymentAccounts& accounts)
+// A deployment from before QZ_Enrollments: its ticket applications get their keys, the oldest
+// application of a ticket or of an examinee's initials first. Applications that share a ticket
+// or initials with an older one in their exam (possible on a cluster before the keys) are kept
+// as they are, answers and all, but hold no key: a warning names them for the organizer, who
+// decides which one counts.
+QStringList EnrollEarlierApplications(QSqlDatabase& connection)
+{
+    Run(connection, QStringLiteral(
+                        "INSERT IGNORE INTO QZ_Enrollments (ExaminerID, EID, Ticket, Initials) "
+                        "SELECT e.ID, e.EID, s.Identity, s.Initials "
+                        "FROM QZ_Examiners e JOIN QZ_Students s ON s.ID = e.SID "
+                        "WHERE s.GID = 0 AND NOT EXISTS "
+                        "(SELECT 1 FROM QZ_Enrollments n WHERE n.ExaminerID = e.ID) "
+                        "ORDER BY e.ID"));
+    QSqlQuery left(connection);
+    if (!left.exec(QStringLiteral(
+            "SELECT e.EID, GROUP_CONCAT(e.ID ORDER BY e.ID) "
+            "FROM QZ_Examiners e JOIN QZ_Students s ON s.ID = e.SID "
+            "WHERE s.GID = 0 AND NOT EXISTS "
+            "(SELECT 1 FROM QZ_Enrollments n WHERE n.ExaminerID = e.ID) "
+            "GROUP BY e.EID ORDER BY e.EID")))
+        throw EDatabaseError(left.lastError().databaseText());
+    QStringList warnings;
+    while (left.next())
+        warnings << QStringLiteral("warning: exam %1: the applications %2 share a ticket or the "
+                                   "initials with an earlier application of the exam; they are "
+                                   "kept as they are, decline the ones that do not count")
+                        .arg(left.value(0).toString(), left.value(1).toString());
+    return warnings;
+}
+
+QStringList Install(QSqlDatabase& connection, const QString& database,
+                    const TDeploymentAccounts& accounts)
 {
     if (!IsPlainSqlIdentifier(database))
         throw EDatabaseError(QStringLiteral("Invalid database name \"%1\"").arg(database));
@@ -176,6 +208,7 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
     Run(connection, QStringLiteral("USE `%1`").arg(database));
     RunScript(connection, Resource(QStringLiteral("schema.sql")));
     AddMissingColumns(connection, database);
+    const QStringList warnings = EnrollEarlierApplications(connection);
     RunScript(connection, Resource(QStringLiteral("routines.sql")));
 
     const auto account = [&](const QString& user) {
@@ -194,6 +227,7 @@ void Install(QSqlDatabase& connection, const QString& database, const TDeploymen
     script.replace(QStringLiteral("${ORGANIZER_PASSWORD}"),
                    StringLiteral(connection, accounts.OrganizerPassword));
     RunScript(connection, script);
+    return warnings;
 }
 
 const QString EventSchedulerOff = QStringLiteral(
@@ -286,7 +320,7 @@ QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& datab
     QStringList warnings;
     QStringList nodes;
     const QString failure = WithConnection(InstallConnection, admin, [&](QSqlDatabase& connection) {
-        Install(connection, database, accounts);
+        warnings << Install(connection, database, accounts);
         if (!EventSchedulerOn(connection))
             warnings << QStringLiteral("warning: ") + EventSchedulerOff;
         nodes = OtherClusterNodes(connection);

@@ -259,6 +259,10 @@ int Run(const TLoadOptions& o)
         QStringLiteral("VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
                        "'INNODB_DEADLOCKS'");
     const qint64 deadlocksBefore = deployment.ServerValue(deadlocksQuery).toLongLong();
+    const QString loginsQuery =
+        QStringLiteral("VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
+                       "'CONNECTIONS'");
+    const qint64 loginsBefore = deployment.ServerValue(loginsQuery).toLongLong();
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t h = 0; h < halls.size(); ++h) {
         threads.emplace_back(QThread::create([&, h] {
@@ -345,7 +349,14 @@ int Run(const TLoadOptions& o)
         << QString::number(statements / seconds, 'f', 0) << " per second); peak " << peakConnections
         << " connections on the server; load average after: " << LoadAverage() << '\n'
         << deployment.ServerValue(deadlocksQuery).toLongLong() - deadlocksBefore
-        << " deadlocks on the server\n"
+        << " deadlocks on the server; "
+        << deployment.ServerValue(loginsQuery).toLongLong() - loginsBefore
+        << " logins; the server's threads: "
+        << deployment.ServerValue(QStringLiteral(
+               "GROUP_CONCAT(CONCAT(VARIABLE_NAME, ' ', VARIABLE_VALUE)) FROM "
+               "information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME IN ('THREADS_CREATED', "
+               "'THREADPOOL_THREADS')"))
+        << '\n'
         << withdrew << " withdrew and applied again, " << resumed << " were killed and resumed, "
         << failed << " gave up\n"
         << "answers stored exactly once and equal to the sent ones: " << check.Stored << " of "

@@ -57,7 +57,20 @@ private:
     // Runs one workflow step until it succeeds; fn answers false for a failure that is tried
     // again (the station's message and the examinee's next press).
     template <typename F> void Step(TLoadStatement statement, F&& fn);
+    // A wait of the station: once it lasted the pool's hold, the station's idle connection is
+    // logged out, as the station's own pool does it on its event loop.
     void Sleep(double seconds)
+    {
+        const double hold =
+            std::chrono::duration<double>(TConnectionPool::DefaultHoldIdle).count();
+        if (seconds > hold) {
+            Nap(hold);
+            TConnectionPool::Instance().LogOutIdle();
+            seconds -= hold;
+        }
+        Nap(seconds);
+    }
+    void Nap(double seconds)
     {
         if (!c.Clock->Sleep(seconds))
             throw EStationGaveUp(QStringLiteral("stopped"));
@@ -285,5 +298,9 @@ void TStation::Upload()
 TStationOutcome RunStation(const TStationPlan& plan, const TStationContext& context,
                            TLoadStats& stats)
 {
+    // The station's hold in simulated time.
+    TConnectionPool::Instance().SetHoldIdle(
+        std::chrono::duration_cast<std::chrono::milliseconds>(TConnectionPool::DefaultHoldIdle /
+                                                              context.Clock->Compress()));
     return TStation(plan, context, stats).Run();
 }

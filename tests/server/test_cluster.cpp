@@ -62,11 +62,12 @@ TEST_F(ClusterTest, WatchdogRunsOnEveryNode)
     EXPECT_LT(clock.elapsed(), 30000);
 }
 
-// Two stations applying with one ticket (or one work number) at the same moment on different
-// nodes: a cluster does not share row locks between nodes, so only a write the nodes certify
-// keeps the second application out. Every round one application stands, the others are told
-// the ticket is held ('d') or fail ('x') and find it held on their next try.
-TEST_F(ClusterTest, OneTicketOneApplicationAcrossNodes)
+// Stations applying at the same moment on different nodes with one ticket, one work number, or
+// one examinee's initials and tickets of their own: a cluster does not share row locks between
+// nodes, so only the keys and rows the nodes certify keep the second application out. Every
+// round one application stands; the others are told the ticket is held ('t') or the examinee
+// is enrolled ('d'), or fail ('x') and find the first on their next try.
+TEST_F(ClusterTest, OneApplicationPerTicketAndExamineeAcrossNodes)
 {
     TTestDeployment& db = *fDeployment;
     const qint64 client = db.Insert("insert into QZ_Clients (Login) values ('center')");
@@ -74,12 +75,20 @@ TEST_F(ClusterTest, OneTicketOneApplicationAcrossNodes)
                                   "values (?, 'Physics', 3600, 'KEY12345', 'Y')",
                                   {client});
     const qint64 group = db.Insert("insert into QZ_Groups (CID, Name) values (?, 'G')", {client});
-    constexpr int Rounds = 15;
+    enum TRound { rTicket, rWorkNumber, rInitials };
+    // Eight rounds of each kind.
+    constexpr int Rounds = 24;
+    const auto code = [](const char* kind, int round, qsizetype node = 0) {
+        return QString::fromLatin1(kind) + QString::number(round * 10 + node).rightJustified(4, u'0');
+    };
     for (int round = 0; round < Rounds; ++round) {
         db.Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, ?)",
-                {client, exam, QStringLiteral("TICK%1").arg(round, 4, 10, QChar(u'0'))});
+                {client, exam, code("TICK", round)});
         db.Exec("insert into QZ_Students (GID, Identity, Initials) values (?, ?, 'Group')",
-                {group, QStringLiteral("WORK%1").arg(round, 4, 10, QChar(u'0'))});
+                {group, code("WORK", round)});
+        for (qsizetype node = 0; node < fNodes.size(); ++node)
+            db.Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, ?)",
+                    {client, exam, code("OWNT", round, node)});
     }
 
     const TDatabaseSettings station = db.StationSettings();
@@ -89,9 +98,7 @@ TEST_F(ClusterTest, OneTicketOneApplicationAcrossNodes)
     TRawConnection checker(OnNode(admin, fNodes.front()));
     ASSERT_EQ(checker.Run(QStringLiteral("set session wsrep_sync_wait = 1")), QString());
     for (int round = 0; round < Rounds; ++round) {
-        const bool ticket = round % 2 == 0;
-        const QString code =
-            QString::fromLatin1(ticket ? "TICK%1" : "WORK%1").arg(round, 4, 10, QChar(u'0'));
+        const TRound kind = TRound(round % 3);
         std::latch ready(fNodes.size());
         std::vector<std::thread> stations;
         std::vector<QString> states(fNodes.size());
@@ -99,20 +106,28 @@ TEST_F(ClusterTest, OneTicketOneApplicationAcrossNodes)
             stations.emplace_back([&, i] {
                 TRawConnection node(OnNode(station, fNodes[i]));
                 ready.arrive_and_wait();
+                const QString ticketCall =
+                    QStringLiteral("call InsertStudentAndExaminer('%1', '', '%2', %3, %4, '%5', "
+                                   "@s, @e, @state, @taken)");
                 const QString call =
-                    ticket ? QStringLiteral("call InsertStudentAndExaminer('Node %1 %2', '', '%2', "
-                                            "%3, %4, '%5', @s, @e, @state, @taken)")
-                                 .arg(i)
-                                 .arg(code)
-                                 .arg(client)
-                                 .arg(exam)
-                                 .arg(ApplicationSecret::New())
-                           : QStringLiteral("call InsertOrUpdateGroupExaminer(%1, %2, '%3', '%4', "
-                                            "@s, @e, @state, @taken)")
-                                 .arg(client)
-                                 .arg(exam)
-                                 .arg(code)
-                                 .arg(ApplicationSecret::New());
+                    kind == rTicket
+                        ? ticketCall.arg(QStringLiteral("Node %1 %2").arg(i).arg(round),
+                                         code("TICK", round))
+                              .arg(client)
+                              .arg(exam)
+                              .arg(ApplicationSecret::New())
+                    : kind == rInitials
+                        ? ticketCall.arg(QStringLiteral("Twin %1").arg(round),
+                                         code("OWNT", round, i))
+                              .arg(client)
+                              .arg(exam)
+                              .arg(ApplicationSecret::New())
+                        : QStringLiteral("call InsertOrUpdateGroupExaminer(%1, %2, '%3', '%4', "
+                                         "@s, @e, @state, @taken)")
+                              .arg(client)
+                              .arg(exam)
+                              .arg(code("WORK", round))
+                              .arg(ApplicationSecret::New());
                 const QString error = node.Run(call);
                 states[size_t(i)] =
                     error.isEmpty() ? node.Value("select @state").toString() : error;
@@ -121,14 +136,22 @@ TEST_F(ClusterTest, OneTicketOneApplicationAcrossNodes)
             thread.join();
 
         const QString applications =
-            QStringLiteral("select count(*) from QZ_Examiners e join QZ_Students s on s.ID = "
-                           "e.SID where s.GID %1 and s.Identity = '%2'")
-                .arg(ticket ? "= 0" : "<> 0", code);
+            kind == rTicket ? QStringLiteral("select count(*) from QZ_Examiners e join QZ_Students "
+                                             "s on s.ID = e.SID where s.GID = 0 and s.Identity = "
+                                             "'%1'")
+                                  .arg(code("TICK", round))
+            : kind == rInitials
+                ? QStringLiteral("select count(*) from QZ_Examiners e join QZ_Students s on s.ID "
+                                 "= e.SID where s.GID = 0 and s.Initials = 'Twin %1'")
+                      .arg(round)
+                : QStringLiteral("select count(*) from QZ_Examiners e join QZ_Students s on s.ID "
+                                 "= e.SID where s.GID <> 0 and s.Identity = '%1'")
+                      .arg(code("WORK", round));
         const QString seen = states.front() + u' ' + states[1] + u' ' + states.back();
-        EXPECT_EQ(checker.Value(applications).toInt(), 1)
-            << code.toStdString() << ": " << seen.toStdString();
+        EXPECT_EQ(checker.Value(applications).toInt(), 1) << round << ": " << seen.toStdString();
+        const QString refused = kind == rInitials ? QStringLiteral("d") : QStringLiteral("t");
         for (const QString& state : states)
-            EXPECT_TRUE(state == "a" || state == "t" || state == "x") << seen.toStdString();
+            EXPECT_TRUE(state == "a" || state == refused || state == "x") << seen.toStdString();
     }
 }
 

@@ -7,10 +7,13 @@
 #include "VaultSettings.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <QTimer>
 #include <latch>
 #include <memory>
 #include <vector>
@@ -511,6 +514,56 @@ TEST_F(DataModuleTest, UpdatingAnOlderDeploymentAddsTheNewColumns)
     EXPECT_EQ(Organizer()->GetExamProjectHash(fSeed.Exam), QString());
 }
 
+// A deployment from before the enrollment keys, with the duplicates a cluster could make then: a
+// second application with the ticket under other initials, and the same initials with another
+// ticket. The update keys the oldest of each, keeps the others as they are and names them.
+TEST_F(DataModuleTest, UpdatingAnOlderDeploymentEnrollsItsApplications)
+{
+    TTestDeployment& db = *fDeployment;
+    const qint64 first = Apply("First");
+    db.Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, 'TICKET02')", {fSeed.Client,
+                                                                                  fSeed.Exam});
+    db.Exec("drop table QZ_Enrollments");
+    const auto application = [&](const QString& ticket, const QString& initials) {
+        const qint64 student =
+            db.Insert("insert into QZ_Students (GID, Identity, Initials) values (0, ?, ?)",
+                      {ticket, initials});
+        return db.Insert("insert into QZ_Examiners (SID, CID, EID, State) values (?, ?, ?, 'a')",
+                         {student, fSeed.Client, fSeed.Exam});
+    };
+    const qint64 sameTicket = application(fSeed.Ticket, "Second");
+    const qint64 sameInitials = application("TICKET02", "First");
+
+    const QStringList warnings = InstallDatabase(AdminSettings(), db.Database(), db.Accounts());
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().contains(QString("%1,%2").arg(sameTicket).arg(sameInitials)))
+        << warnings.front().toStdString();
+    EXPECT_EQ(db.Value("select group_concat(ExaminerID) from QZ_Enrollments").toLongLong(), first);
+    EXPECT_EQ(db.Value("select count(*) from QZ_Examiners").toInt(), 3);
+
+    // The keys hold from now on: the ticket is First's, and so are the initials.
+    qint64 sid = 0, seid = 0;
+    bool taken = false;
+    const QString secret = ApplicationSecret::New();
+    EXPECT_EQ(fModule->InsertStudentAndExaminer("First", "", fSeed.Ticket, fSeed.Client,
+                                                fSeed.Exam, secret, sid, seid, taken),
+              u'a');
+    EXPECT_EQ(seid, first);
+    EXPECT_EQ(fModule->InsertStudentAndExaminer("Third", "", fSeed.Ticket, fSeed.Client,
+                                                fSeed.Exam, secret, sid, seid, taken),
+              u't');
+    db.Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, 'TICKET03')", {fSeed.Client,
+                                                                                  fSeed.Exam});
+    EXPECT_EQ(fModule->InsertStudentAndExaminer("First", "", "TICKET03", fSeed.Client, fSeed.Exam,
+                                                secret, sid, seid, taken),
+              u'd');
+    // A declined application gives its keys back.
+    db.Exec("delete from QZ_Examiners where ID = ?", {first});
+    EXPECT_EQ(fModule->InsertStudentAndExaminer("Third", "", fSeed.Ticket, fSeed.Client,
+                                                fSeed.Exam, secret, sid, seid, taken),
+              u'a');
+}
+
 TEST_F(DataModuleTest, PollingReusesPooledConnections)
 {
     const qint64 seid = Apply("Polling");
@@ -562,6 +615,51 @@ TEST_F(DataModuleTest, PoolsOfSeveralThreadsKeepTheirOwnConnections)
     EXPECT_TRUE(alive.exec("select 1") && alive.next());
     alive = QSqlQuery();
     fModule->Close();
+}
+
+// A station that waits holds no session on the server: the connection of its poll goes back to
+// the pool, is taken again by the statements that follow at once, and is logged out by the
+// pool's timer once it was idle for the hold, while the station's event loop runs.
+TEST_F(DataModuleTest, AWaitingStationHoldsNoSession)
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_server_data_module";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv); // kept for the program's life, as Qt's statics need
+    }
+    const qint64 seid = Apply("Waiting");
+    fModule->Close();
+    TConnectionPool& pool = TConnectionPool::Instance();
+    pool.Clear();
+    pool.SetHoldIdle(std::chrono::milliseconds(300));
+    const auto sessions = [this](qint64 id) {
+        return fDeployment->Value("select count(*) from information_schema.PROCESSLIST where ID = ?",
+                                  {id})
+            .toInt();
+    };
+    qint64 session = 0;
+    int heldAfterPoll = -1;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        EXPECT_EQ(fModule->PollApplication(seid, Secret(seid)), u'a');
+        EXPECT_TRUE(fModule->Connect()); // the statement after it: the same session
+        QSqlQuery id(fModule->Connection());
+        session = id.exec("select connection_id()") && id.next() ? id.value(0).toLongLong() : 0;
+        id = QSqlQuery();
+        fModule->Close();
+        heldAfterPoll = sessions(session);
+    });
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
+    pool.SetHoldIdle(TConnectionPool::DefaultHoldIdle);
+
+    ASSERT_NE(session, 0);
+    EXPECT_EQ(heldAfterPoll, 1);
+    EXPECT_EQ(pool.IdleCount(), 0u);
+    EXPECT_EQ(sessions(session), 0) << "the waiting station still holds its session";
+    // The next poll logs in again.
+    EXPECT_EQ(fModule->PollApplication(seid, Secret(seid)), u'a');
 }
 
 TEST_F(DataModuleTest, DeadPooledConnectionIsReplaced)

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "ServerErrors.h"
+#include "StationBackend.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <functional>
+
+// A backend whose answers the test sets, recording every call by name. Calls arrive on the
+// session's worker thread; the test reads after the session has its answers.
+class TFakeStationBackend : public IStationBackend
+{
+public:
+    // Each call may be made to fail by its name: the error thrown instead of the answer.
+    std::function<void(const QString& call)> Fault;
+
+    bool CodeExists = true;
+    TApplied Applied{TApplicationState::Waiting, 7, 42, true};
+    TApplicationState PollState = TApplicationState::Waiting;
+    TStart Started{TApplicationState::Running, 0, QStringLiteral("A.B.")};
+    TApplicationState HeartbeatState = TApplicationState::Running;
+    bool FinishStores = true;
+    bool AnnulOk = true;
+    bool WithdrawOk = true;
+    QByteArray Project = "project bytes";
+
+    QStringList Calls() const
+    {
+        QMutexLocker lock(&fMutex);
+        return fCalls;
+    }
+    QByteArray StoredAnswers() const
+    {
+        QMutexLocker lock(&fMutex);
+        return fStored;
+    }
+    QString LastSecret() const
+    {
+        QMutexLocker lock(&fMutex);
+        return fSecret;
+    }
+
+    bool Connect() override { return Note("Connect"), true; }
+    void Close() override {}
+    quint32 PublishedVersion() override { return Note("PublishedVersion"), 0; }
+    QList<QSqlRecord> ExamList(const QString&, const QString&) override
+    {
+        return Note("ExamList"), QList<QSqlRecord>();
+    }
+    bool TicketExists(const QString&, qint64, qint64) override
+    {
+        return Note("TicketExists"), CodeExists;
+    }
+    bool WorkNumberExists(const QString&, qint64) override
+    {
+        return Note("WorkNumberExists"), CodeExists;
+    }
+    TApplied ApplyWithTicket(const QString&, const QString&, const QString&, qint64, qint64,
+                             const QString& secret) override
+    {
+        return Note("ApplyWithTicket", secret), Applied;
+    }
+    TApplied ApplyAsGroupStudent(const QString&, qint64, qint64, const QString& secret) override
+    {
+        return Note("ApplyAsGroupStudent", secret), Applied;
+    }
+    TApplicationState Poll(qint64, const QString& secret) override
+    {
+        return Note("Poll", secret), PollState;
+    }
+    TStart Start(qint64, const QString& secret) override { return Note("Start", secret), Started; }
+    TApplicationState Heartbeat(qint64, const QString& secret, int, int, const QString&) override
+    {
+        return Note("Heartbeat", secret), HeartbeatState;
+    }
+    void StoreSignals(qint64, const QString& secret, const QByteArray&) override
+    {
+        Note("StoreSignals", secret);
+    }
+    bool Finish(qint64, const QString& secret, const QByteArray& answers) override
+    {
+        Note("Finish", secret);
+        QMutexLocker lock(&fMutex);
+        if (FinishStores)
+            fStored = answers;
+        return FinishStores;
+    }
+    bool Annul(qint64, const QString& secret) override { return Note("Annul", secret), AnnulOk; }
+    bool Withdraw(qint64, const QString& secret) override
+    {
+        return Note("Withdraw", secret), WithdrawOk;
+    }
+    QString PublishedProjectHash(qint64, const QString& secret) override
+    {
+        return Note("PublishedProjectHash", secret), QString();
+    }
+    QByteArray DownloadProject(qint64, const QString& secret, qint64, qint64,
+                               ICloudProgress*) override
+    {
+        return Note("DownloadProject", secret), Project;
+    }
+
+private:
+    void Note(const QString& call, const QString& secret = {})
+    {
+        {
+            QMutexLocker lock(&fMutex);
+            fCalls << call;
+            if (!secret.isEmpty())
+                fSecret = secret;
+        }
+        if (Fault)
+            Fault(call);
+    }
+
+    mutable QMutex fMutex;
+    QStringList fCalls;
+    QByteArray fStored;
+    QString fSecret;
+};
