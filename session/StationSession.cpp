@@ -580,8 +580,10 @@ bool TStationSession::WritePendingUpload(const QByteArray& answers)
     }
     fPendingAnswers = answers;
     QSaveFile file(PendingUploadFile());
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-           file.commit();
+    // The examinee's answers are theirs alone: owner-only before the first byte.
+    return file.open(QIODevice::WriteOnly) &&
+           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }
 
 bool TStationSession::LoadPendingUpload()

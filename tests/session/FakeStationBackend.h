@@ -24,6 +24,7 @@ public:
     bool AnnulOk = true;
     bool WithdrawOk = true;
     QByteArray Project = "project bytes";
+    QByteArray Keys; // released answer keys
 
     QStringList Calls() const
     {
@@ -99,6 +100,10 @@ public:
                                ICloudProgress*) override
     {
         return Note("DownloadProject", secret), Project;
+    }
+    QByteArray AnswerKeys(qint64, const QString& secret) override
+    {
+        return Note("AnswerKeys", secret), Keys;
     }
 
 private:
