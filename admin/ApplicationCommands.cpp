@@ -40,6 +40,33 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
     return 0;
 }
 
+// The station addresses the server refused after too many wrong ticket or work numbers, newest
+// first: who tried, for which exam (0: the organizer's work numbers), when, and how many checks
+// and applications were turned away.
+int RunApplicationsRefusals(const QStringList& arguments, QTextStream& out)
+{
+    QStringList args = arguments;
+    TAdminServers servers(args);
+    const qint64 exam = TakeId(args, "--exam");
+    if (!args.isEmpty())
+        throw EUsageError();
+    QSqlQuery rows = servers.Run(
+        "select r.Address, r.EID, r.RefusedFrom, r.RefusedUntil, r.Refused, "
+        "r.RefusedUntil > now(3) from QZ_Guess_Refusals r "
+        "where r.EID = ? or (r.EID = 0 and r.CID = (select x.CID from QZ_Exams x where x.ID = ?)) "
+        "order by r.RefusedFrom desc, r.ID desc",
+        {exam, exam});
+    out << "Address\tNumbers\tFrom\tUntil\tRefused\tNow\n";
+    while (rows.next()) {
+        out << ConsoleField(rows.value(0).toString()) << '\t'
+            << (rows.value(1).toLongLong() == 0 ? "work numbers" : "tickets") << '\t'
+            << TimeText(rows.value(2).toDateTime()) << '\t' << TimeText(rows.value(3).toDateTime())
+            << '\t' << rows.value(4).toLongLong() << '\t'
+            << (rows.value(5).toInt() == 1 ? "refused" : "over") << '\n';
+    }
+    return 0;
+}
+
 int RunAccept(const QStringList& arguments, QTextStream& out)
 {
     QStringList args = arguments;
@@ -145,6 +172,12 @@ int RunResults(const QStringList& arguments, QTextStream& out)
 const TAdminCommandRegistration applicationsList{
     {"applications list", "--vault V --exam ID [--state LETTER]",
      "list the applications to an exam with their state and acceptance", &RunApplicationsList}};
+const TAdminCommandRegistration applicationsRefusals{
+    {"applications refusals", "--vault V --exam ID",
+     "list the station addresses refused for a while after five wrong ticket numbers for the "
+     "exam, or five wrong work numbers of its organizer, within a minute: when, until when and "
+     "how many tries were turned away",
+     &RunApplicationsRefusals}};
 const TAdminCommandRegistration accept{
     {"accept", "--vault V APPLICATION_ID",
      "accept an application: the waiting station admits the examinee at its next poll",

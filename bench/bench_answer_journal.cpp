@@ -1,16 +1,25 @@
-// The answer journal is written after every answer click, on the UI thread: it must not stall
-// the window. Measured: encoding and atomically replacing the journal of a 500-question exam.
-// Baselines: writing a file of the same size in place (the least any save costs), and a
-// QSaveFile replace of it, which also forces the bytes to the disk (what the journal does not
-// do: it would stall every click for milliseconds). The absolute times print as well; the
-// journal should stay under 2 ms.
+// The answer journal after every answer click of a 500-question exam, in wall time (its cost is
+// waiting for the disk, not the processor), each with 5 repetitions and their spread:
+// - JournalHandOver: what the window's thread spends per answer: encoding the journal and handing
+//   it to the writer's thread (TJournalWriter::Post). Target: at most 2 ms.
+// - JournalDurableWrite: what the writer's thread spends per write: TAnswerJournal::WriteEncoded
+//   (write a temporary file, force it to the disk, rename it over the journal, force the folder).
+//   Baseline MinimalDurableReplace: the same steps with bare POSIX calls on the same bytes, the
+//   least a replace that survives a power cut costs. Target: at most 1.2 x the baseline.
+// - UnforcedReplace: the same replace without forcing anything to the disk (what the journal did
+//   on the window's thread before), to show what forcing costs.
+// The load average of the machine prints before and after the runs.
 #include "AnswerJournal.h"
-#include "BenchReport.h"
 #include "ExamTree.h"
+#include "JournalWriter.h"
+#include "WallClockReport.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,58 +52,97 @@ QTemporaryDir& Folder()
     return folder;
 }
 
-void JournalWrite(benchmark::State& state)
+void JournalHandOver(benchmark::State& state)
 {
     const auto exam = AnsweredExam();
-    TAnswerJournal journal(Folder().filePath("1.poljournal"));
-    for (auto _ : state) {
-        if (!journal.Write(*exam))
-            state.SkipWithError("cannot write the journal");
-    }
+    TJournalWriter writer(Folder().filePath("1.poljournal"));
+    for (auto _ : state)
+        writer.Post(TAnswerJournal::Encode(*exam));
+    // After the timed loop: the writer's thread catches up.
+    if (!writer.Flush())
+        state.SkipWithError("cannot write the journal");
     state.counters["bytes"] = double(TAnswerJournal::Encode(*exam).size());
 }
 
-void AtomicFileReplace(benchmark::State& state)
+void JournalDurableWrite(benchmark::State& state)
 {
-    const QByteArray bytes(TAnswerJournal::Encode(*AnsweredExam()).size(), 'x');
-    const QString name = Folder().filePath("plain.bin");
+    const QByteArray bytes = TAnswerJournal::Encode(*AnsweredExam());
+    TAnswerJournal journal(Folder().filePath("2.poljournal"));
     for (auto _ : state) {
-        QSaveFile file(name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.flush() || !file.commit())
+        if (!journal.WriteEncoded(bytes))
+            state.SkipWithError("cannot write the journal");
+    }
+}
+
+// write(2), fsync(2), rename(2) and fsync(2) of the folder: nothing else.
+bool PosixReplace(const QByteArray& bytes, const char* temporary, const char* target,
+                  const char* folder, bool force)
+{
+    const int file = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    bool ok = ::write(file, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+              (!force || ::fsync(file) == 0);
+    ok = ::close(file) == 0 && ok;
+    if (!ok || ::rename(temporary, target) != 0)
+        return false;
+    if (!force)
+        return true;
+    const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return ok;
+}
+
+void Replace(benchmark::State& state, const char* name, bool force)
+{
+    const QByteArray bytes = TAnswerJournal::Encode(*AnsweredExam());
+    const QByteArray target = QFile::encodeName(Folder().filePath(name));
+    const QByteArray temporary = target + ".new";
+    const QByteArray folder = QFile::encodeName(Folder().path());
+    for (auto _ : state) {
+        if (!PosixReplace(bytes, temporary.constData(), target.constData(), folder.constData(),
+                          force))
             state.SkipWithError("cannot write");
     }
 }
 
-void PlainFileWrite(benchmark::State& state)
+void MinimalDurableReplace(benchmark::State& state)
 {
-    const QByteArray bytes(TAnswerJournal::Encode(*AnsweredExam()).size(), 'x');
-    const QString name = Folder().filePath("plain-in-place.bin");
-    for (auto _ : state) {
-        QFile file(name);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes) != bytes.size() || !file.flush())
-            state.SkipWithError("cannot write");
-    }
+    Replace(state, "3.bin", true);
 }
 
-void JournalEncode(benchmark::State& state)
+void UnforcedReplace(benchmark::State& state)
 {
-    const auto exam = AnsweredExam();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TAnswerJournal::Encode(*exam));
+    Replace(state, "4.bin", false);
 }
 
-BENCHMARK(JournalWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(AtomicFileReplace)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(PlainFileWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(JournalEncode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(JournalHandOver)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(JournalDurableWrite)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(MinimalDurableReplace)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(UnforcedReplace)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+
+void PrintLoad(const char* when)
+{
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(
-        argc, argv,
-        {{"JournalWrite", "PlainFileWrite", 2.0}, {"JournalWrite", "AtomicFileReplace", 0}});
+    PrintLoad("before");
+    benchmark::Initialize(&argc, argv);
+    TWallClockReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("JournalDurableWrite", "MinimalDurableReplace", 1.2,
+                        "the journal's durable replace costs little over the bare system calls");
+    reporter.PrintRatio("JournalHandOver", "JournalDurableWrite", 1.0,
+                        "the window's thread waits for none of the disk");
+    PrintLoad("after");
+    benchmark::Shutdown();
+    return 0;
 }

@@ -96,35 +96,127 @@ BEGIN
                                               AND x.Active = 'Y');
 END $$
 
--- Station: a ticket of the organizer's active exam.
+-- Guessing is slowed here, not only in the station's window: an address that got five wrong
+-- ticket numbers for one exam within a minute (or five wrong work numbers of one organizer) is
+-- refused for five minutes, for every check and application of that exam, right or wrong; each
+-- refusal is logged for the organizer (QZ_Guess_Refusals). Right numbers never count, so a hall
+-- of stations behind one address applies freely, and the station checks the check character
+-- itself, so a mistyped number seldom reaches the server at all.
+--
+-- The caller's address: the host part of its login (USER() is the caller's, also in a definer
+-- routine). Behind the front it is the station's own address when the front passes it on (PROXY
+-- protocol, the server's proxy_protocol_networks), else the front's.
+DROP FUNCTION IF EXISTS ClientAddress $$
+CREATE FUNCTION ClientAddress()
+RETURNS VARCHAR(255)
+NOT DETERMINISTIC
+NO SQL
+SQL SECURITY DEFINER
+BEGIN
+    RETURN SUBSTRING_INDEX(USER(), '@', -1);
+END $$
+
+-- 1 while the caller's address is refused for the exam (pEID 0: the organizer's work numbers);
+-- the refusal is counted in its log row.
+DROP FUNCTION IF EXISTS GuessesRefused $$
+CREATE FUNCTION GuessesRefused(pCID BIGINT, pEID BIGINT)
+RETURNS TINYINT
+NOT DETERMINISTIC
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    DECLARE vRefusal BIGINT DEFAULT NULL;
+    DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+    SELECT l.RefusalID INTO vRefusal FROM QZ_Guess_Limits l
+     WHERE l.Address = ClientAddress() AND l.CID = pCID AND l.EID = pEID
+       AND l.RefusedUntil > NOW(3);
+    IF vRefusal IS NULL THEN
+        RETURN 0;
+    END IF;
+    UPDATE QZ_Guess_Refusals SET Refused = Refused + 1, LastRefused = NOW(3) WHERE ID = vRefusal;
+    RETURN 1;
+END $$
+
+-- Counts a wrong number of the caller's address for the exam (pEID 0: a work number); the fifth
+-- within a minute refuses the address for five minutes and logs it.
+DROP PROCEDURE IF EXISTS NoteWrongNumber $$
+CREATE PROCEDURE NoteWrongNumber(IN pCID BIGINT, IN pEID BIGINT)
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    DECLARE vAddress VARCHAR(255) DEFAULT ClientAddress();
+    DECLARE vFailures INT DEFAULT 0;
+    INSERT INTO QZ_Guess_Limits (Address, CID, EID, WindowStart, Failures)
+    VALUES (vAddress, pCID, pEID, NOW(3), 1)
+    ON DUPLICATE KEY UPDATE
+        Failures = IF(WindowStart <= NOW(3) - INTERVAL 60 SECOND, 1, Failures + 1),
+        WindowStart = IF(Failures = 1, NOW(3), WindowStart);
+    SELECT l.Failures INTO vFailures FROM QZ_Guess_Limits l
+     WHERE l.Address = vAddress AND l.CID = pCID AND l.EID = pEID;
+    IF vFailures >= 5 THEN
+        INSERT INTO QZ_Guess_Refusals (Address, CID, EID, RefusedFrom, RefusedUntil)
+        VALUES (vAddress, pCID, pEID, NOW(3), NOW(3) + INTERVAL 300 SECOND);
+        UPDATE QZ_Guess_Limits
+           SET Failures = 0, RefusedUntil = NOW(3) + INTERVAL 300 SECOND,
+               RefusalID = LAST_INSERT_ID()
+         WHERE Address = vAddress AND CID = pCID AND EID = pEID;
+    END IF;
+END $$
+
+-- Station: a ticket of the organizer's active exam: 1 when it is one, 0 when not, 2 while the
+-- caller's address is refused for the exam after too many wrong numbers.
 DROP FUNCTION IF EXISTS CodeExistsInExamAndClient $$
 CREATE FUNCTION CodeExistsInExamAndClient(pCode VARCHAR(64), pExamID BIGINT, pClientID BIGINT)
 RETURNS TINYINT
-READS SQL DATA
+NOT DETERMINISTIC
+MODIFIES SQL DATA
 SQL SECURITY DEFINER
 BEGIN
-    RETURN IsCodeText(pCode) AND IsOpenExam(pExamID, pClientID)
-       AND EXISTS (SELECT 1 FROM QZ_Tickets t
-                   WHERE t.EID = pExamID AND t.CID = pClientID AND t.Code = pCode);
+    DECLARE vFound TINYINT DEFAULT 0;
+    IF NOT IsCodeText(pCode) OR NOT IsOpenExam(pExamID, pClientID) THEN
+        RETURN 0;
+    END IF;
+    IF GuessesRefused(pClientID, pExamID) THEN
+        RETURN 2;
+    END IF;
+    SET vFound = EXISTS (SELECT 1 FROM QZ_Tickets t
+                         WHERE t.EID = pExamID AND t.CID = pClientID AND t.Code = pCode);
+    IF NOT vFound THEN
+        CALL NoteWrongNumber(pClientID, pExamID);
+    END IF;
+    RETURN vFound;
 END $$
 
--- Station: a work number of one of the organizer's groups.
+-- Station: a work number of one of the organizer's groups; 1, 0 or 2 as above, the refusal
+-- counted over all of the organizer's exams.
 DROP FUNCTION IF EXISTS CodeExistsInClient $$
 CREATE FUNCTION CodeExistsInClient(pCode VARCHAR(64), pClientID BIGINT)
 RETURNS TINYINT
-READS SQL DATA
+NOT DETERMINISTIC
+MODIFIES SQL DATA
 SQL SECURITY DEFINER
 BEGIN
-    RETURN IsCodeText(pCode)
-       AND EXISTS (SELECT 1 FROM QZ_Students s JOIN QZ_Groups g ON g.ID = s.GID
-                   WHERE g.CID = pClientID AND s.GID <> 0 AND s.Identity = pCode);
+    DECLARE vFound TINYINT DEFAULT 0;
+    IF NOT IsCodeText(pCode) OR NOT EXISTS (SELECT 1 FROM QZ_Clients c WHERE c.ID = pClientID) THEN
+        RETURN 0;
+    END IF;
+    IF GuessesRefused(pClientID, 0) THEN
+        RETURN 2;
+    END IF;
+    SET vFound = EXISTS (SELECT 1 FROM QZ_Students s JOIN QZ_Groups g ON g.ID = s.GID
+                         WHERE g.CID = pClientID AND s.GID <> 0 AND s.Identity = pCode);
+    IF NOT vFound THEN
+        CALL NoteWrongNumber(pClientID, 0);
+    END IF;
+    RETURN vFound;
 END $$
 
 -- Station: application with a ticket. States: 'a' new application; the stored state of the
 -- same examinee's earlier application ('a', 'w', 'p', 'f'); 'n' unknown or malformed ticket, or
 -- an exam that is not the organizer's active one; 't' the ticket is held by an application under
--- other initials; 'd' these initials are already enrolled with another ticket; 'x' failure (also
--- a malformed secret). _SecretTaken is 1 when this call made the application: _Secret is then
+-- other initials; 'd' these initials are already enrolled with another ticket; 'r' the caller's
+-- address is refused for the exam after too many wrong numbers; 'x' failure (also a malformed
+-- secret). _SecretTaken is 1 when this call made the application: _Secret is then
 -- its secret. An earlier application keeps the secret it was made with.
 DROP PROCEDURE IF EXISTS InsertStudentAndExaminer $$
 CREATE PROCEDURE InsertStudentAndExaminer(
@@ -157,6 +249,10 @@ body: BEGIN
         SET _State = 'n';
         LEAVE body;
     END IF;
+    IF GuessesRefused(_CID, _EID) THEN
+        SET _State = 'r';
+        LEAVE body;
+    END IF;
     -- The reads take no locks: the unique keys of QZ_Enrollments decide. An application that
     -- took the ticket or the initials after these reads makes the enrollment fail (a duplicate
     -- key, or a deadlock between waiters for the same key); the next round reads again and
@@ -168,6 +264,7 @@ body: BEGIN
          WHERE t.EID = _EID AND t.CID = _CID AND t.Code = _Identity;
         IF vTicket = 0 THEN
             ROLLBACK;
+            CALL NoteWrongNumber(_CID, _EID);
             SET _State = 'n';
             LEAVE body;
         END IF;
@@ -250,6 +347,10 @@ body: BEGIN
         SET _State = 'n';
         LEAVE body;
     END IF;
+    IF GuessesRefused(_CID, 0) THEN
+        SET _State = 'r';
+        LEAVE body;
+    END IF;
     START TRANSACTION;
     -- The student's row lock makes two applications with one work number take turns.
     SELECT s.ID INTO vStudent FROM QZ_Students s JOIN QZ_Groups g ON g.ID = s.GID
@@ -257,6 +358,7 @@ body: BEGIN
      ORDER BY s.ID LIMIT 1 FOR UPDATE;
     IF vStudent = 0 THEN
         ROLLBACK;
+        CALL NoteWrongNumber(_CID, 0);
         SET _State = 'n';
         LEAVE body;
     END IF;

@@ -149,3 +149,35 @@ CREATE TABLE IF NOT EXISTS QZ_Station_Accounts (
     UserName VARCHAR(80) NOT NULL,
     PRIMARY KEY (UserName)
 ) ENGINE = InnoDB;
+
+-- Wrong ticket and work numbers per client address, counted by the station routines to slow
+-- guessing: the failures of the current minute (from WindowStart) and, once there were too many,
+-- the time until which that address is refused for that exam. EID is 0 for the organizer's work
+-- numbers, which hold for all of its exams. Address is the station's address as the server sees
+-- it (behind the front, the one the front passes on). RefusalID is the log row of the refusal in
+-- force.
+CREATE TABLE IF NOT EXISTS QZ_Guess_Limits (
+    Address VARCHAR(255) NOT NULL,
+    CID BIGINT NOT NULL,
+    EID BIGINT NOT NULL,
+    WindowStart DATETIME(3) NOT NULL,
+    Failures INT NOT NULL DEFAULT 0,
+    RefusedUntil DATETIME(3) NULL,
+    RefusalID BIGINT NULL,
+    PRIMARY KEY (Address, CID, EID)
+) ENGINE = InnoDB;
+
+-- The organizer's log of refusals: one row each time an address was refused for an exam (EID 0:
+-- the work numbers), with how many checks and applications were turned away until it ended.
+CREATE TABLE IF NOT EXISTS QZ_Guess_Refusals (
+    ID BIGINT NOT NULL AUTO_INCREMENT,
+    Address VARCHAR(255) NOT NULL,
+    CID BIGINT NOT NULL,
+    EID BIGINT NOT NULL,
+    RefusedFrom DATETIME(3) NOT NULL,
+    RefusedUntil DATETIME(3) NOT NULL,
+    Refused INT NOT NULL DEFAULT 0,
+    LastRefused DATETIME(3) NULL,
+    PRIMARY KEY (ID),
+    KEY IX_Guess_Refusals_Exam (CID, EID, RefusedFrom)
+) ENGINE = InnoDB;

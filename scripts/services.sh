@@ -55,6 +55,11 @@
 set -euo pipefail
 
 readonly python=/usr/bin/python3
+# The front reaches the database servers from an address of its own, the only one they take a
+# PROXY header from (proxy_protocol_networks): the header names the station's own address, which
+# the routines' guessing limit counts by. Any other client of that address could claim any
+# address, so in a deployment it is the front's alone.
+readonly front_source=127.0.0.2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 readonly here
 
@@ -180,6 +185,7 @@ start() {
     setsid mariadbd --no-defaults --user=root --datadir="$dir/mysql" --tmpdir="$dir/tmp" \
         --socket="$dir/mysql.sock" --pid-file="$dir/mariadbd.pid" \
         --bind-address=127.0.0.1 --port="$sql_port" --skip-name-resolve --skip-log-bin --event-scheduler=ON \
+        --proxy-protocol-networks="$front_source/32" \
         --max-connections="$max_connections" --max-connect-errors=4294967295 \
         $(sed 's/^/--/' <<<"$threads") \
         --ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server.pem" --ssl-key="$dir/tls/server.key" \
@@ -204,13 +210,13 @@ start() {
 
 # The all-rights account of the tests, over TCP; root answers only on the socket. The front's
 # health check logs in as pollaris_check, which has no rights and no password and may come only
-# from the front's own address.
+# from the front's own address ($front_source).
 create_sql_account() {
     local socket=$1 user=$2 password=$3
     mariadb --no-defaults --socket="$socket" --user=root <<EOF
 CREATE USER '$user'@'127.0.0.1' IDENTIFIED BY '$password';
 GRANT ALL PRIVILEGES ON *.* TO '$user'@'127.0.0.1' WITH GRANT OPTION;
-CREATE USER 'pollaris_check'@'127.0.0.1' WITH MAX_USER_CONNECTIONS 10;
+CREATE USER 'pollaris_check'@'$front_source' WITH MAX_USER_CONNECTIONS 10;
 EOF
 }
 
@@ -264,7 +270,7 @@ EOF
         local port node=0
         for port in "$@"; do
             node=$((node + 1))
-            echo "    server sql$node 127.0.0.1:$port check"
+            echo "    server sql$node 127.0.0.1:$port check send-proxy-v2 source $front_source"
         done
         cat <<EOF
 
@@ -403,6 +409,7 @@ bind-address = 127.0.0.1
 port = $sql_port
 skip-name-resolve
 skip-log-bin
+proxy-protocol-networks = $front_source/32
 event-scheduler = ON
 max-connections = $max_connections
 $(sed 's/=/ = /' <<<"$threads")

@@ -23,6 +23,8 @@ enum class TApplicationState : char16_t
     InitialsTaken = u'd',
     // Applying: an unknown ticket or work number, or an exam that is not active.
     Unknown = u'n',
+    // Applying: this address is refused for the exam for a while after too many wrong numbers.
+    NumbersRefused = u'r',
     // The routine failed; for a running application, it was annulled.
     Failed = u'x',
 };
@@ -40,6 +42,7 @@ inline TApplicationState ApplicationStateOf(QChar letter)
     case u't':
     case u'd':
     case u'n':
+    case u'r':
     case u'x':
         return TApplicationState(letter.unicode());
     default:

@@ -205,28 +205,48 @@ QList<QSqlRecord> TDataModuleMain::ExamList(const QString& Login, const QString&
 bool TDataModuleMain::GetIsExistsValidTicket(const QString& code, qint64 exam_id, qint64 client_id)
 {
     ConnectFirst();
+    int answer = 0;
     try {
-        return Select(fFunctionSchema +
-                          QStringLiteral(".CodeExistsInExamAndClient(:code, :exam_id, :client_id)"),
-                      {{QStringLiteral(":code"), code},
-                       {QStringLiteral(":exam_id"), exam_id},
-                       {QStringLiteral(":client_id"), client_id}})
-            .toBool();
-    } catch (const EDatabaseError&) {
+        answer = Select(fFunctionSchema +
+                            QStringLiteral(".CodeExistsInExamAndClient(:code, :exam_id, :client_id)"),
+                        {{QStringLiteral(":code"), code},
+                         {QStringLiteral(":exam_id"), exam_id},
+                         {QStringLiteral(":client_id"), client_id}})
+                     .toInt();
+    } catch (const EDatabaseError& error) {
+        qCWarning(lcDataModule) << "The ticket check failed:" << error.message();
         return false;
     }
+    return CodeCheckAnswer(answer, QStringLiteral("the tickets of exam %1").arg(exam_id));
 }
 
 bool TDataModuleMain::GetIsExistsValidIdentity(const QString& code, qint64 client_id)
 {
     ConnectFirst();
+    int answer = 0;
     try {
-        return Select(fFunctionSchema + QStringLiteral(".CodeExistsInClient(:code, :client_id)"),
-                      {{QStringLiteral(":code"), code}, {QStringLiteral(":client_id"), client_id}})
-            .toBool();
-    } catch (const EDatabaseError&) {
+        answer =
+            Select(fFunctionSchema + QStringLiteral(".CodeExistsInClient(:code, :client_id)"),
+                   {{QStringLiteral(":code"), code}, {QStringLiteral(":client_id"), client_id}})
+                .toInt();
+    } catch (const EDatabaseError& error) {
+        qCWarning(lcDataModule) << "The work-number check failed:" << error.message();
         return false;
     }
+    return CodeCheckAnswer(answer,
+                           QStringLiteral("the work numbers of organizer %1").arg(client_id));
+}
+
+bool TDataModuleMain::CodeCheckAnswer(int answer, const QString& numbers)
+{
+    if (answer == CodeCheckRefused) {
+        qCWarning(lcDataModule).noquote()
+            << "The server refuses this address's tries of" << numbers
+            << "for a while (too many wrong numbers)";
+        throw EGuessingRefused(
+            QStringLiteral("Too many wrong numbers from this address: refused for a while"));
+    }
+    return answer == 1;
 }
 
 QChar TDataModuleMain::InsertStudentAndExaminer(const QString& _Initials, const QString& _Tel,

@@ -48,9 +48,12 @@ public:
     // The exam list of the select card: the organizer's active exams with this exam password,
     // each a record of Login, Exam, Duration (minutes), ID, CID and AutoResult. Closes.
     QList<QSqlRecord> ExamList(const QString& Login, const QString& ExKey);
+    // The ticket and work-number checks: true when the number is one. Both raise
+    // EGuessingRefused while the server refuses this address's numbers (too many wrong ones).
     bool GetIsExistsValidTicket(const QString& code, qint64 exam_id, qint64 client_id);
     bool GetIsExistsValidIdentity(const QString& code, qint64 client_id);
-    // The application: the state letter of the routine; _SecretTaken is true when this call
+    // The application: the state letter of the routine ('r' while the server refuses this
+    // address's numbers); _SecretTaken is true when this call
     // made the application, whose secret _Secret then is (an earlier application of the same
     // examinee keeps its own).
     QChar InsertStudentAndExaminer(const QString& _Initials, const QString& _Tel,
@@ -102,6 +105,11 @@ public:
     QString GetExamProjectHash(qint64 EID);
 
 private:
+    // What the code-check functions answer while the caller's address is refused.
+    static constexpr int CodeCheckRefused = 2;
+    // The answer of a code-check function about numbers ("the tickets of exam 7"); raises
+    // EGuessingRefused for a refusal.
+    static bool CodeCheckAnswer(int answer, const QString& numbers);
     // "Connect first": Connect, and "Could not connect to network!" when it answers false.
     void ConnectFirst();
     QSqlQuery Prepare(const QString& statement);

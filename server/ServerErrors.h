@@ -16,3 +16,12 @@ class EDatabaseError : public EPollarisError
 public:
     using EPollarisError::EPollarisError;
 };
+
+// The server refuses the ticket and work-number checks and the applications of this station's
+// address for the exam for a few minutes, after too many wrong numbers from it. The station
+// tells the examinee in its own words.
+class EGuessingRefused : public EPollarisError
+{
+public:
+    using EPollarisError::EPollarisError;
+};

@@ -31,7 +31,8 @@ public:
     // The organizer's active exams with this exam password, each a record of Login, Exam,
     // Duration (minutes), ID, CID and AutoResult.
     virtual QList<QSqlRecord> ExamList(const QString& login, const QString& exKey) = 0;
-    // Whether the ticket belongs to the exam, and the work number to the organizer's groups.
+    // Whether the ticket belongs to the exam, and the work number to the organizer's groups;
+    // both raise EGuessingRefused while the server refuses this address's numbers.
     virtual bool TicketExists(const QString& ticket, qint64 exam, qint64 organizer) = 0;
     virtual bool WorkNumberExists(const QString& workNumber, qint64 organizer) = 0;
 

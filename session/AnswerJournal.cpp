@@ -2,12 +2,18 @@
 #include "ExamNodes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSysInfo>
 #include <QtEndian>
 #include <cstdio>
 #include <zlib.h>
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -86,6 +92,34 @@ bool ReplaceFile(const QString& source, const QString& target)
 #endif
 }
 
+// Forces what was written to the open file to the disk.
+bool ForceToDisk(QFile& file)
+{
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+// Forces the folder's entries to the disk, so that a rename in it survives a power cut. Windows
+// keeps a replaced file's entry with the file (MoveFileEx), so there is nothing to do there.
+bool ForceFolderToDisk(const QString& fileName)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(fileName);
+    return true;
+#else
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    const int handle = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool forced = ::fsync(handle) == 0;
+    ::close(handle);
+    return forced;
+#endif
+}
+
 } // namespace
 
 QByteArray TAnswerJournal::Encode(const TExamContainer& exam, const TFlags& flags,
@@ -100,10 +134,15 @@ QByteArray TAnswerJournal::Encode(const TExamContainer& exam, const TFlags& flag
         payload.append(GuidBytes(doc.GUID()));
         const QString& answer = doc.ExaminerAnswer();
         PutUInt32(payload, quint32(answer.size()));
-        for (const QChar c : answer) {
-            char unit[2];
-            qToLittleEndian(c.unicode(), unit);
-            payload.append(unit, 2);
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            // The units as they are in memory: one append instead of two bytes at a time.
+            payload.append(reinterpret_cast<const char*>(answer.utf16()), answer.size() * 2);
+        } else {
+            for (const QChar c : answer) {
+                char unit[2];
+                qToLittleEndian(c.unicode(), unit);
+                payload.append(unit, 2);
+            }
         }
         PutUInt32(payload, quint32(doc.Body().CurrentPageIndex()));
         const bool flagged = !flags.isEmpty() && flags.contains(doc.GUID().ToString());
@@ -121,12 +160,14 @@ QByteArray TAnswerJournal::Encode(const TExamContainer& exam, const TFlags& flag
 bool TAnswerJournal::Write(const TExamContainer& exam, const TFlags& flags,
                            const TIntegritySignals& signals_)
 {
+    return WriteEncoded(Encode(exam, flags, signals_));
+}
+
+bool TAnswerJournal::WriteEncoded(const QByteArray& bytes)
+{
     fError.clear();
-    const QByteArray bytes = Encode(exam, flags, signals_);
-    // Written beside the journal, then renamed over it in one step, so a reader finds the old
-    // copy or the new one, never a part. The journal is written after every click: unlike the
-    // resume file it is not forced to the disk (that alone takes several milliseconds), and a
-    // crashed station loses nothing the system had been handed.
+    // Written beside the journal, forced to the disk, then renamed over it in one step, so a
+    // reader finds the old copy or the new one, never a part, also after a power cut.
     const QString temporary = fFileName + QStringLiteral(".new");
     QFile file(temporary);
     // The examinee's answers are theirs alone: owner-only before the first byte.
@@ -135,14 +176,20 @@ bool TAnswerJournal::Write(const TExamContainer& exam, const TFlags& flags,
         fError = file.errorString();
         return false;
     }
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const bool written = file.write(bytes) == bytes.size() && file.flush() && ForceToDisk(file);
     if (!written)
-        fError = file.errorString();
+        fError = file.errorString().isEmpty() ? QStringLiteral("cannot force \"%1\" to the disk")
+                                                    .arg(temporary)
+                                              : file.errorString();
     file.close();
     if (!written || !ReplaceFile(temporary, fFileName)) {
         if (fError.isEmpty())
             fError = QStringLiteral("cannot replace \"%1\"").arg(fFileName);
         QFile::remove(temporary);
+        return false;
+    }
+    if (!ForceFolderToDisk(fFileName)) {
+        fError = QStringLiteral("cannot force the folder of \"%1\" to the disk").arg(fFileName);
         return false;
     }
     return true;

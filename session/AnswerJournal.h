@@ -18,9 +18,10 @@ class TExamContainer;
 // answer (UInt32 LE count of UTF-16 units, then the units LE), the chosen page (Int32 LE) and
 // its marks (UInt8: 1 flagged for review). Journals of the earlier layouts are still read:
 // "PJN2" without the signals, "PJN1" also without the marks.
-// It is replaced atomically (write, flush, check, rename): a full disk or a crash while
-// writing keeps the previous copy. It is not forced to the disk on every write, which would
-// stall the window for milliseconds at each click; the resume file is.
+// It is replaced atomically (write, flush, check, force to the disk, rename, force the folder):
+// a full disk, a crash or a power cut while writing keeps the previous copy, and a write that
+// returned true survives a power cut. Forcing takes milliseconds, so the station writes it on a
+// thread of its own (TJournalWriter), never on the window's.
 class TAnswerJournal
 {
 public:
@@ -38,6 +39,8 @@ public:
     // the file could not be replaced, the previous copy then stays.
     bool Write(const TExamContainer& exam, const TFlags& flags = {},
                const TIntegritySignals& signals_ = {});
+    // Writes bytes that Encode made, the same way.
+    bool WriteEncoded(const QByteArray& bytes);
     // Installs the journal's answers and pages into the questions of exam with the same GUIDs,
     // its flags of those questions into flags and its signals into signals_ when given. False,
     // and exam, flags and signals untouched, when there is no journal or it is damaged (Error()

@@ -144,6 +144,9 @@ void TStationSession::Apply(const QString& code, const QString& initials, const 
         [this, code, initials, phone](std::function<bool()> valid) {
             try {
                 CheckedCode(valid(), code, initials, phone);
+            } catch (const EGuessingRefused&) {
+                SetStep(TStep::Idle);
+                emit Applied(TApplied::NumbersRefused);
             } catch (...) {
                 SetStep(TStep::Idle);
                 emit Failed(std::current_exception());
@@ -249,6 +252,8 @@ TStationSession::TApplied TStationSession::TakeApplication(TApplicationState sta
         return TApplied::WaitAgain;
     case OtherInitials:
         return TApplied::OtherInitials;
+    case NumbersRefused:
+        return TApplied::NumbersRefused;
     case Failed:
         return TApplied::Failed;
     default:

@@ -59,6 +59,7 @@ public:
         OtherInitials,  // the ticket's application holds other initials
         Elsewhere,      // made on another computer: its secret is not here
         Refused,        // initials taken, an unknown work number
+        NumbersRefused, // the server refuses this address's numbers for a while
         Failed,         // the server failed the application
     };
 

@@ -259,6 +259,8 @@ void TExamRun::PrepareLoadedExam()
     // show and change the answer key.
     ExaminerMode = true;
     fJournal = TAnswerJournal(JournalFile());
+    fJournalWriter = std::make_unique<TJournalWriter>(JournalFile());
+    connect(fJournalWriter.get(), &TJournalWriter::Failed, this, &TExamRun::JournalFailed);
     fJournalFailureShown = false;
     fFlags.clear();
     fSignals = TIntegritySignals();
@@ -314,11 +316,13 @@ bool TExamRun::ResumeSavedExam()
 
 void TExamRun::WriteJournal()
 {
-    if (fJournal.FileName().isEmpty())
-        return;
-    if (fJournal.Write(c.ExamTree, fFlags, fSignals))
-        return;
-    qCWarning(lcExamRun) << "The answer journal could not be written:" << fJournal.Error();
+    if (fJournalWriter)
+        fJournalWriter->Post(TAnswerJournal::Encode(c.ExamTree, fFlags, fSignals));
+}
+
+void TExamRun::JournalFailed(const QString& error)
+{
+    qCWarning(lcExamRun) << "The answer journal could not be written:" << error;
     if (!fJournalFailureShown) {
         fJournalFailureShown = true;
         TMessageService::MessageBox(JournalFailureText());
@@ -966,6 +970,8 @@ void TExamRun::RemoveUploadedFiles()
 {
     // The result now lives on the server; what stayed here (the exam, the answers, the
     // application's secret) has no use on this computer any more.
+    // A write still under way would bring the journal back.
+    fJournalWriter.reset();
     for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile(),
                                 ApplicationSecret::FileName(c.DataFolder, c.Session.SEID)}) {
         if (QFile::exists(file) && !QFile::remove(file))

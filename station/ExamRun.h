@@ -3,6 +3,7 @@
 #include "AnswerJournal.h"
 #include "ExamSession.h"
 #include "IntegrityProbes.h"
+#include "JournalWriter.h"
 #include "TaskManager.h"
 
 #include <QByteArray>
@@ -154,6 +155,10 @@ public:
     // Focuses the question of the given index in tree order.
     void GoToQuestion(int index);
 
+    // The writer of the loaded exam's journal; null before an exam is loaded and after its
+    // files were removed.
+    TJournalWriter* JournalWriter() const { return fJournalWriter.get(); }
+
     // The files of the application in the data folder.
     QString ResumeFile() const;
     QString JournalFile() const;
@@ -173,7 +178,10 @@ private:
     void CheckSignalsOnTick();
     // Hands the signals to the server; a failure is logged and the finish goes on.
     void SendSignals();
+    // Hands the journal of the exam to its writer.
     void WriteJournal();
+    // A journal write failed: logged, and the examinee told once.
+    void JournalFailed(const QString& error);
     // The loaded exam answers with the examinee's answers from here on.
     void PrepareLoadedExam();
     void ShowAnswerPanel(TExamDocument& doc);
@@ -192,6 +200,8 @@ private:
 
     TExamRunContext c;
     TAnswerJournal fJournal;
+    // Writes the journal of the loaded exam off the window's thread.
+    std::unique_ptr<TJournalWriter> fJournalWriter;
     // The question's page while the answer grid shows beside it; owned by the page's panel.
     QPointer<TFMXForm> fPageBeside;
     int fAdvertIndex = 0;

@@ -11,6 +11,7 @@
 #include "FormMain.h"
 #include "MessageService.h"
 #include "PollarisError.h"
+#include "ServerErrors.h"
 #include "StationBackend.h"
 #include "StationLog.h"
 #include "StationTexts.h"
@@ -68,8 +69,14 @@ void TFormMain::ButtonSendProposalClick()
     const QString code = card->Code();
     bool valid = TVeltranoUtils::IsValidTicketOrWorkNumber(code);
     if (valid) {
-        valid = group ? fBackend->WorkNumberExists(code, fSession.CID)
-                      : fBackend->TicketExists(code, fSession.EID, fSession.CID);
+        try {
+            valid = group ? fBackend->WorkNumberExists(code, fSession.CID)
+                          : fBackend->TicketExists(code, fSession.EID, fSession.CID);
+        } catch (const EGuessingRefused&) {
+            TMessageService::MessageBox(Translate(otNumbersRefused));
+            card->FocusCode();
+            return;
+        }
     }
     if (!valid) {
         // A wrong number costs ten seconds, so numbers cannot be tried quickly one after another.
@@ -167,6 +174,10 @@ void TFormMain::ProceedWithState(TApplicationState state)
         // differently is told how to go on, and nobody else takes the application over.
         TMessageService::MessageBox(Translate(otTicketHasOtherInitials));
         card->FocusInitials();
+        return;
+    case TApplicationState::NumbersRefused:
+        TMessageService::MessageBox(Translate(otNumbersRefused));
+        card->FocusCode();
         return;
     case TApplicationState::Failed:
         throw EPollarisError(Translate(txtCouldNotConnect));

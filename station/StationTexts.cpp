@@ -72,6 +72,18 @@ QString Translate(TStationOwnText text)
          u"её и подайте заявку снова.",
          u"Bu başvuru başka bir bilgisayardan yapıldı. Lütfen sınav organizatöründen onu "
          u"reddetmesini isteyin, sonra yeniden başvurun."},
+        {u"Too many wrong numbers were entered from this place, so the server does not take "
+         u"any for a few minutes. Please wait, then enter your number again; the exam organizer "
+         u"can see this refusal.",
+         u"Bu yerdən çoxlu yanlış nömrə daxil edildiyi üçün server bir neçə dəqiqə heç bir "
+         u"nömrəni qəbul etmir. Zəhmət olmasa gözləyin, sonra nömrənizi yenidən daxil edin; "
+         u"imtahan təşkilatçısı bu imtinanı görür.",
+         u"Отсюда введено слишком много неверных номеров, поэтому сервер несколько минут не "
+         u"принимает никаких номеров. Подождите, затем введите свой номер снова; организатор "
+         u"экзамена видит этот отказ.",
+         u"Buradan çok fazla yanlış numara girildiği için sunucu birkaç dakika hiçbir numarayı "
+         u"kabul etmiyor. Lütfen bekleyin, sonra numaranızı yeniden girin; sınav organizatörü "
+         u"bu reddi görüyor."},
     };
     return QString::fromUtf16(texts[text][InterfaceLanguage()]);
 }

@@ -94,6 +94,8 @@ enum TStationOwnText
     otAlreadyRunning,
     // An earlier application of the examinee whose secret is on another computer.
     otApplicationElsewhere,
+    // The server refuses this station's address for a while after too many wrong numbers.
+    otNumbersRefused,
 };
 
 QString Translate(TStationOwnText text);

@@ -177,6 +177,23 @@ qint64 TTestDeployment::Insert(const QString& statement, const QVariantList& val
     return query.lastInsertId().toLongLong();
 }
 
+QString TTestDeployment::Snapshot()
+{
+    QSqlQuery tables(Admin());
+    EXPECT_TRUE(tables.exec(QStringLiteral(
+        "select group_concat(TABLE_NAME order by TABLE_NAME) from information_schema.TABLES "
+        "where TABLE_SCHEMA = database() and TABLE_NAME not like 'QZ\\_Guess\\_%'")))
+        << tables.lastError().text().toStdString();
+    EXPECT_TRUE(tables.next());
+    QSqlQuery checksums(Admin());
+    EXPECT_TRUE(checksums.exec(QStringLiteral("CHECKSUM TABLE ") + tables.value(0).toString()))
+        << checksums.lastError().text().toStdString();
+    QString snapshot;
+    while (checksums.next())
+        snapshot += checksums.value(0).toString() + u'=' + checksums.value(1).toString() + u'\n';
+    return snapshot;
+}
+
 TRawConnection::TRawConnection(const TDatabaseSettings& settings)
     : fName(QStringLiteral("raw-") + QUuid::createUuid().toString(QUuid::Id128))
 {

@@ -67,6 +67,10 @@ public:
     // The first column of the first row, as the all-rights account.
     QVariant Value(const QString& statement, const QVariantList& values = {});
     qint64 Insert(const QString& statement, const QVariantList& values = {});
+    // The checksum of every table of the deployment, one "table=checksum" a line, as the
+    // all-rights account reads them: what an attack must leave as it was. The guessing counters
+    // and their log (QZ_Guess_*) are left out: the station's routines write them by design.
+    QString Snapshot();
     // Logs the all-rights connection in again on its next use, after the server restarted.
     void Reconnect();
 

@@ -205,6 +205,23 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     EXPECT_TRUE(station.PollApplication(gseid, grouped.Secret).isNull());
     EXPECT_NE(Admin({"accept", "--vault", fVault, QString::number(gseid)}).Status, 0);
 
+    // Someone guesses tickets with the station's account: after five wrong ones the server
+    // refuses the address for the exam, and the organizer sees who and how often.
+    EXPECT_EQ(Ok({"applications", "refusals", "--vault", fVault, "--exam", exam}),
+              "Address\tNumbers\tFrom\tUntil\tRefused\tNow");
+    for (const QString guess : {"0000001", "0000002", "0000003", "0000004", "0000005"})
+        EXPECT_FALSE(station.GetIsExistsValidTicket(guess + TicketCheckCharacter(guess), eid, cid));
+    EXPECT_THROW(station.GetIsExistsValidTicket(tickets[1], eid, cid), EGuessingRefused);
+    const QStringList refusals =
+        Ok({"applications", "refusals", "--vault", fVault, "--exam", exam}).split('\n');
+    ASSERT_EQ(refusals.size(), 2);
+    const QStringList refusal = refusals[1].split('\t');
+    ASSERT_EQ(refusal.size(), 6);
+    EXPECT_EQ(refusal[0], "127.0.0.1");
+    EXPECT_EQ(refusal[1], "tickets");
+    EXPECT_EQ(refusal[4], "1");
+    EXPECT_EQ(refusal[5], "refused");
+
     // The examinee finishes; the organizer reads the result.
     TCloudSettings ftp = FtpSettings();
     QFile packed(project);

@@ -111,21 +111,7 @@ protected:
                   QString());
     }
     // Everything an attack could have changed, as the all-rights account sees it.
-    QString Snapshot()
-    {
-        return fDeployment
-            ->Value("select concat((select group_concat(concat_ws('|', ID, SID, CID, EID, "
-                    "State, StartDateTime, FinishDateTime, md5(Answers), Accepted, "
-                    "Annulled, ServerStartDateTime, ServerFinishDateTime, SecretHash) "
-                    "order by ID) from QZ_Examiners), '/', (select group_concat(concat_ws('|', "
-                    "ID, GID, Identity, Initials, Tel) order by ID) from QZ_Students), '/', "
-                    "(select group_concat(concat_ws('|', ID, Code, Applications) order by ID) "
-                    "from QZ_Tickets), '/', (select group_concat(concat_ws('|', ID, Active, "
-                    "ExKey, ProjectHash, AutoResult) order by ID) from QZ_Exams), '/', "
-                    "ifnull((select group_concat(concat_ws('|', EID, md5(AnswerKeys)) order by "
-                    "EID) from QZ_ExamKeys), ''))")
-            .toString();
-    }
+    QString Snapshot() { return fDeployment->Snapshot(); }
 
     static constexpr qint64 StationConnections = 6;
     std::unique_ptr<TTestDeployment> fDeployment;
@@ -187,6 +173,9 @@ TEST_F(StationAttackTest, TableStatementsAreRefused)
         {"read the answer keys", "select AnswerKeys from QZ_ExamKeys"},
         {"replace the answer keys", "update QZ_ExamKeys set AnswerKeys = '[]'"},
         {"show every exam's result", "update QZ_Exams set AutoResult = 'Y'"},
+        {"lift a refusal of guessing", "delete from QZ_Guess_Limits"},
+        {"erase the log of refusals", "delete from QZ_Guess_Refusals"},
+        {"count a wrong number for someone else", id("call NoteWrongNumber(1, %1)", fExam)},
     };
     TRawConnection attacker(fDeployment->StationSettings());
     ASSERT_TRUE(attacker.Open()) << attacker.Error().toStdString();
@@ -482,6 +471,40 @@ TEST_F(StationAttackTest, StationsCannotLockTheOrganizerOut)
         QString());
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_NE(holder.Run("commit"), QString()); // its session was ended
+}
+
+// The stations share one account, so one can end another's database session (KILL): that is
+// all it can do. Every routine is one transaction, so the tables stay as they were, and the
+// victim's next act logs in again and goes through.
+TEST_F(StationAttackTest, KillingAnotherStationsSessionChangesNothing)
+{
+    ASSERT_EQ(fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret), u'a');
+    ASSERT_TRUE(fStation->Connect()); // the victim holds its pooled connection
+    const QString before = Snapshot();
+    TRawConnection attacker(fDeployment->StationSettings());
+    ASSERT_TRUE(attacker.Open()) << attacker.Error().toStdString();
+    const qint64 own = attacker.Value("select connection_id()").toLongLong();
+    const QStringList others =
+        attacker
+            .Value(QString("select group_concat(ID) from information_schema.PROCESSLIST "
+                           "where USER = '%1' and ID <> %2")
+                       .arg(fDeployment->Accounts().StationUser)
+                       .arg(own))
+            .toString()
+            .split(u',', Qt::SkipEmptyParts);
+    ASSERT_FALSE(others.isEmpty()); // it sees the victim's session
+    for (const QString& session : others)
+        EXPECT_EQ(attacker.Run("kill " + session), QString()) << session.toStdString();
+    EXPECT_EQ(Snapshot(), before);
+
+    // The victim's next poll may find its connection gone ("Unable to connect"); the one after
+    // logs in again.
+    try {
+        fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret);
+    } catch (const EConnectError&) {
+    }
+    EXPECT_EQ(fStation->PollApplication(fWaiting.Examiner, fWaiting.Secret), u'a');
+    EXPECT_EQ(Snapshot(), before);
 }
 
 // The watchdog runs every few seconds for as long as the server runs: when it cannot read the

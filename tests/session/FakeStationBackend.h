@@ -16,6 +16,8 @@ public:
     std::function<void(const QString& call)> Fault;
 
     bool CodeExists = true;
+    // The server refuses the numbers of this address (too many wrong ones).
+    bool CodesRefused = false;
     TApplied Applied{TApplicationState::Waiting, 7, 42, true};
     TApplicationState PollState = TApplicationState::Waiting;
     TStart Started{TApplicationState::Running, 0, QStringLiteral("A.B.")};
@@ -51,7 +53,10 @@ public:
     }
     bool TicketExists(const QString&, qint64, qint64) override
     {
-        return Note("TicketExists"), CodeExists;
+        Note("TicketExists");
+        if (CodesRefused)
+            throw EGuessingRefused(QStringLiteral("refused for a while"));
+        return CodeExists;
     }
     bool WorkNumberExists(const QString&, qint64) override
     {

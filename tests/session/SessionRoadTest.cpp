@@ -229,6 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                    TApplied::Refused, TStep::Idle},
         TApplyCase{"Unknown", TApplicationState::Unknown, false, false, false, TApplied::Refused,
                    TStep::Idle},
+        TApplyCase{"NumbersRefused", TApplicationState::NumbersRefused, false, false, false,
+                   TApplied::NumbersRefused, TStep::Idle},
         TApplyCase{"ServerFailed", TApplicationState::Failed, false, false, false,
                    TApplied::Failed, TStep::Idle}),
     [](const testing::TestParamInfo<TApplyCase>& info) { return std::string(info.param.Name); });
@@ -262,6 +264,13 @@ TEST_F(SessionRoadTest, WrongCodeCostsTheWaitWithoutBlockingAndAsksNoMoreOfTheSe
     fSession->Apply(NewTicketNumber(), QString(), QString());
     ASSERT_TRUE(WaitFor([&] { return applied.count() > 2; }));
     EXPECT_EQ(applied[2][0].value<TApplied>(), TApplied::NoInitials);
+
+    // While the server refuses this address's numbers the examinee is told so at once.
+    fFake->CodesRefused = true;
+    fSession->Apply(NewTicketNumber(), QStringLiteral("A.B."), QString());
+    ASSERT_TRUE(WaitFor([&] { return applied.count() > 3; }));
+    EXPECT_EQ(applied[3][0].value<TApplied>(), TApplied::NumbersRefused);
+    EXPECT_EQ(fSession->Step(), TStep::Idle);
 }
 
 TEST_F(SessionRoadTest, DeclineAndWithdrawal)

@@ -2,11 +2,13 @@
 // that was there before.
 #include "AnswerJournal.h"
 #include "ExamTree.h"
+#include "JournalWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <QtEndian>
@@ -212,6 +214,52 @@ TEST_F(AnswerJournalTest, FailedWriteKeepsThePreviousCopy)
     auto resumed = Blank();
     ASSERT_TRUE(journal.Apply(*resumed));
     EXPECT_EQ(Answers(*resumed).first(), "A    0");
+}
+
+// The writer's thread: every change handed over ends on the disk, the newest last, and a
+// failure is reported, the previous copy kept.
+TEST_F(AnswerJournalTest, WriterKeepsTheNewestAndReportsFailures)
+{
+    const QString file = fDir.filePath("2.poljournal");
+    QStringList expected;
+    {
+        // Before the writer: its last write, at its end, still reports here.
+        QList<quint64> written;
+        TJournalWriter writer(file);
+        QObject::connect(&writer, &TJournalWriter::Written, &writer,
+                         [&written](quint64 generation) { written << generation; },
+                         Qt::DirectConnection);
+        quint64 last = 0;
+        for (int i = 0; i < 50; ++i) {
+            fDocs[i % 3]->SetAnswer(QString(5, u' ').replace(i % 5, 1, QChar(u'A' + i % 5)));
+            last = writer.Post(TAnswerJournal::Encode(fExam));
+        }
+        EXPECT_EQ(last, 50u);
+        ASSERT_TRUE(writer.Flush());
+        EXPECT_EQ(writer.Kept(), last);
+        ASSERT_FALSE(written.isEmpty());
+        EXPECT_EQ(written.back(), last);
+        EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+        expected = Answers(fExam);
+
+        // Handed over just before the writer ends: written all the same.
+        fDocs[0]->SetAnswer("    E");
+        expected = Answers(fExam);
+        writer.Post(TAnswerJournal::Encode(fExam));
+    }
+    TAnswerJournal journal(file);
+    auto resumed = Blank();
+    ASSERT_TRUE(journal.Apply(*resumed)) << journal.Error().toStdString();
+    EXPECT_EQ(Answers(*resumed), expected);
+
+    QString failure;
+    TJournalWriter lost(fDir.filePath("no such folder/3.poljournal"));
+    QObject::connect(&lost, &TJournalWriter::Failed, &lost,
+                     [&failure](const QString& error) { failure = error; }, Qt::DirectConnection);
+    lost.Post(TAnswerJournal::Encode(fExam));
+    EXPECT_FALSE(lost.Flush());
+    EXPECT_EQ(lost.Kept(), 0u);
+    EXPECT_FALSE(failure.isEmpty());
 }
 
 } // namespace

@@ -623,6 +623,9 @@ TEST_F(ExamRunTest, DISABLED_ChildAnswersAndWaitsToBeKilled)
     ClickVariant(*form, 2);
     Click(*form, "ButtonNext");
     ClickVariant(*form, 3);
+    // The answers are acknowledged once the journal's writer has them on the disk; the kill
+    // comes right after.
+    ASSERT_TRUE(form->ExamRun()->JournalWriter()->Flush());
     QStringList answers;
     form->ExamTree()->ForEachDocument(
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });

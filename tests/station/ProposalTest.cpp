@@ -3,9 +3,11 @@
 #include "CardSendProposal.h"
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
+#include "StationBackend.h"
 #include "StationFixture.h"
 #include "TicketCheck.h"
 #include "TitlePanel.h"
+#include "TranslateTable.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -122,6 +124,42 @@ TEST_F(ProposalTest, WrongNumberIsRefusedAfterTheWaitWithoutTheDatabase)
         Click(*form, "ButtonBackToSelectExamFromSendProposal");
     }
     EXPECT_EQ(Count("QZ_Examiners"), 0);
+}
+
+// After five wrong numbers from this address the server refuses its numbers for a while: the
+// station says so in the examinee's language, not that the (right) number is wrong.
+TEST_F(ProposalTest, NumbersRefusedByTheServerAreSaidSo)
+{
+    struct TCase
+    {
+        qint32 Language;
+        bool Group;
+        const char* Start;
+    };
+    const TCase cases[] = {
+        {LanguageEnglish, false, "Too many wrong numbers were entered from this place"},
+        {LanguageRussian, true, "Отсюда введено слишком много неверных номеров"},
+    };
+    for (const TCase& c : cases) {
+        fDeployment->Exec("delete from QZ_Guess_Limits");
+        auto form = CreateForm();
+        IStationBackend& station = *form->Backend();
+        for (const QString body : {"GUESS01", "GUESS02", "GUESS03", "GUESS04", "GUESS05"}) {
+            const QString guess = body + TicketCheckCharacter(body);
+            EXPECT_FALSE(c.Group ? station.WorkNumberExists(guess, fOrganizer)
+                                 : station.TicketExists(guess, fExam, fOrganizer));
+        }
+        SetInterfaceLanguage(c.Language);
+        OpenProposal(*form, c.Group);
+        Propose(*form, c.Group ? fWorkNumber : fTicket);
+        SetInterfaceLanguage(LanguageEnglish);
+        EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSendProposal);
+        const auto messages = TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].Text.startsWith(QString::fromUtf8(c.Start)))
+            << messages[0].Text.toStdString();
+        EXPECT_EQ(Count("QZ_Examiners"), 0);
+    }
 }
 
 TEST_F(ProposalTest, BlankInitialsSendNothing)

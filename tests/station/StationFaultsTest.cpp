@@ -337,6 +337,7 @@ TEST_F(ExamRunTest, FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy)
     ApplyAndDownload(*form);
     ToFirstQuestion(*form);
     ClickVariant(*form, 2);
+    ASSERT_TRUE(form->ExamRun()->JournalWriter()->Flush());
     const QString journalFile = form->ExamRun()->JournalFile();
     QFile journal(journalFile);
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
@@ -350,6 +351,9 @@ TEST_F(ExamRunTest, FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy)
     ClickVariant(*form, 3);
     Click(*form, "ButtonNext");
     ClickVariant(*form, 4); // told once only
+    // The writer's failures reach the window through its event queue.
+    EXPECT_FALSE(form->ExamRun()->JournalWriter()->Flush());
+    QCoreApplication::sendPostedEvents();
     const auto messages = TakeMessages();
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QByteArray after = journal.readAll();
