@@ -37,6 +37,17 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
             << '\t' << ConsoleField(a.Initials) << '\t' << ConsoleField(a.Phone) << '\t'
             << TimeText(a.Start) << '\t' << TimeText(a.Finish) << '\n';
     }
+    // Stations refused for guessing numbers cannot apply for a while: said beside the table.
+    QSqlQuery refused = servers.Run(
+        "select r.Address, r.RefusedUntil from QZ_Guess_Refusals r where r.RefusedUntil > now(3) "
+        "and (r.EID = ? or (r.EID = 0 and r.CID = (select x.CID from QZ_Exams x where x.ID = ?))) "
+        "order by r.RefusedFrom",
+        {exam, exam});
+    while (refused.next())
+        QTextStream(stderr) << "refused for guessing numbers until "
+                            << TimeText(refused.value(1).toDateTime()) << ": "
+                            << ConsoleField(refused.value(0).toString())
+                            << " (see applications refusals)\n";
     return 0;
 }
 
@@ -171,7 +182,9 @@ int RunResults(const QStringList& arguments, QTextStream& out)
 
 const TAdminCommandRegistration applicationsList{
     {"applications list", "--vault V --exam ID [--state LETTER]",
-     "list the applications to an exam with their state and acceptance", &RunApplicationsList}};
+     "list the applications to an exam with their state and acceptance; addresses refused for "
+     "guessing numbers just now are named on standard error",
+     &RunApplicationsList}};
 const TAdminCommandRegistration applicationsRefusals{
     {"applications refusals", "--vault V --exam ID",
      "list the station addresses refused for a while after five wrong ticket numbers for the "

@@ -6,9 +6,9 @@
 // published fingerprint is read and checked as in the station). Baseline: the bare download of the
 // same file plus its inflate. Target: at most 1.3 x the baseline.
 #include "ApplicationSecret.h"
+#include "BackendWorker.h"
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
-#include "SqlStationBackend.h"
 #include "DatabaseInstaller.h"
 #include "ExamCards.h"
 #include "ExamRun.h"
@@ -16,6 +16,8 @@
 #include "FMXForm.h"
 #include "ProjectHash.h"
 #include "RenderViewState.h"
+#include "SqlStationBackend.h"
+#include "StationSession.h"
 #include "TarvionCloud.h"
 #include "WallClockReport.h"
 #include "ZlibCodec.h"
@@ -186,19 +188,24 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
     session.EID = gExam;
     session.SEID = gExaminer;
     session.Secret = gSecret;
-    TSqlStationBackend data([] { return gDatabase; }, gDatabase.Database,
-                            [] { return gSettings; });
+    TBackendWorker worker(std::make_unique<TSqlStationBackend>(
+        [] { return gDatabase; }, gDatabase.Database, [] { return gSettings; }));
+    TStationSession road(worker, tasks, session, gData->path());
     window.show();
     exam.show();
     for (auto _ : state) {
         TExamTreeBase tree(false);
         tree.SetName(QStringLiteral("Large exam"));
-        TExamRun run(
-            TExamRunContext{tree, tasks, session, [&data]() -> IStationBackend& { return data; },
-                            page, header, footer, waitExam, advert, exam, finish, view,
-                            [](int) {}, [] {}, gData->path(), &window});
+        TExamRun run(TExamRunContext{tree, tasks, session, road, page, header, footer, waitExam,
+                                     advert, exam, finish, view, [](int) {}, [] {}, gData->path(),
+                                     &window});
         run.BindTaskHooks();
-        run.DownloadExam();
+        // The download runs on the road's worker; the loaded exam shows its adverts.
+        tasks.SetTaskKind(tkDownloadExam);
+        tasks.TimerTick();
+        while (road.Step() != TStationSession::TStep::Adverts &&
+               road.Step() != TStationSession::TStep::Ended)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         exam.FillTree(tree);
         run.NextQuestion();
         page.grab(); // the first question drawn

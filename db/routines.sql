@@ -234,6 +234,7 @@ body: BEGIN
     DECLARE vInitials VARCHAR(64) DEFAULT '';
     DECLARE vTries INT DEFAULT 0;
     DECLARE vTaken TINYINT DEFAULT 0;
+    DECLARE vEnrolled INT DEFAULT 0;
     DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
@@ -254,9 +255,10 @@ body: BEGIN
         LEAVE body;
     END IF;
     -- The reads take no locks: the unique keys of QZ_Enrollments decide. An application that
-    -- took the ticket or the initials after these reads makes the enrollment fail (a duplicate
-    -- key, or a deadlock between waiters for the same key); the next round reads again and
-    -- finds it. On a cluster, another node's application surfaces at the commit instead.
+    -- took the ticket or the initials after these reads leaves this one without its enrollment
+    -- (the trigger skips a duplicate) or ends in a deadlock between waiters for the same key;
+    -- the next round reads again and finds it. On a cluster, another node's application
+    -- surfaces at the commit instead.
     attempt: LOOP
         SET vTries = vTries + 1, vTicket = 0, vExaminer = 0, vTaken = 0;
         START TRANSACTION;
@@ -293,15 +295,18 @@ body: BEGIN
         INSERT INTO QZ_Students (GID, Identity, Initials, Tel)
         VALUES (0, _Identity, _Initials, COALESCE(_Tel, ''));
         SET vStudent = LAST_INSERT_ID();
-        INSERT INTO QZ_Examiners (SID, CID, EID, State, StartDateTime, FinishDateTime, Answers,
-                                  SecretHash)
-        VALUES (vStudent, _CID, _EID, 'a', NOW(3), NOW(3), NULL, SHA2(_Secret, 256));
-        SET vExaminer = LAST_INSERT_ID();
         BEGIN
-            -- 1062: a duplicate key; 1213: a deadlock, or a cluster's failed certification.
-            DECLARE CONTINUE HANDLER FOR 1062, 1213 SET vTaken = 1;
-            INSERT INTO QZ_Enrollments (ExaminerID, EID, Ticket, Initials)
-            VALUES (vExaminer, _EID, _Identity, _Initials);
+            -- 1213: a deadlock, or a cluster's failed certification.
+            DECLARE CONTINUE HANDLER FOR 1213 SET vTaken = 1;
+            -- QZ_Examiners_Enrollment enrolls the application.
+            INSERT INTO QZ_Examiners (SID, CID, EID, State, StartDateTime, FinishDateTime,
+                                      Answers, SecretHash)
+            VALUES (vStudent, _CID, _EID, 'a', NOW(3), NOW(3), NULL, SHA2(_Secret, 256));
+            SET vExaminer = LAST_INSERT_ID(), vEnrolled = 0;
+            IF vTaken = 0 THEN
+                SELECT COUNT(*) INTO vEnrolled FROM QZ_Enrollments n WHERE n.ExaminerID = vExaminer;
+                SET vTaken = IF(vEnrolled = 0, 1, 0);
+            END IF;
             IF vTaken = 0 THEN
                 COMMIT;
             END IF;
@@ -644,6 +649,20 @@ body: BEGIN
     SET pState = IF(ROW_COUNT() > 0, '+', '-');
 END $$
 
+-- Every ticket application is enrolled as it is made, by whoever makes it (the application
+-- routine, the organizer's tools): its ticket and initials become the keys of QZ_Enrollments. One
+-- whose ticket or initials an earlier application of the exam holds stays without, as the
+-- applications of an older deployment that shared them (db init names those); the application
+-- routine finds it so and does not keep it.
+DROP TRIGGER IF EXISTS QZ_Examiners_Enrollment $$
+CREATE TRIGGER QZ_Examiners_Enrollment AFTER INSERT ON QZ_Examiners
+FOR EACH ROW
+BEGIN
+    INSERT IGNORE INTO QZ_Enrollments (ExaminerID, EID, Ticket, Initials)
+    SELECT NEW.ID, NEW.EID, s.Identity, s.Initials FROM QZ_Students s
+     WHERE s.ID = NEW.SID AND s.GID = 0;
+END $$
+
 -- The workflow of an application: it leaves 'a' only once the organizer set Accepted. The
 -- trigger stamps ServerStartDateTime when a row first enters 'p' and ServerFinishDateTime when
 -- it enters 'f', for every account. The stations' own changes are held to the workflow by the
@@ -712,5 +731,22 @@ END $$
 DROP EVENT IF EXISTS QZ_Station_Watchdog $$
 CREATE EVENT QZ_Station_Watchdog ON SCHEDULE EVERY 5 SECOND
 DO CALL EndStalledStationSessions() $$
+
+-- The counts of wrong numbers are forgotten a day after their last minute and refusal, so an
+-- address that guessed once keeps no row for ever; the organizer's log of refusals stays. Hourly,
+-- on the server that made the event (on a cluster the deletions reach the other nodes).
+DROP PROCEDURE IF EXISTS ForgetOldWrongNumbers $$
+CREATE PROCEDURE ForgetOldWrongNumbers()
+MODIFIES SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    DELETE FROM QZ_Guess_Limits
+     WHERE WindowStart < NOW(3) - INTERVAL 1 DAY
+       AND (RefusedUntil IS NULL OR RefusedUntil < NOW(3) - INTERVAL 1 DAY);
+END $$
+
+DROP EVENT IF EXISTS QZ_Guess_Cleanup $$
+CREATE EVENT QZ_Guess_Cleanup ON SCHEDULE EVERY 1 HOUR
+DO CALL ForgetOldWrongNumbers() $$
 
 DELIMITER ;

@@ -93,7 +93,7 @@ baseline=$(slowest baseline)
 # The stations' road through the front (or past it); the flood starts as soon as the driver has
 # made the deployment and its stations' account, before the stations apply.
 "$load" --stations 20 --hall-size 20 --compress 5 --exam-minutes 1 --apply-window 40 \
-    --accept-after 5 --station-port "$sql_port" >"$work/load.log" 2>&1 &
+    --accept-after 5 --station-port "$sql_port" --project-mb 0 >"$work/load.log" 2>&1 &
 load_pid=$!
 for _ in $(seq 1 240); do
     grep -q '^database ' "$work/load.log" && break

@@ -1,8 +1,11 @@
 #include "BackendWorker.h"
+#include "PollarisError.h"
+#include "ServerTexts.h"
 #include "StationBackend.h"
 
 TBackendWorker::TBackendWorker(std::unique_ptr<IStationBackend> backend)
-    : fBackend(std::move(backend)), fContext(std::make_unique<QObject>())
+    : fBackend(std::move(backend)), fContext(std::make_unique<QObject>()),
+      fHasBackend(fBackend != nullptr)
 {
     fThread.setObjectName(QStringLiteral("StationBackend"));
     fContext->moveToThread(&fThread);
@@ -30,4 +33,18 @@ void TBackendWorker::Post(std::function<void()> work)
             --fPending;
         },
         Qt::QueuedConnection);
+}
+
+void TBackendWorker::SetBackend(std::unique_ptr<IStationBackend> backend)
+{
+    fHasBackend = backend != nullptr;
+    // Set on the worker's thread, after the jobs given before; a backend it replaces ends there.
+    QMetaObject::invokeMethod(
+        fContext.get(), [this, &backend] { fBackend = std::move(backend); },
+        Qt::BlockingQueuedConnection);
+}
+
+void TBackendWorker::NoBackend()
+{
+    throw EPollarisError(TextUnableToConnect());
 }

@@ -20,7 +20,7 @@ class IStationBackend;
 class TBackendWorker
 {
 public:
-    explicit TBackendWorker(std::unique_ptr<IStationBackend> backend);
+    explicit TBackendWorker(std::unique_ptr<IStationBackend> backend = nullptr);
     // Lets the jobs given so far run, then ends the backend on its thread.
     ~TBackendWorker();
     TBackendWorker(const TBackendWorker&) = delete;
@@ -57,13 +57,20 @@ public:
         return future.get()();
     }
 
-    // Jobs given and not yet answered.
+    // The servers to work with from now on; until there are some, every job raises
+    // EPollarisError("Unable to connect to the server!").
+    void SetBackend(std::unique_ptr<IStationBackend> backend);
+    bool HasBackend() const { return fHasBackend; }
+
+    // Jobs given and not yet run.
     int Pending() const { return fPending.load(); }
 
 private:
     template <typename T> TResult<T> Capture(std::function<T(IStationBackend&)>& job)
     {
         try {
+            if (!fBackend)
+                NoBackend();
             if constexpr (std::is_void_v<T>) {
                 job(*fBackend);
                 return [] {};
@@ -76,10 +83,12 @@ private:
         }
     }
     void Post(std::function<void()> work);
+    [[noreturn]] static void NoBackend();
 
     std::unique_ptr<IStationBackend> fBackend;
     QThread fThread;
     // Lives on fThread: the jobs are its queued calls.
     std::unique_ptr<QObject> fContext;
     std::atomic<int> fPending{0};
+    std::atomic<bool> fHasBackend{false};
 };

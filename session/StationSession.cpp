@@ -25,10 +25,14 @@ namespace {
 class TProgressRelay : public ICloudProgress
 {
 public:
-    explicit TProgressRelay(TStationSession* session) : fSession(session) {}
-    void WorkBegin(TFtpClient&, TWorkMode, qint64 workCountMax) override
+    TProgressRelay(TStationSession* session, QString file)
+        : fSession(session), fFile(std::move(file))
     {
-        fTotal = workCountMax;
+    }
+    void WorkBegin(TFtpClient& sender, TWorkMode mode, qint64 workCountMax) override
+    {
+        // A download's size is the file's on the server.
+        fTotal = std::max<qint64>(mode == wmRead ? sender.Size(fFile) : workCountMax, 0);
         Report(0);
     }
     void Work(TFtpClient&, TWorkMode, qint64 workCount) override { Report(workCount); }
@@ -46,6 +50,7 @@ private:
             Qt::QueuedConnection);
     }
     QPointer<TStationSession> fSession;
+    QString fFile;
     qint64 fTotal = 0;
 };
 
@@ -355,12 +360,14 @@ bool TStationSession::WithdrawNow()
 
 void TStationSession::Download()
 {
-    fTasks.SetTaskKind(tkNone);
+    // The task manager stopped its clock for the download.
     const qint64 id = fRecords.SEID;
     const QString secret = fRecords.Secret;
     const qint64 organizer = fRecords.CID;
     const qint64 exam = fRecords.EID;
-    auto relay = std::make_shared<TProgressRelay>(this);
+    auto relay =
+        std::make_shared<TProgressRelay>(this, QStringLiteral("%1_%2").arg(organizer).arg(exam));
+    emit DownloadBegun();
     Call<QByteArray>(
         [=](IStationBackend& b) { return b.DownloadProject(id, secret, organizer, exam, relay.get()); },
         [this](std::function<QByteArray()> result) {
@@ -368,7 +375,7 @@ void TStationSession::Download()
             try {
                 project = result();
             } catch (const EPollarisError& error) {
-                SetStep(TStep::Ended);
+                End();
                 emit DownloadFailed(error.message());
                 return;
             }
@@ -525,8 +532,14 @@ void TStationSession::Upload()
     const QString secret = fRecords.Secret;
     const QByteArray answers = fPendingAnswers;
     const QByteArray signalsJson = Report ? Report().SignalsJson : QByteArray();
-    Call<bool>(
-        [id, secret, answers, signalsJson](IStationBackend& b) {
+    const bool showResult = fRecords.ShowAutoResult;
+    struct TStored
+    {
+        bool Stored = false;
+        QByteArray Keys; // the answer keys the server released for the result sheet
+    };
+    Call<TStored>(
+        [id, secret, answers, signalsJson, showResult](IStationBackend& b) {
             // Sent while the record still runs: the finish closes it.
             try {
                 b.StoreSignals(id, secret, signalsJson);
@@ -534,12 +547,26 @@ void TStationSession::Upload()
                 qCWarning(lcSession) << "The signals of application" << id
                                      << "were not stored:" << error.message();
             }
-            return b.Finish(id, secret, answers);
+            TStored stored;
+            stored.Stored = b.Finish(id, secret, answers);
+            // The exam came without its answer keys: the server hands them out only now that
+            // the answers are stored.
+            if (stored.Stored && showResult) {
+                try {
+                    stored.Keys = b.AnswerKeys(id, secret);
+                } catch (const EPollarisError& error) {
+                    qCWarning(lcSession) << "The answer keys of application" << id
+                                         << "were not released:" << error.message();
+                }
+            }
+            return stored;
         },
-        [this, id](std::function<bool()> result) {
+        [this, id](std::function<TStored()> result) {
             bool ok = false;
             try {
-                ok = result();
+                const TStored stored = result();
+                ok = stored.Stored;
+                fReleasedKeys = stored.Keys;
             } catch (const EPollarisError& error) {
                 qCWarning(lcSession) << "The answers of application" << id
                                      << "were not stored:" << error.message();
@@ -619,6 +646,7 @@ void TStationSession::RemoveApplicationFiles()
 {
     // The result now lives on the server; what stayed here (the whole exam with its keys
     // among it, the application's secret) has no use on this computer any more.
+    emit RemovingFiles();
     for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile(),
                                 ApplicationSecret::FileName(fDataFolder, fRecords.SEID)}) {
         if (QFile::exists(file) && !QFile::remove(file))
@@ -628,6 +656,7 @@ void TStationSession::RemoveApplicationFiles()
 
 void TStationSession::End()
 {
-    fTasks.SetTaskKind(tkNone);
+    if (fTasks.TimerActive())
+        fTasks.SetTaskKind(tkNone);
     SetStep(TStep::Ended);
 }

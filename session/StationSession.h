@@ -83,6 +83,9 @@ public:
     QString ResumeFile() const;
     QString JournalFile() const;
     QString PendingUploadFile() const;
+    // The answer keys the server released once the answers were stored (a key list,
+    // TAnswerKeys::FromJson), for an exam that shows the result; empty otherwise.
+    const QByteArray& ReleasedKeys() const { return fReleasedKeys; }
 
     // Applying: the code's check, the wait a wrong one costs, the application, its secret.
     // Answers by Applied.
@@ -133,6 +136,8 @@ signals:
     void Declined();
     // The organizer accepted it: the download follows on the next tick.
     void Admitted();
+    // The project's download begins (DownloadProgress follows it).
+    void DownloadBegun();
     // The project arrived and matches its fingerprint; the window loads it.
     void Downloaded(const QByteArray& project);
     void DownloadFailed(const QString& message);
@@ -148,6 +153,8 @@ signals:
     // The clock or the examinee ended the exam; the window asks for the parameters.
     void FinishRequested();
     void Uploaded();
+    // The application's files here are about to go: nothing may write them any more.
+    void RemovingFiles();
     void UploadFailed();
     void Annulled(bool ok);
     // A second of the running exam passed (the window looks at its signals).
@@ -195,4 +202,5 @@ private:
     qint32 fRemaining = 0;
     int fHeartbeatIn = HeartbeatSeconds;
     QByteArray fPendingAnswers;
+    QByteArray fReleasedKeys;
 };

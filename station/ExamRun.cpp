@@ -1,8 +1,6 @@
 #include "ExamRun.h"
 #include "AnswerKeys.h"
 #include "AnswerPanel.h"
-#include "ApplicationSecret.h"
-#include "BusyCursor.h"
 #include "CardWaitExam.h"
 #include "CompactAnswers.h"
 #include "DateTimeText.h"
@@ -22,15 +20,10 @@
 #include "RenderViewState.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
-#include "ServerErrors.h"
-#include "StationBackend.h"
-#include "StationClock.h"
 #include "StationLog.h"
 #include "StationTexts.h"
 #include "VeltranoUtils.h"
 
-#include <QBuffer>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -51,8 +44,8 @@ QString JournalFailureText()
     return QString::fromUtf16(texts[InterfaceLanguage()]);
 }
 
-// The files of the run in the data folder (the exam, the waiting answer record) are the
-// examinee's alone: owner-only from their first byte, replaced atomically and checked.
+// The exam the run keeps in the data folder is the examinee's alone: owner-only from its first
+// byte, replaced atomically and checked.
 bool SaveOwnerOnly(const QString& fileName, const QByteArray& bytes, QString& error)
 {
     QSaveFile file(fileName);
@@ -97,31 +90,65 @@ TExamRun::~TExamRun() = default;
 
 QString TExamRun::ResumeFile() const
 {
-    return QDir(c.DataFolder).filePath(QStringLiteral("%1.polsave").arg(c.Session.SEID));
+    return c.Road.ResumeFile();
 }
 
 QString TExamRun::JournalFile() const
 {
-    return QDir(c.DataFolder).filePath(QStringLiteral("%1.poljournal").arg(c.Session.SEID));
+    return c.Road.JournalFile();
 }
 
 QString TExamRun::PendingUploadFile() const
 {
-    return QDir(c.DataFolder).filePath(QStringLiteral("%1.polupload").arg(c.Session.SEID));
+    return c.Road.PendingUploadFile();
 }
 
 void TExamRun::BindTaskHooks()
 {
-    TTaskManager& tasks = c.Tasks;
-    tasks.SetOnDownloadExam(Guarded<TTaskManager*>([this](TTaskManager*) { DownloadExam(); }));
-    tasks.SetOnUpdateWaitExamStartCounter(
-        Guarded<TTaskManager*>([this](TTaskManager*) { UpdateWaitExamStartCounter(); }));
-    tasks.SetOnUpdateWaitExamStart(
-        Guarded<TTaskManager*>([this](TTaskManager*) { UpdateWaitExamStart(); }));
-    tasks.SetOnUpdateExamProcessCounter(
-        Guarded<TTaskManager*>([this](TTaskManager*) { UpdateExamProcessCounter(); }));
-    tasks.SetOnUpdateExamFinished(
-        Guarded<TTaskManager*>([this](TTaskManager*) { UpdateExamFinished(); }));
+    TStationSession& road = c.Road;
+    using TStep = TStationSession::TStep;
+    connect(&road, &TStationSession::DownloadBegun, this, Guarded([this] { DownloadBegun(); }));
+    connect(&road, &TStationSession::DownloadProgress, this, [this](qint64 done, qint64 total) {
+        if (fWait)
+            fWait->ShowProgress(done, total);
+    });
+    connect(&road, &TStationSession::Downloaded, this,
+            Guarded<const QByteArray&>([this](const QByteArray& project) { Downloaded(project); }));
+    connect(&road, &TStationSession::DownloadFailed, this,
+            Guarded<const QString&>([this](const QString& message) { DownloadFailed(message); }));
+    connect(&road, &TStationSession::Counter, this, [this](int value) {
+        if (c.Road.Step() == TStationSession::TStep::Countdown)
+            c.CardWaitExam.SetCounter(value);
+    });
+    connect(&road, &TStationSession::StepChanged, this, [this](TStep step) {
+        // The exam card shows while the start is asked for.
+        if (step == TStep::Starting)
+            c.ShowCard(ciExamProcess);
+    });
+    connect(&road, &TStationSession::Started, this, Guarded([this] { StartExamProcess(); }));
+    connect(&road, &TStationSession::StartUnreachable, this,
+            Guarded<const QString&>([this](const QString& message) { StartUnreachable(message); }));
+    connect(&road, &TStationSession::NotStarted, this, Guarded([this] {
+        TMessageService::MessageBox(Translate(txtExamNotStarted));
+        c.EndStation();
+    }));
+    connect(&road, &TStationSession::AlreadyEnded, this,
+            Guarded([] { TMessageService::MessageBox(Translate(txtExamAlreadyEnded)); }));
+    connect(&road, &TStationSession::RunningTick, this, Guarded([this] { RunningTick(); }));
+    connect(&road, &TStationSession::RemainingChanged, this,
+            Guarded<qint32>([this](qint32 seconds) { SetRemaindedTime(seconds); }));
+    connect(&road, &TStationSession::FinishRequested, this, Guarded([this] { FinishExam(); }));
+    connect(&road, &TStationSession::Uploaded, this, Guarded([this] { Uploaded(); }));
+    connect(&road, &TStationSession::UploadFailed, this, Guarded([this] { UploadFailed(); }));
+    connect(&road, &TStationSession::Annulled, this, Guarded<bool>([this](bool annulled) {
+        if (annulled)
+            c.EndStation();
+        else
+            FinishExam();
+    }));
+    // A journal write still under way would bring the journal back.
+    connect(&road, &TStationSession::RemovingFiles, this, [this] { fJournalWriter.reset(); });
+    road.Report = [this] { return Report(); };
 
     // The renderers call back into the run.
     c.PageRenderer.SetOnCallBackAnswerEvent(
@@ -145,10 +172,8 @@ void TExamRun::BindTaskHooks()
     TCardExamProcess& exam = c.CardExamProcess;
     connect(&exam, &TCardExamProcess::FinishClicked, this,
             Guarded([this] { ButtonFinishExamClick(); }));
-    connect(&exam, &TCardExamProcess::RetryUploadClicked, this, Guarded([this] {
-        TBusyCursor busy;
-        UploadAnswers();
-    }));
+    connect(&exam, &TCardExamProcess::RetryUploadClicked, this,
+            Guarded([this] { c.Road.RetryUpload(); }));
     connect(&exam, &TCardExamProcess::AnswerClicked, this,
             Guarded([this] { ButtonAnswerClick(); }));
     connect(&exam, &TCardExamProcess::NextClicked, this, Guarded([this] { NextQuestion(); }));
@@ -180,77 +205,60 @@ void TExamRun::BindTaskHooks()
     }));
 }
 
-void TExamRun::TaskAccepted(TTaskKind kind)
-{
-    switch (kind) {
-    case tkDownloadExam:
-        c.ShowCard(ciAdvert);
-        c.Tasks.SetTaskKind(tkAdvert);
-        SetAdvertIndex(0);
-        return;
-    case tkAdvert:
-        c.ShowCard(ciWaitExam);
-        c.CardWaitExam.SetCounter(10);
-        c.CardWaitExam.ShowCountdown();
-        c.Tasks.SetTaskKind(tkWaitExamStart);
-        StartExamMode();
-        // The exam is saved while the countdown runs, where the examinee waits anyway: for a
-        // large exam packing and writing it takes a good part of a second. Until the exam
-        // starts there is no answer to lose.
-        SaveExamLocally();
-        return;
-    case tkWaitExamStart:
-        c.Tasks.SetTaskKind(tkExamProcess);
-        StartExamProcess();
-        return;
-    case tkExamFinihshed:
-        c.Tasks.SetTaskKind(tkNone);
-        FinishExam();
-        return;
-    case tkNone:
-    case tkSendProposal:
-    case tkExamProcess:
-        return;
-    }
-}
-
 // Download, load, prepare, save.
 
-void TExamRun::DownloadExam()
+void TExamRun::DownloadBegun()
 {
-    std::unique_ptr<TFormWait> wait;
-    {
-        TBusyCursor busy;
-        const QString file = QStringLiteral("%1_%2").arg(c.Session.CID).arg(c.Session.EID);
-        wait = std::make_unique<TFormWait>(c.Window);
-        wait->SetProjectFile(file);
-        wait->CompactProgress(Translate(txtDownloadTitle),
-                              TranslateFormat(txtDownloadInfo, c.ExamTree.Name()));
-        try {
-            const QByteArray project = c.Backend().DownloadProject(
-                c.Session.SEID, c.Session.Secret, c.Session.CID, c.Session.EID, wait.get());
-            // From here on the exam bears the project's name, as the organizer's results and
-            // exports of the same record do.
-            c.ExamTree.LoadFromStreamZip(project);
-            c.ExamTree.MakeMixer();
-            c.ExamTree.MakeAnswerable();
-            PrepareLoadedExam();
-        } catch (const EPollarisError& error) {
-            wait.reset();
-            // Nothing of a failed download stays in the tree.
-            const QString name = c.ExamTree.Name();
-            c.ExamTree.Clear(false);
-            c.ExamTree.SetName(name);
-            ExaminerMode = true;
-            qCWarning(lcExamRun) << "The exam could not be loaded:" << error.message();
-            // Told once here; the station ends and the exam is not taken further.
-            TMessageService::MessageBox(error.message(), QStringLiteral("Error"));
-            c.EndStation();
-            return;
-        }
-        wait.reset();
+    fWait = std::make_unique<TFormWait>(c.Window);
+    fWait->CompactProgress(Translate(txtDownloadTitle),
+                           TranslateFormat(txtDownloadInfo, c.ExamTree.Name()));
+}
+
+void TExamRun::Downloaded(const QByteArray& project)
+{
+    try {
+        // From here on the exam bears the project's name, as the organizer's results and
+        // exports of the same record do.
+        c.ExamTree.LoadFromStreamZip(project);
+        c.ExamTree.MakeMixer();
+        c.ExamTree.MakeAnswerable();
+        PrepareLoadedExam();
+    } catch (const EPollarisError& error) {
+        DownloadFailed(error.message());
+        return;
     }
-    c.Tasks.SetTaskResult(trAccepted);
+    fWait.reset();
+    c.Road.ProjectLoaded();
+    c.ShowCard(ciAdvert);
+    SetAdvertIndex(0);
+}
+
+void TExamRun::DownloadFailed(const QString& message)
+{
+    fWait.reset();
+    // Nothing of a failed download stays in the tree.
+    const QString name = c.ExamTree.Name();
+    c.ExamTree.Clear(false);
+    c.ExamTree.SetName(name);
+    ExaminerMode = true;
+    qCWarning(lcExamRun) << "The exam could not be loaded:" << message;
+    // Told once here; the station ends and the exam is not taken further.
+    c.Road.End();
+    TMessageService::MessageBox(message, QStringLiteral("Error"));
+    c.EndStation();
+}
+
+void TExamRun::AdvertsDone()
+{
+    c.ShowCard(ciWaitExam);
+    c.CardWaitExam.SetCounter(10);
+    c.CardWaitExam.ShowCountdown();
+    c.Road.AdvertsSeen();
+    StartExamMode();
+    // The exam is saved while the countdown runs, where the examinee waits anyway: for a
+    // large exam packing and writing it takes a good part of a second. Until the exam
+    // starts there is no answer to lose.
+    SaveExamLocally();
 }
 
 void TExamRun::PrepareLoadedExam()
@@ -304,13 +312,13 @@ bool TExamRun::ResumeSavedExam()
 {
     if (!LoadSavedExam())
         return false;
-    QByteArray answers;
-    if (ReadPendingUpload(answers)) {
+    if (c.Road.LoadPendingUpload()) {
         ShowUploadPending();
         return true;
     }
     RecordSignal([](TIntegritySignals& s) { ++s.Resumes; });
-    StartExamProcess();
+    ResetTimeWarning();
+    c.Road.StartNow();
     return true;
 }
 
@@ -350,7 +358,7 @@ void TExamRun::SetAdvertIndex(int value)
     fAdvertIndex = value;
     TBody& adverts = c.ExamTree.ExamAdvert();
     if (value >= adverts.PageCount()) {
-        c.Tasks.SetTaskResult(trAccepted);
+        AdvertsDone();
         return;
     }
     c.ShowCard(ciAdvert);
@@ -365,70 +373,27 @@ void TExamRun::SetAdvertIndex(int value)
 
 // Countdown and start.
 
-void TExamRun::UpdateWaitExamStartCounter()
-{
-    c.CardWaitExam.SetCounter(c.Tasks.Counter());
-}
-
-void TExamRun::UpdateWaitExamStart()
-{
-    c.ShowCard(ciExamProcess);
-    c.Tasks.SetTaskResult(trAccepted);
-}
-
 void TExamRun::StartExamProcess()
 {
-    TExamSession& s = c.Session;
-    bool finishAtOnce = false;
     ResetTimeWarning();
-    try {
-        TBusyCursor busy;
-        // The server stamps the start (a resumed run keeps it) and counts the time since.
-        const IStationBackend::TStart start = c.Backend().Start(s.SEID, s.Secret);
-        if (start.State == TApplicationState::Running) {
-            s.Initials = start.Initials;
-            s.StartDateTime = TStationClock::Now().addSecs(-start.ElapsedSeconds);
-            const qint64 elapsed = start.ElapsedSeconds;
-            if (elapsed < 0) {
-                TMessageService::MessageBox(Translate(txtExamNotStarted));
-                c.EndStation();
-                return;
-            }
-            if (elapsed >= qint64(s.Duration) * 60) {
-                TMessageService::MessageBox(Translate(txtExamAlreadyEnded));
-                c.Tasks.SetTaskKind(tkExamFinihshed);
-                finishAtOnce = true;
-            } else {
-                SetRemaindedTime(qint32(qint64(s.Duration) * 60 - elapsed));
-            }
-        } else {
-            qCWarning(lcExamRun) << "The start of application" << s.SEID
-                                 << "was not stored; its state:" << StateLogText(start.State);
-            s.Initials.clear();
-        }
-    } catch (const EConnectError& error) {
-        // The server is out of reach: the exam cannot start without its stored start time.
-        // The examinee is told and the countdown runs again, after which the start is tried
-        // again; the exam stays saved on this computer meanwhile.
-        qCWarning(lcExamRun) << "The start of application" << s.SEID
-                             << "could not reach the server:" << error.message();
-        TMessageService::MessageBox(error.message());
-        c.ShowCard(ciWaitExam);
-        c.CardWaitExam.SetCounter(10);
-        c.CardWaitExam.ShowCountdown();
-        c.Tasks.SetTaskKind(tkWaitExamStart);
-        return;
-    }
-    if (s.Initials.isEmpty() || finishAtOnce)
-        return;
+    SetRemaindedTime(c.Road.RemainingSeconds());
     c.ShowCard(ciExamProcess);
-    c.Tasks.SetTaskKind(tkExamProcess);
-    fHeartbeatIn = HeartbeatSeconds;
     FillExamCard();
     StartExamMode();
     // The signals are on disk from the start, not only from the first answer on.
     WriteJournal();
     NextQuestion();
+}
+
+void TExamRun::StartUnreachable(const QString& message)
+{
+    // The exam cannot start without its stored start time. The examinee is told and the
+    // countdown runs again, after which the start is tried again; the exam stays saved on this
+    // computer meanwhile.
+    TMessageService::MessageBox(message);
+    c.ShowCard(ciWaitExam);
+    c.CardWaitExam.SetCounter(10);
+    c.CardWaitExam.ShowCountdown();
 }
 
 // Exam mode and signals.
@@ -465,16 +430,6 @@ void TExamRun::CheckSignalsOnTick()
     });
 }
 
-void TExamRun::SendSignals()
-{
-    try {
-        c.Backend().StoreSignals(c.Session.SEID, c.Session.Secret, fSignals.ToJson());
-    } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The signals of application" << c.Session.SEID
-                             << "were not stored:" << error.message();
-    }
-}
-
 void TExamRun::FillExamCard()
 {
     TCardExamProcess& card = c.CardExamProcess;
@@ -495,8 +450,6 @@ void TExamRun::SetRemaindedTime(qint32 value)
     c.CardExamProcess.SetRemainingTime(
         TranslateFormat(txtRemainingTime, TVeltranoUtils::SecondsToClock(value)));
     UpdateTimeWarning(value);
-    if (value == 0)
-        c.Tasks.SetTaskKind(tkExamFinihshed);
 }
 
 void TExamRun::UpdateTimeWarning(qint32 remaining)
@@ -537,37 +490,14 @@ void TExamRun::UpdateAnsweredCounts()
         TranslateFormat(txtUnansweredCount, fQuestionsCount - answered));
 }
 
-void TExamRun::UpdateExamProcessCounter()
+void TExamRun::RunningTick()
 {
     CheckSignalsOnTick();
-    SetRemaindedTime(fRemaindedTime - 1);
-    if (--fHeartbeatIn <= 0) {
-        fHeartbeatIn = HeartbeatSeconds;
-        SendHeartbeat();
-    }
 }
 
-void TExamRun::SendHeartbeat()
+TStationSession::TReport TExamRun::Report() const
 {
-    TExamSession& s = c.Session;
-    // A heartbeat that is lost costs the organizer's view a beat, never the examinee's exam.
-    try {
-        const TApplicationState state = c.Backend().Heartbeat(
-            s.SEID, s.Secret, c.ExamTree.AnsweredCount(), int(fFlags.size()),
-            QString::fromUtf8(fSignals.ToJson()));
-        if (state != TApplicationState::Running)
-            qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
-                                 << "found it no longer running; its state:"
-                                 << StateLogText(state);
-    } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The heartbeat of application" << s.SEID
-                             << "failed:" << error.message();
-    }
-}
-
-void TExamRun::UpdateExamFinished()
-{
-    c.Tasks.SetTaskResult(trAccepted);
+    return {c.ExamTree.AnsweredCount(), int(fFlags.size()), fSignals.ToJson()};
 }
 
 // The exam card.
@@ -750,7 +680,7 @@ void TExamRun::ButtonFinishExamClick()
                                           GoToQuestion(link.mid(2).toInt());
                                   });
     if (finish)
-        c.Tasks.SetTaskKind(tkExamFinihshed);
+        c.Road.RequestFinish();
 }
 
 // Flags and the finish summary.
@@ -831,106 +761,42 @@ void TExamRun::GoToQuestion(int index)
 
 void TExamRun::FinishExam()
 {
-    TExamSession& s = c.Session;
-    TCompactAnswer params;
-    for (;;) {
-        params = TFormGetExamProperties::GetProperties(c.ExamTree.ExamProperties(), c.Window);
-        if (!params.GUID.IsEmpty())
-            break;
+    const TCompactAnswer params =
+        TFormGetExamProperties::GetProperties(c.ExamTree.ExamProperties(), c.Window);
+    if (params.GUID.IsEmpty()) {
         if (TMessageService::Confirm(Translate(txtParametersRequired)))
-            continue;
-        bool annulled = false;
-        {
-            TBusyCursor busy;
-            annulled = c.Backend().Annul(s.SEID, s.Secret);
-        }
-        if (annulled) {
-            ApplicationSecret::Remove(c.DataFolder, s.SEID);
-            c.EndStation();
-            return;
-        }
+            FinishExam();
+        else
+            // Without parameters the exam is annulled; a refused annulment asks again.
+            c.Road.Annul();
+        return;
     }
-    TBusyCursor busy;
-    c.Tasks.SetTaskKind(tkNone);
     TExamCompactAnswers answers;
     c.ExamTree.MakeCompactAnswers(answers);
     answers.Answers.insert(0, params);
-    s.FinishDateTime = TStationClock::Now();
-    // The record waits on disk until it is stored: a failed upload is offered again, also
-    // after a restart, and every retry sends the same record.
-    if (!WritePendingUpload(answers.SaveToStreamZip()))
-        qCWarning(lcExamRun) << "The answer record could not be kept on disk";
-    UploadAnswers();
-}
-
-bool TExamRun::WritePendingUpload(const QByteArray& answers)
-{
-    QDir().mkpath(c.DataFolder);
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << quint32(1) << c.Session.StartDateTime << c.Session.FinishDateTime << answers;
-    }
-    fPendingAnswers = answers;
-    QString error;
-    if (SaveOwnerOnly(PendingUploadFile(), bytes, error))
-        return true;
-    qCWarning(lcExamRun) << "The answer record could not be written to" << PendingUploadFile()
-                         << error;
-    return false;
-}
-
-bool TExamRun::ReadPendingUpload(QByteArray& answers)
-{
-    QFile file(PendingUploadFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QDataStream in(&file);
-    quint32 version = 0;
-    QDateTime start;
-    QDateTime finish;
-    in >> version >> start >> finish >> answers;
-    if (in.status() != QDataStream::Ok || version != 1 || answers.isEmpty()) {
-        qCWarning(lcExamRun) << "The waiting answer record" << PendingUploadFile()
-                             << "is unreadable";
-        return false;
-    }
-    c.Session.StartDateTime = start;
-    c.Session.FinishDateTime = finish;
-    fPendingAnswers = answers;
-    return true;
+    c.Road.Finish(answers.SaveToStreamZip());
 }
 
 void TExamRun::ShowUploadPending()
 {
     c.ShowCard(ciExamProcess);
-    c.Tasks.SetTaskKind(tkNone);
     FillExamCard();
     ResetTimeWarning();
     c.CardExamProcess.SetRemainingTime(QString());
     c.CardExamProcess.SetFinished(true, true);
 }
 
-bool TExamRun::UploadAnswers()
+void TExamRun::UploadFailed()
 {
-    TExamSession& s = c.Session;
-    bool ok = false;
-    // Sent while the record still runs: the finish closes it.
-    SendSignals();
-    try {
-        ok = c.Backend().Finish(s.SEID, s.Secret, fPendingAnswers);
-    } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The answers of application" << s.SEID
-                             << "were not stored:" << error.message();
-    }
-    if (!ok) {
-        TMessageService::MessageBox(Translate(txtCouldNotConnect));
-        // The exam card stays, closed for answers, with the way to try again.
-        c.ShowCard(ciExamProcess);
-        c.CardExamProcess.SetFinished(true, true);
-        return false;
-    }
-    RemoveUploadedFiles();
+    TMessageService::MessageBox(Translate(txtCouldNotConnect));
+    // The exam card stays, closed for answers, with the way to try again.
+    c.ShowCard(ciExamProcess);
+    c.CardExamProcess.SetFinished(true, true);
+}
+
+void TExamRun::Uploaded()
+{
+    const TExamSession& s = c.Session;
     StopExamMode();
     c.CardExamProcess.SetFinished(true, false);
     if (s.ShowAutoResult && CanShowExamResult() && MergeReleasedKeys()) {
@@ -943,39 +809,25 @@ bool TExamRun::UploadAnswers()
     } else {
         TMessageService::MessageBox(Translate(txtResultsFromOrganizer));
     }
-    return true;
 }
 
 bool TExamRun::MergeReleasedKeys()
 {
-    // The exam came without its answer keys: the server hands them out only now that the
-    // answers are stored, for the result sheet, its exports and its print.
-    const TExamSession& s = c.Session;
+    // The exam came without its answer keys: the server released them with the stored
+    // answers, for the result sheet, its exports and its print.
+    const QByteArray& keys = c.Road.ReleasedKeys();
+    if (keys.isEmpty()) {
+        qCWarning(lcExamRun) << "The server released no answer keys for application"
+                             << c.Session.SEID;
+        return false;
+    }
     try {
-        const QByteArray keys = c.Backend().AnswerKeys(s.SEID, s.Secret);
-        if (keys.isEmpty()) {
-            qCWarning(lcExamRun) << "The server released no answer keys for application" << s.SEID;
-            return false;
-        }
         TAnswerKeys::FromJson(keys).MergeInto(c.ExamTree);
         return true;
     } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The answer keys of application" << s.SEID
+        qCWarning(lcExamRun) << "The answer keys of application" << c.Session.SEID
                              << "could not be used:" << error.message();
         return false;
-    }
-}
-
-void TExamRun::RemoveUploadedFiles()
-{
-    // The result now lives on the server; what stayed here (the exam, the answers, the
-    // application's secret) has no use on this computer any more.
-    // A write still under way would bring the journal back.
-    fJournalWriter.reset();
-    for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile(),
-                                ApplicationSecret::FileName(c.DataFolder, c.Session.SEID)}) {
-        if (QFile::exists(file) && !QFile::remove(file))
-            qCWarning(lcExamRun) << "The uploaded exam's file" << file << "could not be removed";
     }
 }
 

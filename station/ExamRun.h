@@ -4,6 +4,7 @@
 #include "ExamSession.h"
 #include "IntegrityProbes.h"
 #include "JournalWriter.h"
+#include "StationSession.h"
 #include "TaskManager.h"
 
 #include <QByteArray>
@@ -24,7 +25,8 @@ class TExamDocument;
 class TExamNode;
 class TExamTreeBase;
 class TFMXForm;
-class IStationBackend;
+class TStationSession;
+class TFormWait;
 class TTextItem;
 
 // What the exam run works with; everything is owned by the main window and outlives the run.
@@ -33,8 +35,8 @@ struct TExamRunContext
     TExamTreeBase& ExamTree;
     TTaskManager& Tasks;
     TExamSession& Session;
-    // The servers (made after the run, so asked for when needed).
-    std::function<IStationBackend&()> Backend;
+    // The examinee's road: the server work, the clock and the application's files.
+    TStationSession& Road;
     TFMXForm& PageRenderer;
     TFMXForm& HeaderRenderer;
     TFMXForm& FooterRenderer;
@@ -70,10 +72,8 @@ public:
     explicit TExamRun(TExamRunContext context);
     ~TExamRun() override;
 
-    // Binds the run's hooks of the task manager.
+    // Binds the run to the road's signals and the cards' intents.
     void BindTaskHooks();
-    // The steps after an accepted task of the run (download, adverts, countdown, finish).
-    void TaskAccepted(TTaskKind kind);
 
     // Resumes the application's exam from this machine's files: the exam, then the journal.
     // With an answer record whose upload failed, the exam card offers the upload again;
@@ -86,20 +86,17 @@ public:
     void FormClose();
     void FormResize();
 
-    // Task-manager handlers.
-    void DownloadExam();
-    void UpdateWaitExamStartCounter();
-    void UpdateWaitExamStart();
-    void UpdateExamProcessCounter();
-    void UpdateExamFinished();
-
+    // The road's steps as the window shows them.
+    void DownloadBegun();
+    void Downloaded(const QByteArray& project);
+    void DownloadFailed(const QString& message);
+    void AdvertsDone();
     void StartExamProcess();
+    void StartUnreachable(const QString& message);
+    void RunningTick();
     void FinishExam();
-    // Stores the packed answers waiting on disk; true once they are stored.
-    bool UploadAnswers();
-    // The application's answers are stored on the server: its files here (the exam, the
-    // journal, the waiting record, the secret) are removed.
-    void RemoveUploadedFiles();
+    void Uploaded();
+    void UploadFailed();
 
     // The examinee's side of the exam card.
     void ButtonAnswerClick();
@@ -129,13 +126,13 @@ public:
     void ResultActionExecute(int index);
     void ShowDocument(TExamDocument* document);
 
-    // Every HeartbeatSeconds of a running exam the station tells the server its answered and
-    // flagged counts and the integrity signals so far (StationHeartbeat), so the organizer's desk
-    // sees a station that went silent or lost the focus while the exam still runs.
-    static constexpr int HeartbeatSeconds = 30;
-    void SendHeartbeat();
+    // Every TStationSession::HeartbeatSeconds of a running exam the station tells the server its
+    // answered and flagged counts and the integrity signals so far, so the organizer's desk sees a
+    // station that went silent or lost the focus while the exam still runs.
+    TStationSession::TReport Report() const;
 
     qint32 RemaindedTime() const { return fRemaindedTime; }
+    // Shows the remaining time.
     void SetRemaindedTime(qint32 value);
     void SetQuestionsCount(qint32 value);
     void UpdateAnsweredCounts();
@@ -176,8 +173,6 @@ private:
     void RecordSignal(const std::function<void(TIntegritySignals&)>& change);
     // The clock and a second Pollaris, looked at on every tick of the exam.
     void CheckSignalsOnTick();
-    // Hands the signals to the server; a failure is logged and the finish goes on.
-    void SendSignals();
     // Hands the journal of the exam to its writer.
     void WriteJournal();
     // A journal write failed: logged, and the examinee told once.
@@ -188,8 +183,6 @@ private:
     void DrawBody(TExamDocument& doc, QWidget& panel);
     // A header or footer: drawn into panel when its text is not blank.
     void DrawColon(TFMXForm& renderer, TTextItem& item, QWidget& panel, bool& visible);
-    bool WritePendingUpload(const QByteArray& answers);
-    bool ReadPendingUpload(QByteArray& answers);
     void ShowUploadPending();
     // The exam card filled for the exam in the tree.
     void FillExamCard();
@@ -208,9 +201,8 @@ private:
     bool fAnswerMode = false;
     qint32 fRemaindedTime = 0;
     qint32 fQuestionsCount = 0;
-    int fHeartbeatIn = HeartbeatSeconds;
-    // The packed answer record of the finished exam until it is stored.
-    QByteArray fPendingAnswers;
+    // The download's progress dialog while the project arrives.
+    std::unique_ptr<TFormWait> fWait;
     // The examinee has been told that the journal cannot be written.
     bool fJournalFailureShown = false;
     TAnswerJournal::TFlags fFlags;

@@ -1,4 +1,6 @@
 #include "FormMain.h"
+#include "BackendWorker.h"
+#include "BusyCursor.h"
 #include "CardSelectExam.h"
 #include "CardSendProposal.h"
 #include "CardStart.h"
@@ -16,8 +18,8 @@
 #include "PollarisError.h"
 #include "PollarisRegistry.h"
 #include "ProgramNames.h"
-#include "QtTranslations.h"
 #include "QVCryptorEngine.h"
+#include "QtTranslations.h"
 #include "RenderViewState.h"
 #include "ServerTexts.h"
 #include "SqlStationBackend.h"
@@ -108,22 +110,6 @@ void TFormMain::ConnectControls()
             Guarded([this] { ButtonBackToSendProposalClick(); }));
 }
 
-void TFormMain::BindTaskHooks()
-{
-    TTaskManager& tasks = *fTaskManager;
-    tasks.SetOnUpdateSendProposalCounter(
-        Guarded<TTaskManager*>([this](TTaskManager* s) { UpdateSendProposalCounter(s); }));
-    tasks.SetOnUpdateSendProposal(
-        Guarded<TTaskManager*>([this](TTaskManager* s) { UpdateSendProposal(s); }));
-    // An error in a result hook goes on to whoever assigned the result, so that the rest of
-    // that handler is skipped too (a failed withdrawal leaves the waiting card as it was).
-    tasks.SetOnAcceptedResult([this](TTaskManager* s) { TaskAccepted(s); });
-    tasks.SetOnDeclinedResult([this](TTaskManager* s) { TaskDeclined(s); });
-    tasks.SetOnBreakResult([this](TTaskManager* s) { TaskBreak(s); });
-    // The station is closing: the task manager itself logs what goes wrong here.
-    tasks.SetOnBeforeDestroy([this](TTaskManager* s) { TaskBeforeDestroy(s); });
-}
-
 void TFormMain::FormCreate()
 {
     fExamTree = std::make_unique<TExamTreeBase>(false);
@@ -148,18 +134,16 @@ void TFormMain::FormCreate()
     fPollarisRegistry = std::make_unique<TPollarisRegistry>();
     fTaskManager = std::make_unique<TTaskManager>();
     fTaskManager->SetTickInterval(fOptions.TickInterval);
-    BindTaskHooks();
+    fBackend = std::make_unique<TBackendWorker>();
+    fRoad =
+        std::make_unique<TStationSession>(*fBackend, *fTaskManager, fSession, fOptions.DataFolder);
+    fRoad->SetWrongCodeWaitStep(fOptions.WrongNumberWaitStep);
+    ConnectRoad();
     fExamRun = std::make_unique<TExamRun>(TExamRunContext{
-        *fExamTree, *fTaskManager, fSession,
-        [this]() -> IStationBackend& {
-            if (!fBackend)
-                throw EPollarisError(TextUnableToConnect());
-            return *fBackend;
-        },
-        *fPageRenderer, *fHeaderRenderer, *fFooterRenderer,
-        *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fCardFinish, *fCardViewQuestion,
-        [this](int card) { ShowCard(TCardIndex(card)); }, [this] { EndStation(); },
-        fOptions.DataFolder, this, ExamModeFromVault(*fVault)});
+        *fExamTree, *fTaskManager, fSession, *fRoad, *fPageRenderer, *fHeaderRenderer,
+        *fFooterRenderer, *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fCardFinish,
+        *fCardViewQuestion, [this](int card) { ShowCard(TCardIndex(card)); },
+        [this] { EndStation(); }, fOptions.DataFolder, this, ExamModeFromVault(*fVault)});
     fExamRun->BindTaskHooks();
 
     const qint32 language = fPollarisRegistry->LanguageIndex();
@@ -197,20 +181,24 @@ void TFormMain::CreateBackend()
         return;
     }
     try {
-        fBackend = std::make_unique<TSqlStationBackend>(DatabaseSettingsSource(*fVault),
-                                                        fVault->Params()[DatabaseKey].StringParam(),
-                                                        CloudSettingsSource(*fVault));
+        fBackend->SetBackend(std::make_unique<TSqlStationBackend>(
+            DatabaseSettingsSource(*fVault), fVault->Params()[DatabaseKey].StringParam(),
+            CloudSettingsSource(*fVault)));
     } catch (...) {
         ReportEscapedError();
         EndStation();
         return;
     }
     try {
-        if (!fBackend->Connect()) {
+        const bool connected = fBackend->Wait<bool>([](IStationBackend& backend) {
+            const bool open = backend.Connect();
+            backend.Close();
+            return open;
+        });
+        if (!connected) {
             EndStation();
             return;
         }
-        fBackend->Close();
     } catch (...) {
         // The station stays: the next search tries the server again.
         ReportEscapedError();
@@ -240,11 +228,12 @@ void TFormMain::FormShow()
 
 void TFormMain::CheckVersion()
 {
-    if (!fBackend)
+    if (!fBackend->HasBackend())
         return;
     quint32 published = 0;
     try {
-        published = fBackend->PublishedVersion();
+        published = fBackend->Wait<quint32>(
+            [](IStationBackend& backend) { return backend.PublishedVersion(); });
     } catch (const EPollarisError& error) {
         // A version that cannot be read offers no update.
         qCInfo(lcWorkflow) << "No published version:" << error.message();
@@ -299,6 +288,7 @@ void TFormMain::FormDestroy()
     fExamRun.reset();
     fExamTree.reset();
     // Withdraws a pending application through the servers, which are still there.
+    fRoad.reset();
     fTaskManager.reset();
     fExamList->Close();
     fBackend.reset();
@@ -341,14 +331,4 @@ void TFormMain::ComboBoxExLanguageSelect(int index)
     if (fCardStart->HasSearchResult())
         fCardStart->SetSearchResult(Translate(txtExamNotFound));
     fPollarisRegistry->SetLanguageIndex(InterfaceLanguage());
-}
-
-bool TFormMain::ResumeSavedExam()
-{
-    return fExamRun->ResumeSavedExam();
-}
-
-void TFormMain::ExamRunAccepted(TTaskKind kind)
-{
-    fExamRun->TaskAccepted(kind);
 }

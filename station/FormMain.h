@@ -3,9 +3,11 @@
 #include "ApplicationState.h"
 #include "ExamSession.h"
 #include "StationOptions.h"
+#include "StationSession.h"
 #include "TaskManager.h"
 
 #include <QMainWindow>
+#include <exception>
 #include <memory>
 
 class QStackedWidget;
@@ -22,7 +24,8 @@ class TExamRun;
 class TExamListModel;
 class TExamTreeBase;
 class TFMXForm;
-class IStationBackend;
+class TBackendWorker;
+class TBusyCursor;
 class TPollarisRegistry;
 class TQVCryptorEngine;
 
@@ -78,8 +81,10 @@ public:
     TCardFinish* CardFinish() const { return fCardFinish; }
     TExamRun* ExamRun() const { return fExamRun.get(); }
     TTaskManager* TaskManager() const { return fTaskManager.get(); }
-    // The servers; null when the station has none to work with.
-    IStationBackend* Backend() const { return fBackend.get(); }
+    // The servers' worker; it has no backend when the station has none to work with.
+    TBackendWorker* Backend() const { return fBackend.get(); }
+    // The examinee's road.
+    TStationSession* Road() const { return fRoad.get(); }
     TExamTreeBase* ExamTree() const { return fExamTree.get(); }
     TExamListModel* ExamList() const { return fExamList; }
 
@@ -109,7 +114,7 @@ protected:
 private:
     void BuildCards();
     void ConnectControls();
-    void BindTaskHooks();
+    void ConnectRoad();
 
     void FormCreate();
     void FormShow();
@@ -125,27 +130,11 @@ private:
 
     // The exam list's chosen row into the workflow's fields; false when no exam row is there.
     bool TakeSelectedExam();
-    // The application stored by the entry procedure, by its state code.
-    void ProceedWithState(TApplicationState state);
-    // Keeps the secret of the application just answered (state): the one sent when the call
-    // made the application (taken), else the one stored on this computer. False, the examinee
-    // told, when an earlier application's secret is not here.
-    bool KeepApplicationSecret(TApplicationState state, bool taken, const QString& secret);
-    // The exam of this application resumed from its files on this machine; false when there
-    // is none to resume.
-    bool ResumeSavedExam();
-    // The steps of the exam run that follow an accepted task.
-    void ExamRunAccepted(TTaskKind kind);
+    // What applying came to.
+    void Applied(TStationSession::TApplied outcome);
+    // A server call of the road failed: reported as any error, the card ready again.
+    void RoadFailed(std::exception_ptr error);
     void ShowWaitAccept();
-
-    // Task manager hooks.
-    void UpdateSendProposalCounter(TTaskManager* sender);
-    void UpdateSendProposal(TTaskManager* sender);
-    void TaskAccepted(TTaskManager* sender);
-    void TaskDeclined(TTaskManager* sender);
-    void TaskBreak(TTaskManager* sender);
-    void TaskBeforeDestroy(TTaskManager* sender);
-    void DeclineSingle();
 
     TStationOptions fOptions;
     bool fEnded = false;
@@ -171,7 +160,11 @@ private:
     std::unique_ptr<TFMXForm> fFooterRenderer;
     std::unique_ptr<TPollarisRegistry> fPollarisRegistry;
     std::unique_ptr<TTaskManager> fTaskManager;
-    std::unique_ptr<IStationBackend> fBackend;
+    std::unique_ptr<TBackendWorker> fBackend;
+    // The examinee's road, on the task manager's clock and the servers' worker.
+    std::unique_ptr<TStationSession> fRoad;
+    // The busy cursor while the examinee waits for the servers (applying, starting, uploading).
+    std::unique_ptr<TBusyCursor> fBusyCursor;
     // The exam run, bound to the task manager and the exam cards.
     std::unique_ptr<TExamRun> fExamRun;
 

@@ -1,4 +1,5 @@
 // The start card's search and the exam list.
+#include "BackendWorker.h"
 #include "BusyCursor.h"
 #include "CardSelectExam.h"
 #include "CardStart.h"
@@ -42,7 +43,12 @@ void TFormMain::SearchExam()
         return;
     }
     TBusyCursor busy;
-    if (!fBackend->ExamList(login, exKey).isEmpty()) {
+    const bool found = !fBackend
+                            ->Wait<QList<QSqlRecord>>([&](IStationBackend& backend) {
+                                return backend.ExamList(login, exKey);
+                            })
+                            .isEmpty();
+    if (found) {
         ShowCard(ciSelectExam);
         OpenExamList(login, exKey);
         fSession.SelectedOrganizer = login;
@@ -58,7 +64,8 @@ void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
     TBusyCursor busy;
     TCardSelectExam* card = fCardSelectExam;
     try {
-        const QList<QSqlRecord> rows = fBackend->ExamList(Login, ExKey);
+        const QList<QSqlRecord> rows = fBackend->Wait<QList<QSqlRecord>>(
+            [&](IStationBackend& backend) { return backend.ExamList(Login, ExKey); });
         card->SetUpdatesEnabled(false);
         fExamList->Load(rows);
         QList<TCardSelectExam::TColumn> columns;
@@ -81,6 +88,6 @@ void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
 void TFormMain::ButtonBackToStartFromSelectExamClick()
 {
     fExamList->Close();
-    fBackend->Close();
+    fBackend->Wait<void>([](IStationBackend& backend) { backend.Close(); });
     ShowCard(ciStart);
 }

@@ -1,5 +1,4 @@
 #include "FormWait.h"
-#include "FtpClient.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -155,7 +154,6 @@ bool TFormWait::Advance(qint64 position)
     } else {
         SetAbort(true);
     }
-    QApplication::processEvents();
     return !fAbort;
 }
 
@@ -185,22 +183,14 @@ void TFormWait::CompactProgress(const QString& _title, const QString& _info)
     startProgress();
 }
 
-void TFormWait::WorkBegin(TFtpClient& sender, TWorkMode mode, qint64 workCountMax)
+void TFormWait::ShowProgress(qint64 done, qint64 total)
 {
-    const qint64 size = mode == wmRead ? sender.Size(fProjectFile) : workCountMax;
-    initProgress(fCompactTitle, fCompactInfo, std::max<qint64>(size, 0));
-    startProgress();
-}
-
-void TFormWait::Work(TFtpClient&, TWorkMode, qint64 workCount)
-{
-    if (!nextProgressPoint(workCount))
+    if (done == 0 || total != fCount) {
+        initProgress(fCompactTitle, fCompactInfo, total);
+        startProgress();
+    }
+    if (!nextProgressPoint(done))
         SetAbort(true);
-}
-
-void TFormWait::WorkEnd(TFtpClient&, TWorkMode)
-{
-    finishProgress();
 }
 
 void TFormWait::closeEvent(QCloseEvent* event)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "CloudProgress.h"
-
 #include <QDialog>
 #include <QString>
 
@@ -12,8 +10,8 @@ class TActivityIndicator;
 // The progress dialog of the exam project's download: the title in the caption, the info text
 // above, the transfer's progress as a black bar on white below, and a rotating ring between
 // them while the transfer runs. It has no cancel button: closing it does not stop the
-// transfer. It receives the transfer's events from the file store.
-class TFormWait : public QDialog, public ICloudProgress
+// transfer, which runs on the station's server worker and reports here by ShowProgress.
+class TFormWait : public QDialog
 {
     Q_OBJECT
 
@@ -33,22 +31,19 @@ public:
     // Bar minimum 0, position 0, maximum value.
     void SetCount(qint64 value);
     qint64 Position() const { return fPosition; }
-    const QString& ProjectFile() const { return fProjectFile; }
-    void SetProjectFile(const QString& file) { fProjectFile = file; }
 
     void initProgress(const QString& _title, const QString& _info, qint64 _count);
     void startProgress();
-    // The bar grows by step (or stops the ring at its end); the window handles its pending
-    // messages. True while the progress runs.
+    // The bar grows by step (or stops the ring at its end). True while the progress runs.
     bool nextProgress(qint64 step);
     bool nextProgressPoint(qint64 point);
     void finishProgress();
     // Keeps the texts for the transfer, shows them, and shows the dialog with the bar at 0.
     void CompactProgress(const QString& _title, const QString& _info);
 
-    void WorkBegin(TFtpClient& sender, TWorkMode mode, qint64 workCountMax) override;
-    void Work(TFtpClient& sender, TWorkMode mode, qint64 workCount) override;
-    void WorkEnd(TFtpClient& sender, TWorkMode mode) override;
+    // The transfer's bytes so far of its whole (0 while unknown): a new whole starts the bar
+    // again.
+    void ShowProgress(qint64 done, qint64 total);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,7 +56,6 @@ private:
     QProgressBar* cxProgressBar;
     QString fCompactTitle;
     QString fCompactInfo;
-    QString fProjectFile;
     bool fAbort = true;
     TActivityIndicator* ActivityIndicator;
     qint64 fCount = 0;

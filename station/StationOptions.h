@@ -18,10 +18,9 @@ struct TStationOptions
     QString DataFolder;
     // The task manager's tick (a second).
     int TickInterval = TTaskManager::DefaultTickInterval;
-    // The wait after a wrong ticket or work number: WrongNumberWaitSteps steps of this many
-    // milliseconds, the window processing its messages after each.
+    // The wait after a wrong ticket or work number: TStationSession::WrongCodeWaitSteps steps
+    // of this many milliseconds.
     int WrongNumberWaitStep = 100;
-    static constexpr int WrongNumberWaitSteps = 100;
 
     // The running program's own folder and executable, normal intervals.
     static TStationOptions ForRunningProgram();

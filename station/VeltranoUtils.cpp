@@ -1,11 +1,9 @@
 #include "VeltranoUtils.h"
 #include "TicketCheck.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
-#include <QThread>
 
 namespace {
 
@@ -82,17 +80,6 @@ QString TVeltranoUtils::TrimControls(const QString& text)
     while (last > first && text[last - 1].unicode() <= 32)
         --last;
     return text.mid(first, last - first);
-}
-
-void TVeltranoUtils::WaitProcessingMessages(int steps, int stepMilliseconds,
-                                            const std::function<void(int)>& afterStep)
-{
-    for (int step = 0; step < steps; ++step) {
-        QThread::msleep(ulong(stepMilliseconds));
-        if (afterStep)
-            afterStep(step + 1);
-        QCoreApplication::processEvents();
-    }
 }
 
 QString TVeltranoUtils::SecondsToClock(qint32 seconds)

@@ -4,14 +4,17 @@
 #include "DataModuleMain.h"
 #include "DatabaseInstaller.h"
 #include "PollarisError.h"
+#include "ProjectHash.h"
 #include "QVCryptorEngine.h"
 #include "ServerAccess.h"
 #include "ServerErrors.h"
+#include "TarvionCloud.h"
 #include "VaultJson.h"
 #include "VaultPassphrase.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -22,7 +25,8 @@ QString Tag()
     return QUuid::createUuid().toString(QUuid::Id128).left(10);
 }
 
-void WriteVault(const QString& file, const QString& passphrase, const TDatabaseSettings& settings)
+void WriteVault(const QString& file, const QString& passphrase, const TDatabaseSettings& settings,
+                const TCloudSettings& cloud)
 {
     const auto entry = [](const char* key, const char* kind, const QJsonValue& value) {
         return QJsonObject{{QStringLiteral("key"), QString::fromLatin1(key)},
@@ -30,13 +34,21 @@ void WriteVault(const QString& file, const QString& passphrase, const TDatabaseS
                            {QStringLiteral("value"), value}};
     };
     TQVCryptorEngine vault(passphrase);
-    VaultFromJson(vault, QJsonArray{entry("SQL_Provider", "String", settings.Provider),
-                                    entry("SQL_Server", "String", settings.Server),
-                                    entry("SQL_Port", "UInt16", int(settings.Port)),
-                                    entry("SQL_UserName", "String", settings.UserName),
-                                    entry("SQL_Password", "String", settings.Password),
-                                    entry("SQL_Database", "String", settings.Database),
-                                    entry("TLS_CA_File", "String", settings.CaFile)});
+    QJsonArray entries{entry("SQL_Provider", "String", settings.Provider),
+                       entry("SQL_Server", "String", settings.Server),
+                       entry("SQL_Port", "UInt16", int(settings.Port)),
+                       entry("SQL_UserName", "String", settings.UserName),
+                       entry("SQL_Password", "String", settings.Password),
+                       entry("SQL_Database", "String", settings.Database),
+                       entry("TLS_CA_File", "String", settings.CaFile)};
+    if (!cloud.Host.isEmpty()) {
+        entries.append(entry("FTP_Host", "String", cloud.Host));
+        entries.append(entry("FTP_Port", "UInt16", int(cloud.Port)));
+        entries.append(entry("FTP_Username", "String", cloud.UserName));
+        entries.append(entry("FTP_Password", "String", cloud.Password));
+        entries.append(entry("Ftp_Path", "String", cloud.Path));
+    }
+    VaultFromJson(vault, entries);
     vault.SaveToFile(file);
 }
 
@@ -68,8 +80,10 @@ QString RunConsoleCommand(const QString& words, const QStringList& args)
     throw EPollarisError(QStringLiteral("pollaris-admin has no command \"%1\"").arg(words));
 }
 
-TLoadDeployment::TLoadDeployment(const TDatabaseSettings& admin, const TLoadOptions& options)
-    : fAdmin(admin), fOptions(options), fPassphrase(VaultPassphrase())
+TLoadDeployment::TLoadDeployment(const TDatabaseSettings& admin, const TCloudSettings& cloud,
+                                 const TCloudSettings& stationCloud, const TLoadOptions& options)
+    : fAdmin(admin), fCloud(cloud), fStationCloud(stationCloud), fOptions(options),
+      fPassphrase(VaultPassphrase())
 {
     if (!fFolder.isValid())
         throw EFileError(QStringLiteral("No temporary folder for the vaults"));
@@ -81,6 +95,8 @@ TLoadDeployment::TLoadDeployment(const TDatabaseSettings& admin, const TLoadOpti
                              .arg(PassphraseFile(), passphrase.errorString()));
     const QString tag = Tag();
     fDatabase = QStringLiteral("pollaris_load_") + tag;
+    // The run's own folder of the file store.
+    fCloud.Path = fStationCloud.Path = fDatabase;
     TDeploymentAccounts accounts;
     // A flood test logs in as the stations' account too, so it may name it.
     accounts.StationUser = fStationUser =
@@ -101,16 +117,19 @@ TLoadDeployment::TLoadDeployment(const TDatabaseSettings& admin, const TLoadOpti
     // connects to the database server itself.
     if (fOptions.StationPort != 0)
         station.Port = fOptions.StationPort;
-    WriteVault(StationVault(), fPassphrase, station);
+    WriteVault(StationVault(), fPassphrase, station, fStationCloud);
     organizer.UserName = accounts.OrganizerUser;
     organizer.Password = accounts.OrganizerPassword;
-    WriteVault(OrganizerVault(), fPassphrase, organizer);
+    WriteVault(OrganizerVault(), fPassphrase, organizer, fCloud);
 }
 
 TLoadDeployment::~TLoadDeployment()
 {
     if (fOptions.Keep)
         return;
+    TTarvionCloud cloud([this] { return fCloud; });
+    for (const QString& file : fPublished)
+        cloud.DeleteCloudFile(QStringLiteral("QZ_EXAMS"), file);
     try {
         TDataModuleMain admin = AdminModule(fAdmin);
         admin.Connect();
@@ -124,8 +143,13 @@ TLoadDeployment::~TLoadDeployment()
     TConnectionPool::Instance().Clear();
 }
 
+QString TLoadDeployment::ProjectFile(const THall& hall)
+{
+    return QStringLiteral("%1_%2").arg(hall.Organizer).arg(hall.Exam);
+}
+
 std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int examMinutes,
-                                                const QString& projectHash)
+                                                const QByteArray& project)
 {
     auto hall = std::make_unique<THall>();
     hall->Index = index;
@@ -154,11 +178,26 @@ std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int exa
             .split(u'\n', Qt::SkipEmptyParts);
     if (hall->Organizer <= 0 || hall->Exam <= 0 || hall->Tickets.size() != stations)
         throw EPollarisError(QStringLiteral("The console did not set up hall %1").arg(index + 1));
-    // What `exam publish` stores besides the upload; the file store is not part of the run.
+    if (FileStore()) {
+        const QString file = fFolder.filePath(QStringLiteral("project.qzp"));
+        if (!QFile::exists(file)) {
+            QSaveFile save(file);
+            if (!save.open(QIODevice::WriteOnly) || save.write(project) != project.size() ||
+                !save.flush() || !save.commit())
+                throw EFileError(
+                    QStringLiteral("Cannot write \"%1\": %2").arg(file, save.errorString()));
+        }
+        RunConsoleCommand(
+            QStringLiteral("exam publish"),
+            vault + QStringList{QStringLiteral("--exam"), QString::number(hall->Exam), file});
+        fPublished << ProjectFile(*hall);
+        return hall;
+    }
+    // What `exam publish` stores besides the upload, without a file store.
     QStringList args = vault;
     TAdminServers servers(args);
     servers.Run(QStringLiteral("update QZ_Exams set ProjectHash = ? where ID = ?"),
-                {projectHash, hall->Exam});
+                {ProjectHashText(project), hall->Exam});
     return hall;
 }
 

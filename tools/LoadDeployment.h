@@ -16,11 +16,15 @@
 // right): a database with a unique name made by the installer `pollaris-admin db init` runs,
 // the station's and the organizer's accounts with their limits, the vaults a station and the
 // organizer's console read, and one organizer, exam and set of tickets per hall made with the
-// console's own commands. The destructor drops the database and both accounts unless kept.
+// console's own commands. With a file store (organizer's account in cloud, the stations' read-only
+// account in stationCloud; an empty Host: none) the vaults name it too, in a folder of the run's
+// own, and each hall's exam is published there with `exam publish`. The destructor drops the
+// database and both accounts, and deletes the published files, unless kept.
 class TLoadDeployment
 {
 public:
-    TLoadDeployment(const TDatabaseSettings& admin, const TLoadOptions& options);
+    TLoadDeployment(const TDatabaseSettings& admin, const TCloudSettings& cloud,
+                    const TCloudSettings& stationCloud, const TLoadOptions& options);
     ~TLoadDeployment();
     TLoadDeployment(const TLoadDeployment&) = delete;
     TLoadDeployment& operator=(const TLoadDeployment&) = delete;
@@ -34,10 +38,17 @@ public:
     // The vaults' passphrase as the console takes it (--passphrase-file), owner-only.
     QString PassphraseFile() const { return fFolder.filePath(QStringLiteral("passphrase")); }
 
-    // One organizer with an active exam of the given length, its project's fingerprint and
-    // `stations` tickets.
+    bool FileStore() const { return !fCloud.Host.isEmpty(); }
+    // The stations' file-store settings as their vault names them.
+    const TCloudSettings& StationCloud() const { return fStationCloud; }
+
+    // One organizer with an active exam of the given length and `stations` tickets; its project
+    // is published with `exam publish` on the file store, or only its fingerprint stored without
+    // one.
     std::unique_ptr<THall> AddHall(int index, int stations, int examMinutes,
-                                   const QString& projectHash);
+                                   const QByteArray& project);
+    // The published file of a hall on the file store, in the folder QZ_EXAMS.
+    static QString ProjectFile(const THall& hall);
 
     // A stored application as the organizer's account reads it back.
     struct TStored
@@ -55,7 +66,10 @@ public:
 
 private:
     TDatabaseSettings fAdmin;
+    TCloudSettings fCloud;
+    TCloudSettings fStationCloud;
     TLoadOptions fOptions;
+    QStringList fPublished;
     QString fDatabase;
     QString fStationUser;
     QString fOrganizerUser;

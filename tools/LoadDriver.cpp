@@ -6,15 +6,22 @@
 #include "ConnectionPool.h"
 #include "ExamTree.h"
 #include "LoadDeployment.h"
+#include "LoadDownload.h"
 #include "LoadOrganizer.h"
 #include "LoadStation.h"
+#include "PageContent.h"
+#include "PageItems.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
 
-#include <QCoreApplication>
+#include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,13 +42,19 @@ const char* const Usage =
     "usage: pollaris-load [--stations N] [--compress F] [--exam-minutes M] [--apply-window S]\n"
     "                     [--hall-size H] [--accept-after S] [--withdraw-share P]\n"
     "                     [--resume-share P] [--questions Q] [--station-connections C]\n"
-    "                     [--heartbeat-seconds S] [--station-port P] [--seed S] [--keep]\n"
+    "                     [--heartbeat-seconds S] [--station-port P] [--project-mb M]\n"
+    "                     [--ftp-port P] [--download-turns T] [--seed S] [--keep]\n"
     "The server is the one of POLLARIS_SQL_HOST, POLLARIS_SQL_PORT, POLLARIS_SQL_USER and\n"
     "POLLARIS_SQL_PASSWORD (an account with every right), as scripts/services.sh prints them;\n"
     "the servers' certificates are checked against POLLARIS_CA_FILE. The stations connect to\n"
     "--station-port (the front, POLLARIS_SQL_FRONT_PORT) when given, else to the server.\n"
     "POLLARIS_LOAD_STATION_USER and POLLARIS_LOAD_STATION_PASSWORD name the stations' account\n"
-    "(else a random one).\n";
+    "(else a random one).\n"
+    "With POLLARIS_FTP_HOST, POLLARIS_FTP_PORT, POLLARIS_FTP_USER, POLLARIS_FTP_PASSWORD (the\n"
+    "organizer's account) and POLLARIS_FTP_STATION_USER, POLLARIS_FTP_STATION_PASSWORD set, each\n"
+    "hall's project of --project-mb megabytes (10; 0: no file store) is published there and\n"
+    "every station downloads it, through --ftp-port (the front, POLLARIS_FTP_FRONT_PORT) when\n"
+    "given; after the run the station's download and curl's take --download-turns (10) turns.\n";
 
 bool ParseOptions(const QStringList& arguments, TLoadOptions& o)
 {
@@ -79,6 +92,12 @@ bool ParseOptions(const QStringList& arguments, TLoadOptions& o)
             o.StationPort = quint16(value.toUInt(&ok)), ok = ok && o.StationPort != 0;
         else if (name == QStringLiteral("--heartbeat-seconds"))
             o.HeartbeatSeconds = value.toDouble(&ok), ok = ok && o.HeartbeatSeconds >= 0;
+        else if (name == QStringLiteral("--project-mb"))
+            o.ProjectMegabytes = value.toDouble(&ok), ok = ok && o.ProjectMegabytes >= 0;
+        else if (name == QStringLiteral("--ftp-port"))
+            o.FtpPort = quint16(value.toUInt(&ok)), ok = ok && o.FtpPort != 0;
+        else if (name == QStringLiteral("--download-turns"))
+            o.DownloadTurns = value.toInt(&ok), ok = ok && o.DownloadTurns >= 0;
         else if (name == QStringLiteral("--seed"))
             o.Seed = value.toUInt(&ok);
         if (!ok)
@@ -87,8 +106,21 @@ bool ParseOptions(const QStringList& arguments, TLoadOptions& o)
     return o.WithdrawShare + o.ResumeShare <= 1;
 }
 
-// An exam of choice questions with five variants in four subjects, as a national test has them.
-std::unique_ptr<TExamTreeBase> MakeLoadExam(int questions)
+// A picture of noise, which PNG cannot shrink: about 1 MB.
+QByteArray NoisePicture(QRandomGenerator& random)
+{
+    QImage image(600, 580, QImage::Format_RGB32);
+    random.fillRange(reinterpret_cast<quint32*>(image.bits()), image.sizeInBytes() / 4);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// An exam of choice questions with five variants in four subjects, as a national test has them;
+// the first questions carry a picture each until the pictures make about `megabytes`.
+std::unique_ptr<TExamTreeBase> MakeLoadExam(int questions, double megabytes)
 {
     auto exam = std::make_unique<TExamTreeBase>(true);
     const int subjects = std::min(4, questions);
@@ -108,6 +140,22 @@ std::unique_ptr<TExamTreeBase> MakeLoadExam(int questions)
             doc.AssignRecord(record);
         }
     }
+    // Every question shows a page: a picture while they last, then its text.
+    QRandomGenerator random(7);
+    qint64 pictures = 0;
+    exam->ForEachDocument([&](TExamDocument& doc) {
+        TPage& page = doc.Body().AddPage(std::make_unique<TPage>());
+        if (pictures < megabytes * 1e6) {
+            auto picture = std::make_unique<TImageItem>();
+            picture->SetContent(NoisePicture(random));
+            pictures += picture->Content().size();
+            page.AddItem(std::move(picture));
+            return;
+        }
+        auto text = std::make_unique<TTextItem>();
+        text->SetText(QStringLiteral("Question %1: which of A to E?").arg(doc.Name()));
+        page.AddItem(std::move(text));
+    });
     return exam;
 }
 
@@ -164,6 +212,36 @@ TCheck CheckStored(TLoadDeployment& deployment, const std::vector<std::unique_pt
     return check;
 }
 
+// The median of the turns and their spread.
+QString Spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return QStringLiteral("%1 MB/s (%2 to %3)")
+        .arg(values[values.size() / 2], 0, 'f', 1)
+        .arg(values.front(), 0, 'f', 1)
+        .arg(values.back(), 0, 'f', 1);
+}
+
+void ReportDownloads(const TDownloadComparison& comparison)
+{
+    QTextStream& out = Out();
+    out << "\nthe station's download against curl's, " << comparison.Bytes
+        << " bytes, one after the other, load average " << LoadAverage() << '\n';
+    if (!comparison.Failure.isEmpty()) {
+        out << "failed: " << comparison.Failure << '\n';
+        return;
+    }
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < comparison.StationMBps.size(); ++i)
+        ratios.push_back(comparison.StationMBps[i] / comparison.CurlMBps[i]);
+    std::sort(ratios.begin(), ratios.end());
+    out << "station " << Spread(comparison.StationMBps) << ", curl " << Spread(comparison.CurlMBps)
+        << "; station / curl " << QString::number(ratios[ratios.size() / 2], 'f', 2) << " ("
+        << QString::number(ratios.front(), 'f', 2) << " to "
+        << QString::number(ratios.back(), 'f', 2) << ") over " << ratios.size() << " turns\n";
+    out.flush();
+}
+
 int Run(const TLoadOptions& o)
 {
     TDatabaseSettings admin;
@@ -179,17 +257,34 @@ int Run(const TLoadOptions& o)
         return qEnvironmentVariable("POLLARIS_REQUIRE_SERVERS") == u'1' ? 1 : NoServerStatus;
     }
 
+    // The file store, when there is one and the run has a project to download.
+    TCloudSettings cloud, stationCloud;
+    if (o.ProjectMegabytes > 0 && !qEnvironmentVariable("POLLARIS_FTP_HOST").isEmpty()) {
+        cloud.Host = qEnvironmentVariable("POLLARIS_FTP_HOST");
+        cloud.Port = quint16(qEnvironmentVariable("POLLARIS_FTP_PORT").toUInt());
+        cloud.UserName = qEnvironmentVariable("POLLARIS_FTP_USER");
+        cloud.Password = qEnvironmentVariable("POLLARIS_FTP_PASSWORD");
+        cloud.CaFile = admin.CaFile;
+        stationCloud = cloud;
+        stationCloud.UserName = qEnvironmentVariable("POLLARIS_FTP_STATION_USER");
+        stationCloud.Password = qEnvironmentVariable("POLLARIS_FTP_STATION_PASSWORD");
+        if (o.FtpPort != 0)
+            stationCloud.Port = o.FtpPort;
+    }
+
     std::mt19937 random(o.Seed);
-    const std::unique_ptr<TExamTreeBase> exam = MakeLoadExam(o.Questions);
+    const std::unique_ptr<TExamTreeBase> exam =
+        MakeLoadExam(o.Questions, cloud.Host.isEmpty() ? 0 : o.ProjectMegabytes);
     TStationContext context;
     context.Project = exam->SaveToStreamZip();
     context.ProjectHash = ProjectHashText(context.Project);
+    context.FileStore = !cloud.Host.isEmpty();
     context.ExamSeconds = o.ExamMinutes * 60.0;
     context.HeartbeatSeconds = o.HeartbeatSeconds;
     TLoadClock clock(o.Compress);
     context.Clock = &clock;
 
-    TLoadDeployment deployment(admin, o);
+    TLoadDeployment deployment(admin, cloud, stationCloud, o);
     context.VaultFile = deployment.StationVault();
     context.Passphrase = deployment.Passphrase();
     QTextStream& out = Out();
@@ -216,7 +311,7 @@ int Run(const TLoadOptions& o)
     std::vector<std::unique_ptr<THall>> halls;
     for (int first = 0, index = 0; first < o.Stations; first += o.HallSize, ++index)
         halls.push_back(deployment.AddHall(index, std::min(o.HallSize, o.Stations - first),
-                                           o.ExamMinutes, context.ProjectHash));
+                                           o.ExamMinutes, context.Project));
 
     std::vector<TStationPlan> plans(std::size_t(o.Stations));
     std::uniform_real_distribution<double> share(0, 1);
@@ -246,6 +341,14 @@ int Run(const TLoadOptions& o)
         << o.ApplyWindow / o.Compress << " s, exam " << o.ExamMinutes * 60 / o.Compress
         << " s, answer records of " << o.Questions << " questions, "
         << recordBytes / std::max(1, o.Stations) << " bytes on average\n"
+        << (context.FileStore
+                ? QStringLiteral("project of %1 bytes on the file store %2:%3, the stations "
+                                 "download through port %4\n")
+                      .arg(context.Project.size())
+                      .arg(cloud.Host)
+                      .arg(cloud.Port)
+                      .arg(deployment.StationCloud().Port)
+                : QStringLiteral("no file store: the stations check the project's fingerprint\n"))
         << "load average before: " << LoadAverage() << '\n';
     out.flush();
 
@@ -332,8 +435,10 @@ int Run(const TLoadOptions& o)
         const TLoadStats::TSummary s = all.Summary(kind);
         if (s.Count == 0)
             continue;
-        statements += s.Count;
-        worstP99 = std::max(worstP99, s.P99);
+        if (!IsTransfer(kind)) {
+            statements += s.Count;
+            worstP99 = std::max(worstP99, s.P99);
+        }
         out << "| " << LoadStatementName(kind) << " | " << s.Count << " | "
             << QString::number(s.P50, 'f', 1) << " | " << QString::number(s.P99, 'f', 1) << " | "
             << QString::number(s.Max, 'f', 1) << " | " << s.Errors << " | " << s.Refused << " |\n";
@@ -341,6 +446,15 @@ int Run(const TLoadOptions& o)
     for (int k = 0; k < lsCount; ++k) {
         for (const QString& message : all.Kind(TLoadStatement(k)).Messages)
             out << "error of " << LoadStatementName(TLoadStatement(k)) << ": " << message << '\n';
+    }
+    if (context.FileStore) {
+        const TLoadStats::TSummary d = all.Summary(lsDownloadProject);
+        const double megabytes = context.Project.size() / 1e6;
+        if (d.Count > 0 && d.P50 > 0)
+            out << "\ndownloads: " << d.Count << " of " << QString::number(megabytes, 'f', 1)
+                << " MB, each at " << QString::number(megabytes / (d.P50 / 1000), 'f', 1)
+                << " MB/s (p50), " << QString::number(megabytes / (d.P99 / 1000), 'f', 1)
+                << " MB/s (p99)\n";
     }
     const TCheck check = CheckStored(deployment, halls, plans);
     const bool lost = check.Stored != o.Stations;
@@ -366,6 +480,10 @@ int Run(const TLoadOptions& o)
         << " ms: " << (worstP99 < 50 && !lost ? "under 50 ms and nothing lost" : "over the knee")
         << '\n';
     out.flush();
+    if (context.FileStore && o.DownloadTurns > 0)
+        ReportDownloads(CompareDownloads(deployment.StationCloud(), QStringLiteral("QZ_EXAMS"),
+                                         TLoadDeployment::ProjectFile(*halls.front()),
+                                         context.Project.size(), o.DownloadTurns));
     return lost ? 1 : 0;
 }
 
@@ -373,7 +491,9 @@ int Run(const TLoadOptions& o)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // `exam publish` checks the project's texts with fonts; the driver shows no window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     TLoadOptions options;
     if (app.arguments().contains(QStringLiteral("--help"))) {
         std::fputs(Usage, stdout);

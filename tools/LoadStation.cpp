@@ -247,8 +247,19 @@ void TStation::WaitForAcceptance()
 
 void TStation::Download()
 {
-    // The file store is not part of this run: the project the station got is checked against
-    // the organizer's fingerprint as the station checks a download.
+    if (c.FileStore) {
+        // The station's own download: the published file, checked against the organizer's
+        // fingerprint.
+        Step(lsDownloadProject, [&] {
+            return fData
+                       ->DownloadProject(fSEID, fSecret, fPlan.Hall->Organizer, fPlan.Hall->Exam,
+                                         nullptr)
+                       .size() == c.Project.size();
+        });
+        return;
+    }
+    // Without a file store, the project the station was given is checked against the
+    // organizer's fingerprint as the station checks a download.
     Step(lsApplicationProjectHash, [&] {
         CheckProjectHash(c.Project, fData->PublishedProjectHash(fSEID, fSecret));
         return true;

@@ -30,6 +30,9 @@ struct TStationContext
     QString Passphrase;
     QByteArray Project;
     QString ProjectHash;
+    // The stations download the published project from the file store, and check it as the
+    // station does; otherwise they check the project they were given against the fingerprint.
+    bool FileStore = false;
     double ExamSeconds = 0;      // simulated
     double HeartbeatSeconds = 0; // simulated; 0: no heartbeat
     TLoadClock* Clock = nullptr;

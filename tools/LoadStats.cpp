@@ -15,6 +15,7 @@ QString LoadStatementName(TLoadStatement statement)
         "WithdrawApplication",
         "PollApplication",
         "ApplicationProjectHash",
+        "download of the project (file store)",
         "StartApplication",
         "FinishApplication",
         "StationHeartbeat",

@@ -19,6 +19,7 @@ enum TLoadStatement : int
     lsWithdrawApplication,
     lsPollApplication,
     lsApplicationProjectHash,
+    lsDownloadProject,
     lsStartApplication,
     lsFinishApplication,
     lsStationHeartbeat,
@@ -30,6 +31,11 @@ enum TLoadStatement : int
 QString LoadStatementName(TLoadStatement statement);
 // True for the organizer's statements, which a station never runs.
 bool IsOrganizerStatement(TLoadStatement statement);
+// True for a transfer from the file store, timed beside the statements.
+inline bool IsTransfer(TLoadStatement statement)
+{
+    return statement == lsDownloadProject;
+}
 
 // The timings of one thread; merged into one after the run.
 class TLoadStats

@@ -221,6 +221,10 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     EXPECT_EQ(refusal[1], "tickets");
     EXPECT_EQ(refusal[4], "1");
     EXPECT_EQ(refusal[5], "refused");
+    const TRun listed = Admin({"applications", "list", "--vault", fVault, "--exam", exam});
+    EXPECT_TRUE(listed.Err.startsWith("refused for guessing numbers until "))
+        << listed.Err.toStdString();
+    EXPECT_TRUE(listed.Err.contains(": 127.0.0.1 (see applications refusals)"));
 
     // The examinee finishes; the organizer reads the result.
     TCloudSettings ftp = FtpSettings();

@@ -523,6 +523,7 @@ TEST_F(DataModuleTest, UpdatingAnOlderDeploymentEnrollsItsApplications)
     const qint64 first = Apply("First");
     db.Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, 'TICKET02')", {fSeed.Client,
                                                                                   fSeed.Exam});
+    db.Exec("drop trigger QZ_Examiners_Enrollment");
     db.Exec("drop table QZ_Enrollments");
     const auto application = [&](const QString& ticket, const QString& initials) {
         const qint64 student =

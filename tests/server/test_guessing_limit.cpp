@@ -188,6 +188,26 @@ TEST_F(GuessingLimitTest, HallBehindOneAddressAppliesFreely)
     EXPECT_EQ(RefusalLog(), QString());
 }
 
+// The counts are forgotten a day after their last minute and refusal; the log of refusals stays.
+TEST_F(GuessingLimitTest, OldCountsAreForgottenAndTheLogStays)
+{
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_FALSE(fStation->GetIsExistsValidTicket(Guess(i), fExam, fClient));
+    EXPECT_FALSE(fStation->GetIsExistsValidIdentity(Guess(6), fClient));
+    fDeployment->Exec("call ForgetOldWrongNumbers()");
+    EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Guess_Limits").toInt(), 2);
+    fDeployment->Exec("update QZ_Guess_Limits set WindowStart = now(3) - interval 25 hour, "
+                      "RefusedUntil = if(EID = 0, null, now(3) - interval 25 hour)");
+    fDeployment->Exec("call ForgetOldWrongNumbers()");
+    EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Guess_Limits").toInt(), 0);
+    EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Guess_Refusals").toInt(), 1);
+    EXPECT_EQ(fDeployment
+                  ->Value("select count(*) from information_schema.EVENTS where "
+                          "EVENT_SCHEMA = database() and EVENT_NAME = 'QZ_Guess_Cleanup'")
+                  .toInt(),
+              1);
+}
+
 // Behind the front the routines count by the station's own address, which the front passes on:
 // not by the front's, which all stations would share.
 TEST_F(GuessingLimitTest, CountsTheAddressTheFrontPassesOn)

@@ -70,7 +70,7 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 1");
     EXPECT_EQ(Text(*form, "LabelUnansweredCount"), "Unanswered: 4");
     // Half a minute into the exam the station tells the server its counts and signals.
-    Tick(*form, TExamRun::HeartbeatSeconds);
+    Tick(*form, TStationSession::HeartbeatSeconds);
     EXPECT_EQ(fDeployment
                   ->Value("select concat_ws('|', AnsweredCount, FlaggedCount, Signals) "
                           "from QZ_Heartbeats where ExaminerID = ?",
@@ -941,9 +941,10 @@ TEST_F(ExamRunTest, KeyboardOnlyFromTheStartCardToTheResult)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     const auto focus = [] { return QApplication::focusWidget(); };
-    const auto key = [&focus](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const auto key = [&focus, &form](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         ASSERT_NE(focus(), nullptr);
         QTest::keyClick(focus(), Qt::Key(k), modifiers);
+        Settle(*form);
     };
     const auto type = [&focus](const QString& text) {
         ASSERT_NE(focus(), nullptr);

@@ -1,5 +1,6 @@
 // The entry proposal, its state codes and the wait for the organizer's decision.
 #include "ApplicationSecret.h"
+#include "BackendWorker.h"
 #include "CardSendProposal.h"
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
@@ -36,12 +37,14 @@ protected:
     // Statements the station's connection has run so far.
     static qint64 Statements(TFormMain& form)
     {
-        QSqlQuery query(StationData(form).Connection());
-        query.exec("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', "
-                   "'Com_call_procedure', 'Com_insert', 'Com_update', 'Com_delete')");
         qint64 total = 0;
-        while (query.next())
-            total += query.value(1).toLongLong();
+        OnStationData(form, [&total](TDataModuleMain& data) {
+            QSqlQuery query(data.Connection());
+            query.exec("SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', "
+                       "'Com_call_procedure', 'Com_insert', 'Com_update', 'Com_delete')");
+            while (query.next())
+                total += query.value(1).toLongLong();
+        });
         return total;
     }
 
@@ -143,11 +146,12 @@ TEST_F(ProposalTest, NumbersRefusedByTheServerAreSaidSo)
     for (const TCase& c : cases) {
         fDeployment->Exec("delete from QZ_Guess_Limits");
         auto form = CreateForm();
-        IStationBackend& station = *form->Backend();
         for (const QString body : {"GUESS01", "GUESS02", "GUESS03", "GUESS04", "GUESS05"}) {
             const QString guess = body + TicketCheckCharacter(body);
-            EXPECT_FALSE(c.Group ? station.WorkNumberExists(guess, fOrganizer)
-                                 : station.TicketExists(guess, fExam, fOrganizer));
+            EXPECT_FALSE(form->Backend()->Wait<bool>([&](IStationBackend& station) {
+                return c.Group ? station.WorkNumberExists(guess, fOrganizer)
+                               : station.TicketExists(guess, fExam, fOrganizer);
+            }));
         }
         SetInterfaceLanguage(c.Language);
         OpenProposal(*form, c.Group);

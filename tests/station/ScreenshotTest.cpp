@@ -328,6 +328,7 @@ TEST_P(TextFitTest, EveryCardAndDialogFitsItsTexts)
     const std::pair<const char*, TShownMessage> boxes[] = {
         {"message", {mkMessage, Translate(txtWrongTicket), QString(), {}}},
         {"message-long", {mkMessage, Translate(txtResultsNoInternet), QString(), {}}},
+        {"numbers-refused", {mkMessage, Translate(otNumbersRefused), QString(), {}}},
         {"error", {mkError, Translate(txtCouldNotConnect), QString(), {}}},
         {"confirm", {mkConfirm, Translate(txtFinishEarly), QString(), {}}},
     };

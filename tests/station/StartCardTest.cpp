@@ -1,4 +1,5 @@
 // The start card, the exam search and list, the language, the caption and the version check.
+#include "BackendWorker.h"
 #include "CardStart.h"
 #include "DataModuleMain.h"
 #include "ExamListModel.h"
@@ -190,7 +191,7 @@ TEST_F(StartCardTest, FoundExamListsItsRows)
     Click(*form, "ButtonBackToSelectExamFromSendProposal");
     Click(*form, "ButtonBackToStartFromSelectExam");
     EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
-    EXPECT_FALSE(StationData(*form).Connected());
+    OnStationData(*form, [](TDataModuleMain& data) { EXPECT_FALSE(data.Connected()); });
     EXPECT_FALSE(list.IsOpen());
     EXPECT_TRUE(TakeMessages().empty());
 }
@@ -278,7 +279,7 @@ TEST_F(StartCardTest, NoNetworkEndsTheStationWithText2)
     auto form = CreateForm();
     EXPECT_TRUE(form->Ended());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->Backend(), nullptr);
+    EXPECT_FALSE(form->Backend()->HasBackend());
     const auto messages = TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].Text, "Could not connect to network!");

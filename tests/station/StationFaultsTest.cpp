@@ -10,17 +10,39 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
 #include <iostream>
 
 namespace {
+
+// Counts the events of one kind that reach a widget.
+class TEventCounter : public QObject
+{
+public:
+    TEventCounter(QObject& watched, QEvent::Type type, int& count) : fType(type), fCount(count)
+    {
+        watched.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == fType)
+            ++fCount;
+        return false;
+    }
+
+private:
+    QEvent::Type fType;
+    int& fCount;
+};
 
 // What one fault did, for the run's report.
 void Report(const char* run, const QString& step, const std::vector<TShownMessage>& messages,
@@ -387,4 +409,59 @@ TEST_F(ExamRunTest, FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy)
     EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u' ').toStdString();
     // The examinee goes on: the answers on the screen stay.
     EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 3");
+}
+
+// A server that takes eight seconds over a statement holds neither the window nor its clock: the
+// station's poll waits on the worker while the waiting card counts on and paints. (The station
+// account's statements end at ten seconds on the server.)
+TEST_F(ExamRunTest, SlowServerKeepsTheWindowPaintingAndTheClockTicking)
+{
+    fTickInterval = 100;
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    Propose(*form, fTicket);
+    ASSERT_EQ(Card(*form), ciWaitAccept);
+    const qint64 examiner = form->Session().SEID;
+
+    // The organizer's acceptance holds the application's row in an open transaction: the
+    // station's poll waits for it inside the server.
+    TRawConnection organizer(fDeployment->OrganizerSettings());
+    ASSERT_TRUE(organizer.Open()) << organizer.Error().toStdString();
+    ASSERT_EQ(organizer.Run("start transaction"), "");
+    ASSERT_EQ(
+        organizer.Run(
+            QStringLiteral("update QZ_Examiners set Accepted = 1 where ID = %1").arg(examiner)),
+        "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Road()->Busy() > 0; }, 5000));
+
+    auto* counter = form->findChild<QLabel*>("LabelCounter");
+    ASSERT_NE(counter, nullptr);
+    int paints = 0;
+    TEventCounter painted(*counter, QEvent::Paint, paints);
+    QElapsedTimer held;
+    held.start();
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    qint64 longestStill = 0;
+    int changes = 0;
+    QString shown = counter->text();
+    while (held.elapsed() < 8000) {
+        QTest::qWait(20);
+        if (counter->text() != shown) {
+            shown = counter->text();
+            ++changes;
+            longestStill = std::max(longestStill, sinceChange.restart());
+        }
+    }
+    // The poll is still waiting on the server; the window went on all the while.
+    EXPECT_GT(form->Road()->Busy(), 0);
+    EXPECT_EQ(Card(*form), ciWaitAccept);
+    EXPECT_GE(changes, 40);
+    EXPECT_GE(paints, 40);
+    EXPECT_LT(longestStill, 2000);
+
+    ASSERT_EQ(organizer.Run("commit"), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Card(*form) == ciAdvert; }, 15000));
+    for (const TShownMessage& message : TakeMessages())
+        ADD_FAILURE() << "told: " << message.Text.toStdString();
 }

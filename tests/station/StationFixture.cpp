@@ -1,5 +1,6 @@
 #include "StationFixture.h"
 #include "AnswerKeys.h"
+#include "BackendWorker.h"
 #include "ExamNodes.h"
 #include "FileVersion.h"
 #include "ProjectHash.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -219,6 +221,7 @@ void StationFixture::Click(TFormMain& form, const char* button)
     auto* widget = form.findChild<QAbstractButton*>(button);
     ASSERT_NE(widget, nullptr) << button;
     widget->click();
+    Settle(form);
 }
 
 void StationFixture::Search(TFormMain& form, const QString& login, const QString& exKey)
@@ -251,6 +254,7 @@ void StationFixture::Tick(TFormMain& form, int count)
     for (int i = 0; i < count; ++i) {
         ASSERT_TRUE(form.TaskManager()->TimerActive()) << "tick " << i + 1;
         form.TaskManager()->TimerTick();
+        Settle(form);
     }
 }
 
@@ -266,7 +270,18 @@ qint64 StationFixture::Count(const QString& table, const QString& where, const Q
         .toLongLong();
 }
 
-TDataModuleMain& StationData(TFormMain& form)
+void OnStationData(TFormMain& form, const std::function<void(TDataModuleMain&)>& fn)
 {
-    return static_cast<TSqlStationBackend&>(*form.Backend()).Data();
+    form.Backend()->Wait<void>(
+        [&fn](IStationBackend& backend) { fn(static_cast<TSqlStationBackend&>(backend).Data()); });
+}
+
+void Settle(TFormMain& form)
+{
+    TStationSession* road = form.Road();
+    QDeadlineTimer deadline(30000);
+    while (road->Busy() > 0 || road->Step() == TStationSession::TStep::Applying) {
+        ASSERT_FALSE(deadline.hasExpired()) << "the station's server work did not end";
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 }

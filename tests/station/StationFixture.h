@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,8 +14,11 @@ class QAbstractButton;
 class QLineEdit;
 class TDataModuleMain;
 
-// The data module under the station's servers, for the statements of a test.
-TDataModuleMain& StationData(TFormMain& form);
+// Runs fn with the data module under the station's servers, on their worker's thread, where
+// its connection lives.
+void OnStationData(TFormMain& form, const std::function<void(TDataModuleMain&)>& fn);
+// Until the station's road has no server work in flight and no wait running.
+void Settle(TFormMain& form);
 
 // A station against a deployment of its own: the user's settings in a temporary folder, the
 // vault in a temporary program folder, an organizer with active exams, tickets and a group
