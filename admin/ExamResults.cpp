@@ -54,75 +54,92 @@ void TExamResults::ForEach(const std::function<void(const TResultRow& row)>& vis
                         "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?";
     if (!fAll)
         statement += " and e.State = 'f' and e.Accepted = 1 and e.Annulled = 0";
-    QSqlQuery records = fServers.Run(statement + " order by e.ID", {fExam});
+    // A page of applications at a time, each page after the last one's ID: the memory stays
+    // that of one page however many examinees the exam had.
+    statement += " and e.ID > ? order by e.ID limit " + QString::number(ResultPageRows);
     TExamTreeBase& tree = fScorer->Tree();
-    while (records.next()) {
-        TResultRow row;
-        row.ID = records.value(0).toLongLong();
-        row.Initials = records.value(1).toString();
-        row.Number = records.value(2).toString();
-        row.State = records.value(3).toString();
-        row.Accepted = records.value(4).toBool();
-        const bool annulled = records.value(5).toBool();
-        if (!records.value(6).isNull())
-            row.Start = records.value(6).toDateTime();
-        if (!records.value(7).isNull())
-            row.Finish = records.value(7).toDateTime();
-        const QByteArray answers = records.value(8).toByteArray();
-
-        row.Taken = QStringLiteral("-");
-        if (row.Start.isValid() && row.Finish.isValid()) {
-            const qint64 seconds = row.Start.secsTo(row.Finish);
-            row.Taken = ResultDurationText(qMax<qint64>(seconds, 0));
-            if (seconds > fDuration + OverrunGraceSeconds) {
-                row.Late = true;
-                row.Notes << QStringLiteral("OVERRUN: finished %1 after the exam's %2")
-                                 .arg(ResultDurationText(seconds), ResultDurationText(fDuration));
-            }
+    qint64 after = 0;
+    for (;;) {
+        QSqlQuery records = fServers.Run(statement, {fExam, after});
+        int rows = 0;
+        while (records.next()) {
+            ++rows;
+            after = records.value(0).toLongLong();
+            VisitRow(records, tree, visit);
         }
-        // The station's times are its own word; the server stamped the start and the finish
-        // itself, and a run it saw last longer overran whatever the station says.
-        if (!row.Late && !records.value(9).isNull()) {
-            const qint64 served = records.value(9).toLongLong();
-            if (served > fDuration + OverrunGraceSeconds) {
-                row.Late = true;
-                row.Notes << QStringLiteral("OVERRUN: the server saw %1 for the exam's %2")
-                                 .arg(ResultDurationText(served), ResultDurationText(fDuration));
-            }
-        }
-        if (fAll && !row.Accepted)
-            row.Notes << QStringLiteral("not accepted");
-        row.Signals = Applications::SignalsFromColumn(records.value(10));
-        const QStringList signalLines = row.Signals.Describe();
-        if (!signalLines.isEmpty())
-            row.Notes << QStringLiteral("signals: ") + signalLines.join(QStringLiteral(", "));
-
-        if (annulled || answers.isEmpty()) {
-            row.Notes.prepend(annulled ? QStringLiteral("annulled") : QStringLiteral("no answers"));
-            visit(row);
-            continue;
-        }
-        try {
-            const TAnswerRecord record = fScorer->Install(answers);
-            if (record.ResumedEntries > 0)
-                row.Notes << QStringLiteral("read on past %1 GUID(s) beginning with 00")
-                                 .arg(record.ResumedEntries);
-            row.Outcome = TResultRow::roScored;
-            TResultHeader& header = tree.ResultHeader();
-            header.Organizer = fOrganizerLogin;
-            header.Examiner = row.Initials;
-            header.StartDateTime = row.Start.isValid() ? DateTimeToValue(row.Start) : 0;
-            header.FinishDateTime = row.Finish.isValid() ? DateTimeToValue(row.Finish) : 0;
-        } catch (const EPollarisError& e) {
-            // One bad record is reported on its own row; the others are still scored.
-            row.Outcome = TResultRow::roFailed;
-            row.Notes.prepend(QStringLiteral("FAILED: ") + e.message());
-        } catch (const std::bad_alloc&) {
-            row.Outcome = TResultRow::roFailed;
-            row.Notes.prepend(QStringLiteral("FAILED: out of memory"));
-        }
-        visit(row);
+        if (rows < ResultPageRows)
+            break;
     }
+}
+
+void TExamResults::VisitRow(const QSqlQuery& records, TExamTreeBase& tree,
+                            const std::function<void(const TResultRow& row)>& visit)
+{
+    TResultRow row;
+    row.ID = records.value(0).toLongLong();
+    row.Initials = records.value(1).toString();
+    row.Number = records.value(2).toString();
+    row.State = records.value(3).toString();
+    row.Accepted = records.value(4).toBool();
+    const bool annulled = records.value(5).toBool();
+    if (!records.value(6).isNull())
+        row.Start = records.value(6).toDateTime();
+    if (!records.value(7).isNull())
+        row.Finish = records.value(7).toDateTime();
+    const QByteArray answers = records.value(8).toByteArray();
+
+    row.Taken = QStringLiteral("-");
+    if (row.Start.isValid() && row.Finish.isValid()) {
+        const qint64 seconds = row.Start.secsTo(row.Finish);
+        row.Taken = ResultDurationText(qMax<qint64>(seconds, 0));
+        if (seconds > fDuration + OverrunGraceSeconds) {
+            row.Late = true;
+            row.Notes << QStringLiteral("OVERRUN: finished %1 after the exam's %2")
+                             .arg(ResultDurationText(seconds), ResultDurationText(fDuration));
+        }
+    }
+    // The station's times are its own word; the server stamped the start and the finish
+    // itself, and a run it saw last longer overran whatever the station says.
+    if (!row.Late && !records.value(9).isNull()) {
+        const qint64 served = records.value(9).toLongLong();
+        if (served > fDuration + OverrunGraceSeconds) {
+            row.Late = true;
+            row.Notes << QStringLiteral("OVERRUN: the server saw %1 for the exam's %2")
+                             .arg(ResultDurationText(served), ResultDurationText(fDuration));
+        }
+    }
+    if (fAll && !row.Accepted)
+        row.Notes << QStringLiteral("not accepted");
+    row.Signals = Applications::SignalsFromColumn(records.value(10));
+    const QStringList signalLines = row.Signals.Describe();
+    if (!signalLines.isEmpty())
+        row.Notes << QStringLiteral("signals: ") + signalLines.join(QStringLiteral(", "));
+
+    if (annulled || answers.isEmpty()) {
+        row.Notes.prepend(annulled ? QStringLiteral("annulled") : QStringLiteral("no answers"));
+        visit(row);
+        return;
+    }
+    try {
+        const TInstalledRecord record = fScorer->Install(answers);
+        if (record.ResumedEntries > 0)
+            row.Notes << QStringLiteral("read on past %1 GUID(s) beginning with 00")
+                             .arg(record.ResumedEntries);
+        row.Outcome = TResultRow::roScored;
+        TResultHeader& header = tree.ResultHeader();
+        header.Organizer = fOrganizerLogin;
+        header.Examiner = row.Initials;
+        header.StartDateTime = row.Start.isValid() ? DateTimeToValue(row.Start) : 0;
+        header.FinishDateTime = row.Finish.isValid() ? DateTimeToValue(row.Finish) : 0;
+    } catch (const EPollarisError& e) {
+        // One bad record is reported on its own row; the others are still scored.
+        row.Outcome = TResultRow::roFailed;
+        row.Notes.prepend(QStringLiteral("FAILED: ") + e.message());
+    } catch (const std::bad_alloc&) {
+        row.Outcome = TResultRow::roFailed;
+        row.Notes.prepend(QStringLiteral("FAILED: out of memory"));
+    }
+    visit(row);
 }
 
 TExamStats AnalyseResults(TExamResults& results, TStatsSource& source)

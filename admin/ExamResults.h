@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QSqlQuery;
 class TAdminServers;
 
 // One application of an exam as the results see it. A scored row's answers are in the scorer's
@@ -56,6 +57,11 @@ public:
     qint64 DurationSeconds() const { return fDuration; }
 
 private:
+    // Applications read from the database at a time.
+    static constexpr int ResultPageRows = 500;
+    void VisitRow(const QSqlQuery& records, TExamTreeBase& tree,
+                  const std::function<void(const TResultRow& row)>& visit);
+
     TAdminServers& fServers;
     qint64 fExam;
     bool fAll;

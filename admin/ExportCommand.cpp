@@ -75,7 +75,7 @@ int Export(const QStringList& arguments, QTextStream& out)
 
     TResultScorer scorer = ReadFileAs(ExamProjectFile, args.at(0),
                                       [](const QByteArray& bytes) { return TResultScorer(bytes); });
-    const TAnswerRecord record =
+    const TInstalledRecord record =
         ReadFileAs(AnswerRecordFile, args.at(1),
                    [&](const QByteArray& bytes) { return scorer.Install(bytes); });
     for (const QString& warning : record.Warnings)

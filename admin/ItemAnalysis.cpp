@@ -26,20 +26,6 @@ double Variance(const std::vector<double>& values)
     return values.empty() ? NaN : sum / double(values.size());
 }
 
-double Correlation(const std::vector<double>& x, const std::vector<double>& y)
-{
-    const double mx = Mean(x), my = Mean(y);
-    double sxy = 0, sxx = 0, syy = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        sxy += (x[i] - mx) * (y[i] - my);
-        sxx += (x[i] - mx) * (x[i] - mx);
-        syy += (y[i] - my) * (y[i] - my);
-    }
-    if (sxx <= 0 || syy <= 0)
-        return NaN;
-    return sxy / std::sqrt(sxx * syy);
-}
-
 QList<TScoreBin> Histogram(const std::vector<double>& scores, double maxScore)
 {
     const double top = std::max(
@@ -75,49 +61,85 @@ QString StatsNumber(double value, int decimals)
     return std::isnan(value) ? QStringLiteral("-") : QString::number(value, 'f', decimals);
 }
 
+void TItemAnalysis::TSums::Add(double value, size_t count)
+{
+    if (count == 0)
+        First = value;
+    const double shifted = value - First;
+    Sum += shifted;
+    Squares += shifted * shifted;
+}
+
+double TItemAnalysis::TSums::Variance(size_t count) const
+{
+    if (count == 0)
+        return NaN;
+    const double n = double(count);
+    return std::max(0.0, (Squares - Sum * Sum / n) / n);
+}
+
 void TItemAnalysis::Add(const TResultScorer& scorer)
 {
     const std::vector<TExamDocument*>& questions = scorer.ProjectQuestions();
-    if (fItems.empty()) {
+    if (fScores.empty() && fItems.empty()) {
         fMaxScore = scorer.MaxScore();
         for (size_t number = 0; number < questions.size(); ++number) {
             const TExamDocument& doc = *questions[number];
             TItem item;
             item.Stats.Number = int(number) + 1;
-            const auto* subject = dynamic_cast<const TExamContainer*>(doc.Parent());
+            const auto* subject = doc.Parent();
             item.Stats.Subject =
                 subject && subject != &scorer.Tree() ? subject->Name() : QString();
             item.Stats.Name = scorer.ProjectName(number);
             item.Stats.Key = doc.CompactTrueAnswer();
             item.Stats.Variants = doc.NumberOfVariants();
             item.Stats.Blocks = doc.NumberOfBloks();
-            item.Stats.Chosen =
-                QList<QList<int>>(item.Stats.Blocks, QList<int>(item.Stats.Variants, 0));
+            item.Chosen.assign(size_t(item.Stats.Blocks) * size_t(item.Stats.Variants), 0);
             fItems.push_back(std::move(item));
         }
+        fWords = (fItems.size() + 63) / 64;
     }
+    const size_t n = fScores.size();
+    const size_t count = std::min(questions.size(), fItems.size());
+    fRecordScores.resize(count);
+    fRights.resize(fRights.size() + fWords, 0);
+    quint64* rights = fRights.data() + n * fWords;
     double sum = 0;
-    for (size_t index = 0; index < questions.size() && index < fItems.size(); ++index) {
+    for (size_t index = 0; index < count; ++index) {
         const TExamDocument& doc = *questions[index];
         TItem& item = fItems[index];
         const QChar result = doc.QResult();
-        const double score = doc.Score();
-        item.Scores.push_back(score);
-        item.Right.push_back(result == u'+');
+        const double score = doc.ScoreOf(result);
+        const bool right = result == u'+';
+        fRecordScores[index] = score;
         sum += score;
-        item.Stats.Correct += result == u'+';
+        item.Stats.Correct += right;
+        if (right)
+            rights[index / 64] |= quint64(1) << (index % 64);
         const QString& answer = doc.ExaminerAnswer();
-        if (answer.trimmed().isEmpty())
+        if (QStringView(answer).trimmed().isEmpty())
             ++item.Stats.Unanswered;
-        for (int at = 0; at < answer.size(); ++at) {
-            const int variants = item.Stats.Variants;
-            if (answer.at(at) == u' ' || variants == 0 || at / variants >= item.Stats.Blocks)
-                continue;
-            ++item.Stats.Chosen[at / variants][at % variants];
+        const int variants = item.Stats.Variants;
+        if (variants == 0)
+            continue;
+        const qsizetype marked = qMin<qsizetype>(answer.size(), qsizetype(variants) * item.Stats.Blocks);
+        for (qsizetype at = 0; at < marked; ++at) {
+            if (answer.at(at) != u' ')
+                ++item.Chosen[size_t(at)];
         }
     }
+    for (size_t index = 0; index < count; ++index) {
+        TItem& item = fItems[index];
+        const double score = fRecordScores[index];
+        const double right = (rights[index / 64] >> (index % 64)) & 1 ? 1 : 0;
+        const double rest = sum - score;
+        item.Score.Add(score, n);
+        item.Right.Add(right, n);
+        item.Rest.Add(rest, n);
+        item.RightRest += (right - item.Right.First) * (rest - item.Rest.First);
+    }
+    fItemSums.Add(sum, n);
     fScores.push_back(scorer.Tree().Score());
-    fItemSums.push_back(sum);
 }
 
 TExamStats TItemAnalysis::Result() const
@@ -137,10 +159,10 @@ TExamStats TItemAnalysis::Result() const
     stats.Histogram = Histogram(fScores, fMaxScore);
 
     // Reliability: alpha over the question scores against their sum.
-    const double totalVariance = Variance(fItemSums);
+    const double totalVariance = fItemSums.Variance(n);
     double itemVariances = 0;
     for (const TItem& item : fItems)
-        itemVariances += Variance(item.Scores);
+        itemVariances += item.Score.Variance(n);
     const double k = double(fItems.size());
     stats.Alpha = k < 2 || n < 2 || !(totalVariance > 0)
                       ? NaN
@@ -152,23 +174,31 @@ TExamStats TItemAnalysis::Result() const
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return fScores[a] < fScores[b]; });
     const size_t group = size_t(std::lround(0.27 * double(n)));
+    const auto rightAt = [&](size_t examinee, size_t index) {
+        return int((fRights[examinee * fWords + index / 64] >> (index % 64)) & 1);
+    };
 
-    for (const TItem& item : fItems) {
+    for (size_t index = 0; index < fItems.size(); ++index) {
+        const TItem& item = fItems[index];
         TItemStats s = item.Stats;
+        for (int block = 0; block < s.Blocks; ++block) {
+            const auto from = item.Chosen.begin() + qsizetype(block) * s.Variants;
+            s.Chosen << QList<int>(from, from + s.Variants);
+        }
         s.Facility = n ? double(s.Correct) / double(n) : NaN;
         s.UnansweredShare = n ? double(s.Unanswered) / double(n) : NaN;
-        // Against the rest of the score, so the question does not correlate with itself.
-        std::vector<double> right(n), rest(n);
-        for (size_t i = 0; i < n; ++i) {
-            right[i] = item.Right[i] ? 1 : 0;
-            rest[i] = fItemSums[i] - item.Scores[i];
-        }
-        s.Discrimination = Correlation(right, rest);
+        // Right or wrong against the rest of the score, so the question does not correlate
+        // with itself.
+        const double nn = double(n);
+        const double sxx = item.Right.Squares - item.Right.Sum * item.Right.Sum / nn;
+        const double syy = item.Rest.Squares - item.Rest.Sum * item.Rest.Sum / nn;
+        const double sxy = item.RightRest - item.Right.Sum * item.Rest.Sum / nn;
+        s.Discrimination = n == 0 || sxx <= 0 || syy <= 0 ? NaN : sxy / std::sqrt(sxx * syy);
         if (group > 0 && 2 * group <= n) {
             int low = 0, high = 0;
             for (size_t i = 0; i < group; ++i) {
-                low += item.Right[order[i]];
-                high += item.Right[order[n - 1 - i]];
+                low += rightAt(order[i], index);
+                high += rightAt(order[n - 1 - i], index);
             }
             s.UpperLower = double(high - low) / double(group);
         } else {

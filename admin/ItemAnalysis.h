@@ -50,6 +50,8 @@ struct TExamStats
 
 // Collects the scored answers of one examinee after another and computes the item analysis:
 // the questions in the project's order and with its names, whatever order each examinee saw.
+// What it keeps per examinee is the score and one bit per question (right or not), for the
+// median and the best and weakest groups; every other figure is summed as the records pass.
 class TItemAnalysis
 {
 public:
@@ -61,15 +63,29 @@ public:
     TExamStats Result() const;
 
 private:
+    // Sums of a figure less its first value (which keeps the sums exact for a figure that
+    // never changes): the variance without a second pass.
+    struct TSums
+    {
+        double First = 0, Sum = 0, Squares = 0;
+        void Add(double value, size_t count);
+        double Variance(size_t count) const; // of the population; NaN for none
+    };
     struct TItem
     {
         TItemStats Stats;
-        std::vector<double> Scores; // per examinee
-        std::vector<bool> Right;    // per examinee
+        std::vector<int> Chosen; // [block * variants + variant]
+        TSums Score;             // the question's score
+        TSums Right;             // 1 right, 0 not
+        TSums Rest;              // the sum of the other questions' scores
+        double RightRest = 0;    // the sum of (right - first) * (rest - first)
     };
     std::vector<TItem> fItems;
     std::vector<double> fScores;   // the exam's score per examinee, as `results` reports it
-    std::vector<double> fItemSums; // the sum of the question scores per examinee
+    std::vector<quint64> fRights;  // per examinee, one bit per question
+    size_t fWords = 0;             // words of fRights per examinee
+    TSums fItemSums;               // the sum of the question scores per examinee
+    std::vector<double> fRecordScores; // the record being added, per question
     double fMaxScore = 0;
 };
 

@@ -3,8 +3,8 @@
 #include "AnswerKeys.h"
 #include "CompactAnswers.h"
 #include "ExamTree.h"
+#include "ZlibCodec.h"
 
-#include <QHash>
 #include <optional>
 #include <vector>
 
@@ -17,10 +17,22 @@ struct TScoringProject
     std::optional<TAnswerKeys> Keys;
 };
 
+// What installing a record noted about it.
+struct TInstalledRecord
+{
+    // The exam-parameters entry: the record's first.
+    TCompactAnswer Parameters;
+    // Entries read on past a 00 byte that began their GUID, and the reader's warnings.
+    int ResumedEntries = 0;
+    QStringList Warnings;
+};
+
 // Scores answer records against one exam, one after another, as the station scores its own at
 // the end of the exam: examiner mode on, every question counting, the record's answers
 // installed. The project is read once; every record starts from blank answers, so nothing of
-// one examinee stays for the next.
+// one examinee stays for the next. Made for many records: a record is inflated into a buffer
+// kept for the next one, read in place, and an answer text met before for the same question
+// is shared rather than made again.
 class TResultScorer
 {
 public:
@@ -32,9 +44,9 @@ public:
     // showed them. A record that cannot be read, whose list ends early, or that holds
     // fewer entries than the exam's questions plus the parameters entry raises an error and
     // leaves the tree with blank answers.
-    TAnswerRecord Install(const QByteArray& packedAnswers);
-    TExamTreeBase& Tree() { return fTree; }
-    const TExamTreeBase& Tree() const { return fTree; }
+    TInstalledRecord Install(const QByteArray& packedAnswers);
+    TExamTreeBase& Tree() { return *fTree; }
+    const TExamTreeBase& Tree() const { return *fTree; }
 
     // What does not change from one record to the next.
     int QuestionCount() const { return int(fDocuments.size()); }
@@ -45,14 +57,28 @@ public:
     double MaxScore() const { return fMaxScore; }
 
 private:
+    // The questions of one GUID (a well-formed exam has one per GUID).
+    struct TGroup
+    {
+        std::vector<TExamDocument*> Documents;
+        qsizetype FirstEntry = -1; // of the installed record
+        const QString* Answer = nullptr; // of the installed record, one of Known
+        // Answers met before, as stored and as text; a few per question cover a choice.
+        std::vector<std::pair<QByteArray, QString>> Known;
+    };
+
+    int GroupOf(const TGUID& guid) const;
+    const QString& AnswerText(TGroup& group, const TAnswerEntryView& entry);
     void ClearAnswers();
 
-    TExamTreeBase fTree;
-    // The questions in tree order, and the questions of each GUID (a well-formed exam has one
-    // per GUID), built once for all records.
-    std::vector<TExamDocument*> fDocuments;
+    std::unique_ptr<TExamTreeBase> fTree;
+    std::vector<TExamDocument*> fDocuments; // in the project's order
     QStringList fProjectNames;
-    std::vector<std::vector<TExamDocument*>> fGroups;
-    QHash<TGUID, int> fGroupOf;
+    std::vector<TGroup> fGroups;
+    // Open addressing by the GUID's bytes: the group index + 1, 0 for a free slot.
+    std::vector<std::pair<TGUID, int>> fSlots;
     double fMaxScore = 0;
+    bool fNumbered = false;
+    std::unique_ptr<TZInflater> fInflater = std::make_unique<TZInflater>();
+    TAnswerEntries fRead;
 };

@@ -65,7 +65,7 @@ int Score(const QStringList& args, QTextStream& out)
         throw EUsageError();
     TResultScorer scorer = ReadFileAs(ExamProjectFile, args.at(0),
                                       [](const QByteArray& bytes) { return TResultScorer(bytes); });
-    const TAnswerRecord record =
+    const TInstalledRecord record =
         ReadFileAs(AnswerRecordFile, args.at(1),
                    [&](const QByteArray& bytes) { return scorer.Install(bytes); });
     for (const QString& warning : record.Warnings)
@@ -73,7 +73,7 @@ int Score(const QStringList& args, QTextStream& out)
     const TExamTreeBase& tree = scorer.Tree();
 
     QJsonObject json{
-        {"ExamParameters", ExamParametersToJson(tree, record.Answers.Answers.first())}};
+        {"ExamParameters", ExamParametersToJson(tree, record.Parameters)}};
     QJsonArray subjects;
     QJsonArray looseQuestions;
     for (const auto& node : tree.Nodes()) {

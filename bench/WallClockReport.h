@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,7 +18,9 @@ public:
         // With repetitions the median stands for the benchmark.
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                fTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
+                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "cv")
+                fSpreads[run.run_name.str()] = run.real_accumulated_time;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -31,8 +35,13 @@ public:
         const double ratio = m->second / b->second;
         std::printf("\n%s / %s = %.3f (target at most %.2f: %s) %s\n", measured.c_str(),
                     baseline.c_str(), ratio, target, meaning, ratio <= target ? "" : "MISSED");
+        const auto ms = fSpreads.find(measured), bs = fSpreads.find(baseline);
+        if (ms != fSpreads.end() && bs != fSpreads.end())
+            std::printf("spread of the repetitions: %.1f %% and %.1f %%\n", ms->second * 100,
+                        bs->second * 100);
     }
 
 private:
     std::map<std::string, double> fTimes;
+    std::map<std::string, double> fSpreads;
 };

@@ -245,7 +245,9 @@ int main(int argc, char** argv)
     PutProject();
     benchmark::Initialize(&argc, argv);
     TWallClockReporter reporter;
+    PrintLoadAverage("before");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintLoadAverage("after");
     reporter.PrintRatio("BM_AcceptanceToFirstQuestion", "BM_DownloadAndInflate", 1.3,
                         "the exam run's own work on top of download and inflate");
     benchmark::Shutdown();

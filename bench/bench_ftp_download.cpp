@@ -1,27 +1,24 @@
-// Download of a 50 MB exam project from the FTP server scripts/services.sh starts, against the
-// curl program fetching the same file from the same server.
-// Target: at least 0.8 x curl's throughput (download time / curl time at most 1.25).
-// curl writing to /dev/null keeps nothing; the second baseline, curl writing the file into
-// memory (a file on the tmpfs /dev/shm), keeps the bytes as the download does and is shown for
-// comparison.
+// Download of a 50 MB exam project from the FTP server scripts/services.sh starts, against
+// libcurl fetching the same file from the same server in this process, into memory as the
+// download keeps it: one handle made once, a new connection and login per download as the
+// program makes them, the bytes appended to a buffer reserved once.
+// Target: at least 0.8 x curl's throughput (download time / curl time at most 1.25). Wall time:
+// both wait on the network.
 #include "CloudProgress.h"
 #include "TarvionCloud.h"
 #include "WallClockReport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <cstdio>
+#include <curl/curl.h>
 
 namespace {
 
 constexpr qint64 ProjectSize = 50 * 1024 * 1024;
 TCloudSettings gSettings;
 QString gBase;
-QString gNetrc;
-QString gCurlOutput;
 
 void PutProject()
 {
@@ -62,34 +59,39 @@ void BM_DownloadStream(benchmark::State& state)
 }
 BENCHMARK(BM_DownloadStream)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void RunCurl(benchmark::State& state, const QString& output)
+size_t AppendToBuffer(char* data, size_t size, size_t count, void* buffer)
 {
-    const QString url =
-        QString("ftp://%1:%2/%3/QZ_EXAMS/1_1").arg(gSettings.Host).arg(gSettings.Port).arg(gBase);
+    static_cast<QByteArray*>(buffer)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+void BM_Libcurl(benchmark::State& state)
+{
+    const QByteArray url = QString("ftp://%1:%2/%3/QZ_EXAMS/1_1")
+                               .arg(gSettings.Host)
+                               .arg(gSettings.Port)
+                               .arg(gBase)
+                               .toUtf8();
+    const QByteArray user = gSettings.UserName.toUtf8(), password = gSettings.Password.toUtf8();
+    QByteArray buffer;
+    buffer.reserve(ProjectSize);
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer);
     for (auto _ : state) {
-        QProcess curl;
-        curl.start("curl", {"--silent", "--fail", "--netrc-file", gNetrc, "--output", output, url});
-        if (!curl.waitForFinished(60000) || curl.exitCode() != 0)
+        buffer.resize(0);
+        if (curl_easy_perform(curl) != CURLE_OK || buffer.size() != ProjectSize)
             state.SkipWithError("curl failed");
     }
+    curl_easy_cleanup(curl);
     state.SetBytesProcessed(state.iterations() * ProjectSize);
 }
-
-void BM_CurlProgram(benchmark::State& state)
-{
-    RunCurl(state, "/dev/null");
-}
-BENCHMARK(BM_CurlProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-void BM_CurlProgramToMemory(benchmark::State& state)
-{
-    if (gCurlOutput.isEmpty()) {
-        state.SkipWithError("no /dev/shm");
-        return;
-    }
-    RunCurl(state, gCurlOutput);
-}
-BENCHMARK(BM_CurlProgramToMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libcurl)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -101,28 +103,17 @@ int main(int argc, char** argv)
         return 0;
     }
     PutProject();
-    // curl reads the account from a file, so the password is not on its command line.
-    QTemporaryDir dir;
-    gNetrc = dir.filePath("netrc");
-    QFile netrc(gNetrc);
-    netrc.open(QIODevice::WriteOnly);
-    netrc.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    netrc.write(QString("machine %1 login %2 password %3\n")
-                    .arg(gSettings.Host, gSettings.UserName, gSettings.Password)
-                    .toUtf8());
-    netrc.close();
-    QTemporaryDir memoryDir("/dev/shm/pollaris-bench-XXXXXX");
-    if (memoryDir.isValid())
-        gCurlOutput = memoryDir.filePath("project");
+    curl_global_init(CURL_GLOBAL_DEFAULT);
 
     benchmark::Initialize(&argc, argv);
     TWallClockReporter reporter;
+    PrintLoadAverage("before");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_DownloadStream", "BM_CurlProgram", 1.25,
+    PrintLoadAverage("after");
+    reporter.PrintRatio("BM_DownloadStream", "BM_Libcurl", 1.25,
                         "at least 0.8 x curl's throughput");
-    reporter.PrintRatio("BM_DownloadStream", "BM_CurlProgramToMemory", 1.25,
-                        "the same against curl keeping the file in memory");
     benchmark::Shutdown();
+    curl_global_cleanup();
     QDir(qEnvironmentVariable("POLLARIS_FTP_ROOT") + "/" + gBase).removeRecursively();
     return 0;
 }

@@ -40,6 +40,7 @@ TDatabaseSettings AdminSettings()
     settings.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
     settings.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
     settings.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
+    settings.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
     return settings;
 }
 
@@ -171,7 +172,9 @@ int main(int argc, char** argv)
     SetUpDeployment();
     benchmark::Initialize(&argc, argv);
     TWallClockReporter reporter;
+    PrintLoadAverage("before");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintLoadAverage("after");
     reporter.PrintRatio("BM_PollPooled", "BM_PollFreshLogin", 1.0 / 3.0,
                         "pooled at least 3 x faster");
     reporter.PrintRatio("BM_ApplyOneExam", "BM_ApplyOwnExams", 1.5,

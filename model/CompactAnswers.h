@@ -3,8 +3,10 @@
 #include "ExamTypes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QStringList>
+#include <vector>
 
 class QIODevice;
 class TExamContainer;
@@ -46,6 +48,33 @@ struct TAnswerRecord
 // A stored answer record inflates to at most this many bytes; a larger one (or a zlib bomb)
 // is refused before it takes the memory.
 constexpr qsizetype AnswerRecordLimit = 64 * 1024 * 1024;
+
+// One entry of an inflated answer record, pointing into the inflated bytes.
+struct TAnswerEntryView
+{
+    const char* GUID = nullptr; // the 16 stored bytes
+    QByteArrayView Stored;      // the answer as stored: its tag, length and text
+
+    TGUID Guid() const { return TGUID::FromBytes(GUID); }
+    // The answer's text, as the value stream reads it.
+    QString Answer() const;
+};
+
+// The entries of an inflated answer record, read as ReadAnswerRecord reads them; entries
+// points into plain. questions, when not negative, is the exam's question count for the
+// check of the number of entries.
+struct TAnswerEntries
+{
+    std::vector<TAnswerEntryView> Entries;
+    int ResumedEntries = 0;
+};
+void ReadAnswerEntries(QByteArrayView plain, qsizetype questions, TAnswerEntries& read);
+
+class TZInflater;
+// Inflates a stored answer record, with ReadAnswerRecord's limit and errors.
+QByteArrayView InflateAnswerRecord(const QByteArray& packed, TZInflater& inflater);
+// What ReadAnswerRecord notes about a record it read on past a 00 byte.
+QString ResumedEntriesWarning(int resumedEntries);
 
 // The one reader of stored answer records (docs/formats.md, "Compact answers"). A 00 byte
 // where a GUID would begin ends the list, unless everything behind it parses exactly as

@@ -105,6 +105,7 @@ void TExamNode::ReadFrom(TReader& reader, bool canReadType)
 
 TExamContainer::TExamContainer(bool createGUID) : TExamNode(createGUID)
 {
+    SetNodeClass(ncContainer);
     ClearOwn();
 }
 
@@ -223,6 +224,7 @@ bool TExamContainer::IsUnicalGUID(const TGUID& guid) const
 
 TExamDocument::TExamDocument(bool createGUID) : TExamNode(createGUID)
 {
+    SetNodeClass(ncDocument);
     ClearOwn();
 }
 

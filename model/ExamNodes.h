@@ -5,11 +5,13 @@
 
 #include <QHash>
 #include <QList>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
 
 class TExamContainer;
+class TExamDocument;
 class TExamCompactAnswers;
 class TExamJson;
 
@@ -93,6 +95,11 @@ public:
     // Sets Checked of this node and of everything below it.
     virtual void DoRecursiveCheck(bool check);
 
+    // The node as a question or as a container (the exam or a subject), or null: what its
+    // class is, whatever type byte it was read with. Cheaper than a dynamic_cast.
+    TExamDocument* AsDocument() const;
+    TExamContainer* AsContainer() const;
+
     quint32 ClusterIndex() const { return fClusterIndex; }
     TExamNodeType NodeType() const { return fNodeType; }
     const QString& Name() const { return fName; }
@@ -111,12 +118,20 @@ public:
 
 protected:
     void SetNodeType(TExamNodeType type) { fNodeType = type; }
+    enum TNodeClass : quint8
+    {
+        ncPlain,
+        ncContainer,
+        ncDocument
+    };
+    void SetNodeClass(TNodeClass nodeClass) { fNodeClass = nodeClass; }
 
 private:
     friend class TExamContainer;
     friend class TExamJson;
     void ClearOwn(bool createGUID);
 
+    TNodeClass fNodeClass = ncPlain;
     quint32 fClusterIndex = 0;
     TExamNodeType fNodeType = entNone;
     QString fName;
@@ -178,6 +193,9 @@ public:
     // records in compactAnswers, which is the order the examinee's station showed them in
     // after shuffling. Documents without a record keep their places; nothing else moves.
     void ArrangeAsAnswered(const TExamCompactAnswers& compactAnswers);
+    // The same with the index of a document's first record given by rank(document), < 0 for
+    // none. Returns whether any document moved.
+    template <typename Rank> bool ArrangeByRank(const Rank& rank);
 
     void BuildCheckedDocuments(QList<TExamDocument*>& list, bool onlyIsReady, bool isBaseDoc) const;
     // For every distinct key identifier among the direct child documents, a parentless
@@ -284,7 +302,9 @@ public:
     void SetExaminerAnswerStored(const QString& answer) { fExaminerAnswer = answer; }
     // "+" correct, "-" wrong, " " not counted.
     QChar QResult() const;
-    double Score() const;
+    double Score() const { return ScoreOf(QResult()); }
+    // The score a result of QResult() gives this question.
+    double ScoreOf(QChar result) const;
     QString CompactTrueAnswer() const;
     QString CompactExaminerAnswer() const;
     // The characters a mark may be for this question, blank included; empty when unchecked.
@@ -315,12 +335,56 @@ private:
     TQuestionDifficult fQuestionDifficult = qdVeryEasy;
 };
 
+inline TExamDocument* TExamNode::AsDocument() const
+{
+    return fNodeClass == ncDocument ? static_cast<TExamDocument*>(const_cast<TExamNode*>(this))
+                                    : nullptr;
+}
+
+inline TExamContainer* TExamNode::AsContainer() const
+{
+    return fNodeClass == ncContainer
+               ? static_cast<TExamContainer*>(const_cast<TExamNode*>(this))
+               : nullptr;
+}
+
 template <typename F> void TExamContainer::ForEachDocument(F&& visit) const
 {
     for (const auto& node : fNodes) {
-        if (auto* doc = dynamic_cast<TExamDocument*>(node.get()))
+        if (auto* doc = node->AsDocument())
             visit(*doc);
-        else if (auto* container = dynamic_cast<TExamContainer*>(node.get()))
+        else if (auto* container = node->AsContainer())
             container->ForEachDocument(visit);
     }
+}
+
+template <typename Rank> bool TExamContainer::ArrangeByRank(const Rank& rank)
+{
+    bool moved = false;
+    // The places of the documents that have a record, and their records' indices.
+    std::vector<size_t> places;
+    std::vector<std::pair<qsizetype, size_t>> order; // (record, index into places)
+    places.reserve(fNodes.size());
+    order.reserve(fNodes.size());
+    for (size_t i = 0; i < fNodes.size(); ++i) {
+        if (TExamContainer* child = fNodes[i]->AsContainer()) {
+            moved = child->ArrangeByRank(rank) || moved;
+        } else if (const TExamDocument* doc = fNodes[i]->AsDocument()) {
+            const qsizetype at = rank(*doc);
+            if (at >= 0) {
+                order.emplace_back(at, places.size());
+                places.push_back(i);
+            }
+        }
+    }
+    // By record, and by place among the documents of one record: a stable order.
+    if (std::is_sorted(order.begin(), order.end()))
+        return moved;
+    std::sort(order.begin(), order.end());
+    std::vector<std::unique_ptr<TExamNode>> documents(places.size());
+    for (size_t k = 0; k < places.size(); ++k)
+        documents[k] = std::move(fNodes[places[k]]);
+    for (size_t k = 0; k < places.size(); ++k)
+        fNodes[places[k]] = std::move(documents[order[k].second]);
+    return true;
 }

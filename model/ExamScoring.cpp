@@ -4,7 +4,6 @@
 #include "ExamRandom.h"
 
 #include <algorithm>
-#include <functional>
 
 // ---------------------------------------------------------------------------------------------
 // Questions
@@ -71,18 +70,32 @@ bool IsBlankText(const QString& text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0x20; });
 }
 
+// a == b for the short texts of answers, without a call.
+bool SameText(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QChar TExamDocument::QResult() const
 {
     if (!fReady || IsBlankText(fExaminerAnswer))
         return u' ';
-    return fTrueAnswer == fExaminerAnswer ? u'+' : u'-';
+    return SameText(fTrueAnswer, fExaminerAnswer) ? u'+' : u'-';
 }
 
-double TExamDocument::Score() const
+double TExamDocument::ScoreOf(QChar result) const
 {
-    switch (QResult().unicode()) {
+    switch (result.unicode()) {
     case u'+':
         return fNumerator / fDenominator;
     case u'-':
@@ -163,28 +176,39 @@ QString TExamContainer::QResultStr() const
     return marks;
 }
 
+namespace {
+
+int CountResults(const TExamContainer& container, QChar result)
+{
+    int count = 0;
+    container.ForEachDocument([&](const TExamDocument& doc) { count += doc.QResult() == result; });
+    return count;
+}
+
+} // namespace
+
 int TExamContainer::CorrectCount() const
 {
-    return int(QResultStr().count(u'+'));
+    return CountResults(*this, u'+');
 }
 
 int TExamContainer::InCorrectCount() const
 {
-    return int(QResultStr().count(u'-'));
+    return CountResults(*this, u'-');
 }
 
 int TExamContainer::UnansweredCount() const
 {
-    return int(QResultStr().count(u' '));
+    return CountResults(*this, u' ');
 }
 
 double TExamContainer::Score() const
 {
     double sum = 0.0;
     for (const auto& node : fNodes) {
-        if (const auto* doc = dynamic_cast<const TExamDocument*>(node.get()))
+        if (const TExamDocument* doc = node->AsDocument())
             sum += doc->Score();
-        else if (const auto* container = dynamic_cast<const TExamContainer*>(node.get()))
+        else if (const TExamContainer* container = node->AsContainer())
             sum += container->Score();
     }
     return sum < 0 ? 0.0 : sum;
@@ -225,28 +249,7 @@ void TExamContainer::ArrangeAsAnswered(const TExamCompactAnswers& compactAnswers
         if (!firstIndex.contains(compactAnswers.Answers[i].GUID))
             firstIndex.insert(compactAnswers.Answers[i].GUID, i);
     }
-    const std::function<void(TExamContainer&)> arrange = [&](TExamContainer& container) {
-        // The places of the documents that have a record, and those documents by record.
-        std::vector<std::unique_ptr<TExamNode>*> places;
-        std::vector<std::pair<qsizetype, std::unique_ptr<TExamNode>>> answered;
-        for (auto& node : container.fNodes) {
-            if (auto* child = dynamic_cast<TExamContainer*>(node.get())) {
-                arrange(*child);
-                continue;
-            }
-            const auto* doc = dynamic_cast<const TExamDocument*>(node.get());
-            const auto it = doc ? firstIndex.constFind(doc->GUID()) : firstIndex.cend();
-            if (it == firstIndex.cend())
-                continue;
-            places.push_back(&node);
-            answered.emplace_back(*it, std::move(node));
-        }
-        std::stable_sort(answered.begin(), answered.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < places.size(); ++i)
-            *places[i] = std::move(answered[i].second);
-    };
-    arrange(*this);
+    ArrangeByRank([&](const TExamDocument& doc) { return firstIndex.value(doc.GUID(), -1); });
 }
 
 void TExamContainer::InstallCompactAnswers(const TExamCompactAnswers& compactAnswers)

@@ -147,13 +147,29 @@ void TExamTreeBase::MakeMixer()
 
 namespace {
 
+// Names every question by its number. The usual numbers are texts made once and shared, since
+// scoring many records numbers every examinee's questions again.
+void SetNumberName(TExamNode& node, int number)
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (int n = 0; n < 1000; ++n)
+            list << QString::number(n);
+        return list;
+    }();
+    if (number >= names.size())
+        node.SetName(QString::number(number));
+    else if (!node.Name().isSharedWith(names[number]))
+        node.SetName(names[number]);
+}
+
 void NumberPerContainer(const TExamContainer& container)
 {
     int number = 0;
     for (const auto& node : container.Nodes()) {
-        if (node->NodeType() == entDocument && dynamic_cast<TExamDocument*>(node.get()))
-            node->SetName(QString::number(++number));
-        else if (const auto* child = dynamic_cast<const TExamContainer*>(node.get()))
+        if (node->NodeType() == entDocument && node->AsDocument())
+            SetNumberName(*node, ++number);
+        else if (const TExamContainer* child = node->AsContainer())
             NumberPerContainer(*child);
     }
 }
@@ -167,7 +183,7 @@ void TExamTreeBase::MakeNumbering(bool subjectInternalNumbering)
         return;
     }
     int number = 0;
-    ForEachDocument([&](TExamDocument& doc) { doc.SetName(QString::number(++number)); });
+    ForEachDocument([&](TExamDocument& doc) { SetNumberName(doc, ++number); });
 }
 
 void TExamTreeBase::MakeAnswerable()

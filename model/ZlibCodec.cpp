@@ -68,25 +68,99 @@ QByteArray ZInflate(const QByteArray& packed, qsizetype limit)
 
 // ---------------------------------------------------------------------------------------------
 
+TZInflater::TZInflater() : fDecompressor(libdeflate_alloc_decompressor())
+{
+    if (!fDecompressor)
+        throw std::bad_alloc();
+}
+
+TZInflater::~TZInflater()
+{
+    libdeflate_free_decompressor(fDecompressor);
+}
+
+QByteArrayView TZInflater::Inflate(const QByteArray& packed, qsizetype limit)
+{
+    // The packed form does not say how large the plain one is: the buffer grows until it
+    // holds it, up to one byte beyond the limit, which tells "exactly limit" from "more".
+    const qsizetype ceiling = limit + 1;
+    if (fBuffer.isEmpty())
+        fBuffer.resize(qMin(ceiling, qMax<qsizetype>(64 * 1024, packed.size() * 4)));
+    for (;;) {
+        size_t in = 0, out = 0;
+        const libdeflate_result result = libdeflate_zlib_decompress_ex(
+            fDecompressor, packed.constData(), size_t(packed.size()), fBuffer.data(),
+            size_t(fBuffer.size()), &in, &out);
+        if (result == LIBDEFLATE_SUCCESS && qsizetype(out) <= limit)
+            return QByteArrayView(fBuffer.constData(), qsizetype(out));
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || fBuffer.size() >= ceiling)
+            break;
+        fBuffer.resize(qMin(ceiling, fBuffer.size() * 2));
+    }
+    // Damaged or too large: zlib's reading gives the error, in its own words.
+    fBuffer = ZInflate(packed, limit);
+    return QByteArrayView(fBuffer);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// zlib inflates the raw deflate data between the stream's 2-byte header and its 4-byte
+// Adler-32 trailer; the header and the trailer are checked here, with zlib's own messages, and
+// the checksum is libdeflate's, which is several times faster than zlib's on large projects.
 struct TZInflateDevice::State
 {
     QByteArray packed;
     z_stream stream{};
+    quint32 adler = 1;
     bool ended = false;
     int error = Z_OK;
     QString message;
+
+    void Fail(int code, const char* text)
+    {
+        error = code;
+        message = QString::fromLatin1(text);
+    }
+    // Checks the header, in zlib's order, and starts the raw inflate behind it.
+    void Begin()
+    {
+        const auto* bytes = reinterpret_cast<const quint8*>(packed.constData());
+        if (packed.size() < 2)
+            return Fail(Z_BUF_ERROR, zError(Z_BUF_ERROR));
+        if ((bytes[0] << 8 | bytes[1]) % 31 != 0)
+            return Fail(Z_DATA_ERROR, "incorrect header check");
+        if ((bytes[0] & 0x0f) != Z_DEFLATED)
+            return Fail(Z_DATA_ERROR, "unknown compression method");
+        const int windowBits = (bytes[0] >> 4) + 8;
+        if (windowBits > 15)
+            return Fail(Z_DATA_ERROR, "invalid window size");
+        if (bytes[1] & 0x20) // a preset dictionary: none of ours has one
+            return Fail(Z_NEED_DICT, zError(Z_NEED_DICT));
+        stream.next_in = const_cast<Bytef*>(bytes + 2);
+        stream.avail_in = uInt(packed.size() - 2);
+        const int rc = inflateInit2(&stream, -windowBits);
+        if (rc != Z_OK) {
+            error = rc;
+            message = ZlibMessage(rc, stream);
+        }
+    }
+    // Checks the trailer behind the raw data's end.
+    void CheckTrailer()
+    {
+        if (stream.avail_in < 4)
+            return Fail(Z_BUF_ERROR, zError(Z_BUF_ERROR));
+        const quint32 stored = quint32(stream.next_in[0]) << 24 | quint32(stream.next_in[1]) << 16 |
+                               quint32(stream.next_in[2]) << 8 | quint32(stream.next_in[3]);
+        if (stored != adler)
+            return Fail(Z_DATA_ERROR, "incorrect data check");
+        ended = true;
+    }
 };
 
 TZInflateDevice::TZInflateDevice(const QByteArray& packed) : d(std::make_unique<State>())
 {
     d->packed = packed;
-    d->stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(d->packed.constData()));
-    d->stream.avail_in = uInt(d->packed.size());
-    const int rc = inflateInit(&d->stream);
-    if (rc != Z_OK) {
-        d->error = rc;
-        d->message = ZlibMessage(rc, d->stream);
-    }
+    d->Begin();
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
@@ -115,9 +189,11 @@ qint64 TZInflateDevice::readData(char* data, qint64 maxSize)
         d->stream.next_out = reinterpret_cast<Bytef*>(data + done);
         d->stream.avail_out = chunk;
         const int rc = inflate(&d->stream, Z_NO_FLUSH);
-        done += chunk - d->stream.avail_out;
+        const uInt produced = chunk - d->stream.avail_out;
+        d->adler = quint32(libdeflate_adler32(d->adler, data + done, produced));
+        done += produced;
         if (rc == Z_STREAM_END) {
-            d->ended = true;
+            d->CheckTrailer();
             break;
         }
         if (rc == Z_BUF_ERROR && d->stream.avail_in == 0) {

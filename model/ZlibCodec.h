@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <memory>
 
@@ -21,6 +22,25 @@ QByteArray ZInflate(const QByteArray& packed);
 // EZDecompressionError before more than limit bytes are held, so a small damaged or hostile
 // stream cannot take the machine's memory.
 QByteArray ZInflate(const QByteArray& packed, qsizetype limit);
+
+// Inflates one packed structure after another into one buffer it keeps, with the fastest
+// codec for whole buffers: for many small streams, such as answer records.
+class TZInflater
+{
+public:
+    TZInflater();
+    ~TZInflater();
+    TZInflater(const TZInflater&) = delete;
+    TZInflater& operator=(const TZInflater&) = delete;
+
+    // As ZInflate(packed, limit) does, with the same errors; the bytes stay valid until the
+    // next call.
+    QByteArrayView Inflate(const QByteArray& packed, qsizetype limit);
+
+private:
+    struct libdeflate_decompressor* fDecompressor;
+    QByteArray fBuffer;
+};
 
 // A read-only, sequential device that inflates a packed byte array while it is read, so a
 // reader can take a structure straight out of the packed bytes without an inflated copy.

@@ -4,6 +4,7 @@
 #include "AdminFixtures.h"
 #include "CompactAnswers.h"
 #include "ItemAnalysis.h"
+#include "PollarisError.h"
 #include "ScoreHistogram.h"
 #include "StatsReport.h"
 #include "TestApplication.h"
@@ -94,6 +95,81 @@ TEST(ItemAnalysis, WhatCannotBeComputedIsNaNNotZero)
     EXPECT_TRUE(all.Items[0].Flags.join(' ').contains("nearly everybody right"));
     EXPECT_TRUE(all.Items[1].Flags.join(' ').contains("nearly nobody right"));
     EXPECT_DOUBLE_EQ(all.Items[1].UnansweredShare, 0.25);
+}
+
+// One scorer for many records must leave each record as a fresh tree would show it alone:
+// the order each examinee saw, the numbers, the answers and the totals, with nothing of the
+// record before (shared answer texts, a damaged record, a question left blank).
+TEST(ResultScorer, EveryRecordScoresAsItWouldAlone)
+{
+    ExaminerMode = false;
+    TExamTreeBase exam(false);
+    int n = 0;
+    for (int s = 0; s < 2; ++s) {
+        auto& subject = exam.AddNew<TExamContainer>(true);
+        subject.SetName(QStringLiteral("Subject %1").arg(s + 1));
+        subject.SetDoMix(true);
+        for (int q = 0; q < 6; ++q) {
+            auto& doc = subject.AddNew<TExamDocument>(false);
+            doc.SetGUID(TestGUID(++n));
+            doc.SetName(QStringLiteral("Q%1").arg(n));
+            doc.SetQuestionType(qtChoice);
+            doc.SetAnswerType(atAlphabet);
+            doc.SetNumberOfVariants(3);
+            doc.SetAnswer(q % 2 ? "B  " : "  C");
+        }
+    }
+    const QByteArray project = exam.SaveToStreamZip();
+    TResultScorer scorer(project);
+
+    const QString marks[] = {"B  ", "  C", " B ", "   ", "B  "};
+    for (int r = 0; r < 12; ++r) {
+        SCOPED_TRACE(r);
+        QByteArray packed;
+        if (r == 5) {
+            packed = QByteArray("not a record");
+        } else {
+            // Subjects in their own order each time, questions reversed on odd records.
+            TExamCompactAnswers record;
+            record.Answers.append({TestGUID(1000), QStringLiteral("0")});
+            for (int s = 0; s < 2; ++s) {
+                for (int q = 0; q < 6; ++q) {
+                    const int at = (r % 2) ? 5 - q : (q + r) % 6;
+                    record.Answers.append(
+                        {TestGUID(s * 6 + at + 1), marks[(r + at + s) % 5]});
+                }
+            }
+            packed = record.SaveToStreamZip();
+        }
+        if (r == 5) {
+            EXPECT_THROW(scorer.Install(packed), EPollarisError);
+            scorer.Tree().ForEachDocument(
+                [](const TExamDocument& doc) { EXPECT_TRUE(doc.ExaminerAnswer().isEmpty()); });
+            continue;
+        }
+        scorer.Install(packed);
+
+        ExaminerMode = false;
+        TExamTreeBase alone(false);
+        alone.LoadFromStreamZip(project);
+        alone.MakeAnswerable();
+        const TAnswerRecord read = ReadAnswerRecord(packed, &alone);
+        alone.InstallCompactAnswers(read.Answers);
+        alone.ArrangeAsAnswered(read.Answers);
+        alone.MakeNumbering(alone.SubjectInternalNumbering());
+        ExaminerMode = true;
+
+        QStringList got, expected;
+        scorer.Tree().ForEachDocument([&](const TExamDocument& doc) {
+            got << doc.GUID().ToString() + doc.Name() + u'|' + doc.ExaminerAnswer();
+        });
+        alone.ForEachDocument([&](const TExamDocument& doc) {
+            expected << doc.GUID().ToString() + doc.Name() + u'|' + doc.ExaminerAnswer();
+        });
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(scorer.Tree().Score(), alone.Score());
+        EXPECT_EQ(scorer.Tree().CorrectCount(), alone.CorrectCount());
+    }
 }
 
 struct THistogramCase
