@@ -1,4 +1,5 @@
 #include "Applications.h"
+#include "AdminFiles.h"
 #include "DateTimeText.h"
 #include "ExamSeal.h"
 #include "PollarisError.h"
@@ -214,7 +215,37 @@ QByteArray PublishedProject(TAdminServers& servers, qint64 exam)
     return project;
 }
 
-std::unique_ptr<TResultScorer> ScoredResult(TAdminServers& servers, const QByteArray& project,
+TScoringProject ScoringProject(TAdminServers& servers, qint64 exam, const QString& projectFile)
+{
+    TScoringProject project;
+    if (projectFile.isEmpty()) {
+        project.Packed = PublishedProject(servers, exam);
+    } else {
+        // The published file itself, or the organizer's own project it was made of: published
+        // without its keys, that one packs to the same bytes once they are taken out.
+        project.Packed = ReadInputFile(projectFile);
+        const QString published = servers.Data().GetExamProjectHash(exam);
+        if (ProjectHashText(project.Packed) != published)
+            project.Packed = ReadFileAs(ExamProjectFile, projectFile, [](const QByteArray& bytes) {
+                return SplitAnswerKeys(bytes).Packed;
+            });
+        CheckProjectHash(project.Packed, published);
+    }
+    QSqlQuery keys = servers.Run("select AnswerKeys from QZ_ExamKeys where EID = ?", {exam});
+    if (keys.next() && !keys.value(0).isNull()) {
+        try {
+            project.Keys = TAnswerKeys::FromJson(keys.value(0).toString().toUtf8());
+        } catch (const EPollarisError& error) {
+            throw EPollarisError(QStringLiteral("The stored answer keys of exam %1 are damaged: "
+                                                "%2; publish the exam again")
+                                     .arg(exam)
+                                     .arg(error.message()));
+        }
+    }
+    return project;
+}
+
+std::unique_ptr<TResultScorer> ScoredResult(TAdminServers& servers, const TScoringProject& project,
                                             qint64 examiner)
 {
     QSqlQuery query = servers.Run(

@@ -3,6 +3,7 @@
 
 #include "AdminCommand.h"
 #include "AdminFiles.h"
+#include "AnswerKeys.h"
 #include "ExamCheck.h"
 #include "ExamSeal.h"
 #include "ExamTree.h"
@@ -82,31 +83,35 @@ qint64 ExamOrganizer(TAdminServers& servers, qint64 exam)
     return query.value(0).toLongLong();
 }
 
-// What the database holds of a published exam: the fingerprint of its project and the keys of
-// its seal (empty texts: none).
+// What the database holds of a published exam: the fingerprint of its project, the keys of its
+// seal (empty texts: none) and the answer keys taken out of the project (null when none).
 struct TPublishedRecord
 {
     QString Hash;
     QString SealKey;
     QString AdvertKey;
+    QVariant AnswerKeys;
 };
 
 TPublishedRecord ReadPublishedRecord(TAdminServers& servers, qint64 exam)
 {
     TPublishedRecord record;
-    QSqlQuery current = servers.Run("select x.ProjectHash, k.SealKey, k.AdvertKey from QZ_Exams x "
-                                    "left join QZ_ExamSeals k on k.ExamID = x.ID where x.ID = ?",
-                                    {exam});
+    QSqlQuery current = servers.Run(
+        "select x.ProjectHash, k.SealKey, k.AdvertKey, a.AnswerKeys from QZ_Exams x "
+        "left join QZ_ExamSeals k on k.ExamID = x.ID left join QZ_ExamKeys a on a.EID = x.ID "
+        "where x.ID = ?",
+        {exam});
     if (current.next()) {
         record.Hash = current.value(0).toString();
         record.SealKey = current.value(1).toString();
         record.AdvertKey = current.value(2).toString();
+        record.AnswerKeys = current.value(3);
     }
     return record;
 }
 
-// Stores the fingerprint and the keys together, in one transaction: a station never finds the
-// fingerprint of one publish beside the keys of another.
+// Stores the fingerprint and all the keys together, in one transaction: a station never finds
+// the fingerprint of one publish beside the keys of another.
 void WritePublishedRecord(TAdminServers& servers, qint64 exam, const TPublishedRecord& record)
 {
     const auto orNull = [](const QString& text) {
@@ -124,6 +129,10 @@ void WritePublishedRecord(TAdminServers& servers, qint64 exam, const TPublishedR
                         "on duplicate key update SealKey = values(SealKey), "
                         "AdvertKey = values(AdvertKey)",
                         {exam, record.SealKey, record.AdvertKey});
+        servers.Run("insert into QZ_ExamKeys (EID, AnswerKeys) values (?, ?) "
+                    "on duplicate key update AnswerKeys = values(AnswerKeys)",
+                    {exam, record.AnswerKeys.isNull() ? QVariant(QMetaType::fromType<QString>())
+                                                      : record.AnswerKeys});
         if (!connection.commit())
             throw EDatabaseError(connection.lastError().databaseText());
     } catch (...) {
@@ -155,12 +164,12 @@ int RunExamPublish(const QStringList& arguments, QTextStream& out)
                                                 "anyway with --force")
                                      .arg(errors));
     }
-    // Only a project the station can read goes out.
-    QByteArray packed = ReadFileAs(ExamProjectFile, args.first(), [](const QByteArray& bytes) {
-        TExamTreeBase check(false);
-        check.LoadFromStreamZip(bytes);
-        return bytes;
-    });
+    // Only a project the station can read goes out, and without its answer keys: those wait in
+    // the database until each station's own finish.
+    const TKeylessProject published =
+        ReadFileAs(ExamProjectFile, args.first(),
+                   [](const QByteArray& bytes) { return SplitAnswerKeys(bytes); });
+    QByteArray packed = published.Packed;
 
     const qint64 organizer = ExamOrganizer(servers, exam);
     const QString file = QStringLiteral("%1_%2").arg(organizer).arg(exam);
@@ -186,10 +195,11 @@ int RunExamPublish(const QStringList& arguments, QTextStream& out)
         before = ReadPublishedRecord(servers, exam);
         WritePublishedRecord(servers, exam,
                              {hash, ExamSeal::KeyText(sealed.ProjectKey),
-                              ExamSeal::KeyText(sealed.AdvertKey)});
+                              ExamSeal::KeyText(sealed.AdvertKey),
+                              QString::fromUtf8(published.Keys.ToJson())});
     } catch (const EPollarisError& error) {
-        throw EPollarisError(QStringLiteral("Storing the project's fingerprint and keys failed: "
-                                            "%1; the published exam is unchanged%2")
+        throw EPollarisError(QStringLiteral("Storing the project's fingerprint, seal and answer "
+                                            "keys failed: %1; the published exam is unchanged%2")
                                  .arg(error.message(), dropTemporary()));
     }
     if (!servers.Cloud().MoveOver(ExamFolder, temporary, file, sealed.File.size())) {
@@ -269,9 +279,10 @@ const TAdminCommandRegistration examCheck{
      &RunExamCheck, true}};
 const TAdminCommandRegistration examPublish{
     {"exam publish", "--vault V --exam ID [--activate] [--force] PROJECT",
-     "check a packed exam project (refused on errors unless --force), seal it under fresh keys, "
-     "upload it as QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path and store its SHA-256 and "
-     "the keys with the exam; the published exam stays usable if any step fails",
+     "check a packed exam project (refused on errors unless --force), take its answer keys out, "
+     "seal it under fresh keys, upload it as QZ_EXAMS/<organizer ID>_<exam ID> under Ftp_Path "
+     "and store its SHA-256, the seal's keys and the answer keys with the exam (a station gets "
+     "the answer keys only after its finish); the published exam stays usable if any step fails",
      &RunExamPublish, true}};
 const TAdminCommandRegistration ticketsGenerate{
     {"tickets generate", "--vault V --exam ID [--count N]",

@@ -210,8 +210,8 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
         TExamTreeBase tree(false);
         tree.SetName(QStringLiteral("Large exam"));
         TExamRun run(TExamRunContext{tree, tasks, session, road, page, header, footer, waitExam,
-                                     advert, exam, finish, view, [](int) {}, [] {},
-                                     gData->path(), &window});
+                                     advert, exam, finish, view, [](int) {}, [] {}, gData->path(),
+                                     &window});
         run.BindTaskHooks();
         // The download runs on the road's worker; the loaded exam shows its adverts. The start
         // brings the project's key: the project is opened and its first question shown.

@@ -434,6 +434,16 @@ QByteArray TDataModuleMain::ApplicationAdvertKey(qint64 ID, const QString& Secre
             .toString());
 }
 
+QByteArray TDataModuleMain::ApplicationAnswerKeys(qint64 ID, const QString& Secret)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    return Select(fFunctionSchema + QStringLiteral(".ApplicationAnswerKeys(:ID, :Secret)"),
+                  {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}})
+        .toString()
+        .toUtf8();
+}
+
 void TDataModuleMain::StoreExaminerSignals(qint64 ID, const QString& Secret,
                                            const QByteArray& Signals)
 {

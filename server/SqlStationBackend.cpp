@@ -148,3 +148,8 @@ QByteArray TSqlStationBackend::AdvertKey(qint64 application, const QString& secr
 {
     return fData.ApplicationAdvertKey(application, secret);
 }
+
+QByteArray TSqlStationBackend::AnswerKeys(qint64 application, const QString& secret)
+{
+    return fData.ApplicationAnswerKeys(application, secret);
+}

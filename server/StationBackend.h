@@ -104,4 +104,8 @@ public:
     virtual QByteArray DownloadProject(qint64 application, const QString& secret,
                                        qint64 organizer, qint64 exam,
                                        ICloudProgress* progress) = 0;
+    // The answer keys of the application's exam (a key list, TAnswerKeys::FromJson), released
+    // only after its finish with its answers stored, not annulled, for an exam that shows the
+    // examinee the result; empty otherwise.
+    virtual QByteArray AnswerKeys(qint64 application, const QString& secret) = 0;
 };

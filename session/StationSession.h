@@ -84,6 +84,9 @@ public:
     QString ResumeFile() const;
     QString JournalFile() const;
     QString PendingUploadFile() const;
+    // The answer keys the server released once the answers were stored (a key list,
+    // TAnswerKeys::FromJson), for an exam that shows the result; empty otherwise.
+    const QByteArray& ReleasedKeys() const { return fReleasedKeys; }
 
     // Applying: the code's check, the wait a wrong one costs, the application, its secret.
     // Answers by Applied.
@@ -204,4 +207,5 @@ private:
     int fHeartbeatIn = HeartbeatSeconds;
     QByteArray fPendingAnswers;
     TAnswerReceipt fReceipt;
+    QByteArray fReleasedKeys;
 };

@@ -1,4 +1,5 @@
 #include "ExamRun.h"
+#include "AnswerKeys.h"
 #include "AnswerPanel.h"
 #include "CardIndex.h"
 #include "CardWaitExam.h"
@@ -43,6 +44,19 @@ QString JournalFailureText()
         u"Не удалось сохранить ваши ответы на этом компьютере! Сообщите организатору экзамена.",
         u"Cevaplarınız bu bilgisayara kaydedilemedi! Lütfen sınav organizatörüne bildirin."};
     return QString::fromUtf16(texts[InterfaceLanguage()]);
+}
+
+// The exam the run keeps in the data folder is the examinee's alone: owner-only from its first
+// byte, replaced atomically and checked.
+bool SaveOwnerOnly(const QString& fileName, const QByteArray& bytes, QString& error)
+{
+    QSaveFile file(fileName);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                       file.write(bytes) == bytes.size() && file.flush() && file.commit();
+    if (!saved)
+        error = file.errorString();
+    return saved;
 }
 
 void Embed(TFMXForm& renderer, QWidget& panel)
@@ -118,8 +132,7 @@ void TExamRun::BindTaskHooks()
                     StartExamProcess();
             }));
     connect(&road, &TStationSession::StartUnreachable, this,
-            Guarded<const QString&>(
-                [this](const QString& message) { StartUnreachable(message); }));
+            Guarded<const QString&>([this](const QString& message) { StartUnreachable(message); }));
     connect(&road, &TStationSession::NotStarted, this, Guarded([this] {
                 TMessageService::MessageBox(Translate(txtExamNotStarted));
                 c.EndStation();
@@ -136,11 +149,11 @@ void TExamRun::BindTaskHooks()
     connect(&road, &TStationSession::Uploaded, this, Guarded([this] { Uploaded(); }));
     connect(&road, &TStationSession::UploadFailed, this, Guarded([this] { UploadFailed(); }));
     connect(&road, &TStationSession::Annulled, this, Guarded<bool>([this](bool annulled) {
-                if (annulled)
-                    c.EndStation();
-                else
-                    FinishExam();
-            }));
+        if (annulled)
+            c.EndStation();
+        else
+            FinishExam();
+    }));
     // A journal write still under way would bring the journal back.
     connect(&road, &TStationSession::RemovingFiles, this, [this] { fJournalWriter.reset(); });
     road.Report = [this] { return Report(); };
@@ -311,12 +324,9 @@ void TExamRun::SaveExamLocally()
     if (!QDir().mkpath(c.DataFolder))
         throw EFileError(QStringLiteral("Cannot create the folder \"%1\"").arg(c.DataFolder));
     const QByteArray sealed = ExamSeal::Seal({c.ExamTree.SaveToStreamZip()}, {fSealKey});
-    QSaveFile file(ResumeFile());
-    // A write that only reached the buffer fails at flush on a full disk, not silently later.
-    if (!file.open(QIODevice::WriteOnly) || file.write(sealed) != sealed.size() ||
-        !file.flush() || !file.commit())
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
-                             .arg(ResumeFile(), file.errorString()));
+    QString error;
+    if (!SaveOwnerOnly(ResumeFile(), sealed, error))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(ResumeFile(), error));
 }
 
 bool TExamRun::LoadSavedExam()
@@ -878,7 +888,7 @@ void TExamRun::Uploaded()
                                 QLatin1Char('\n') +
                                 FillFormat(Translate(otYourReceipt), receipt.Text());
     c.CardExamProcess.SetReceipt(receiptText);
-    if (s.ShowAutoResult && CanShowExamResult()) {
+    if (s.ShowAutoResult && CanShowExamResult() && MergeReleasedKeys()) {
         TResultHeader& header = c.ExamTree.ResultHeader();
         header.Organizer = s.SelectedOrganizer;
         header.Examiner = s.Initials;
@@ -892,6 +902,26 @@ void TExamRun::Uploaded()
                                         ? Translate(txtResultsFromOrganizer)
                                         : Translate(txtResultsFromOrganizer) +
                                               QStringLiteral("\n\n") + receiptText);
+    }
+}
+
+bool TExamRun::MergeReleasedKeys()
+{
+    // The exam came without its answer keys: the server released them with the stored
+    // answers, for the result sheet, its exports and its print.
+    const QByteArray& keys = c.Road.ReleasedKeys();
+    if (keys.isEmpty()) {
+        qCWarning(lcExamRun) << "The server released no answer keys for application"
+                             << c.Session.SEID;
+        return false;
+    }
+    try {
+        TAnswerKeys::FromJson(keys).MergeInto(c.ExamTree);
+        return true;
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The answer keys of application" << c.Session.SEID
+                             << "could not be used:" << error.message();
+        return false;
     }
 }
 

@@ -176,6 +176,9 @@ private:
     // saved exam. False when the run does not go on from here (the station ends, the download
     // starts again, or a waiting upload is offered).
     bool OpenWithStartKey();
+    // Takes the answer keys the server releases after the finish into the exam; false, with
+    // the cause logged, when there are none for this application.
+    bool MergeReleasedKeys();
     // The exam mode from the countdown to the result.
     void StartExamMode();
     void StopExamMode();

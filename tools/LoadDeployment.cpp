@@ -188,9 +188,9 @@ std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int exa
                 throw EFileError(
                     QStringLiteral("Cannot write \"%1\": %2").arg(file, save.errorString()));
         }
-        RunConsoleCommand(QStringLiteral("exam publish"),
-                          vault + QStringList{QStringLiteral("--exam"),
-                                              QString::number(hall->Exam), file});
+        RunConsoleCommand(
+            QStringLiteral("exam publish"),
+            vault + QStringList{QStringLiteral("--exam"), QString::number(hall->Exam), file});
         fPublished << ProjectFile(*hall);
         return hall;
     }

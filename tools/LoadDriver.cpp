@@ -15,8 +15,8 @@
 #include "ProjectHash.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTextStream>
@@ -235,9 +235,8 @@ void ReportDownloads(const TDownloadComparison& comparison)
     for (std::size_t i = 0; i < comparison.StationMBps.size(); ++i)
         ratios.push_back(comparison.StationMBps[i] / comparison.CurlMBps[i]);
     std::sort(ratios.begin(), ratios.end());
-    out << "station " << Spread(comparison.StationMBps) << ", curl "
-        << Spread(comparison.CurlMBps) << "; station / curl "
-        << QString::number(ratios[ratios.size() / 2], 'f', 2) << " ("
+    out << "station " << Spread(comparison.StationMBps) << ", curl " << Spread(comparison.CurlMBps)
+        << "; station / curl " << QString::number(ratios[ratios.size() / 2], 'f', 2) << " ("
         << QString::number(ratios.front(), 'f', 2) << " to "
         << QString::number(ratios.back(), 'f', 2) << ") over " << ratios.size() << " turns\n";
     out.flush();

@@ -2,6 +2,7 @@
 // side played by its own data module.
 
 #include "AnswerReceipt.h"
+#include "AnswerKeys.h"
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
 #include "ExamSeal.h"
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -228,7 +230,8 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     EXPECT_EQ(refusal[4], "1");
     EXPECT_EQ(refusal[5], "refused");
     const TRun listed = Admin({"applications", "list", "--vault", fVault, "--exam", exam});
-    EXPECT_TRUE(listed.Err.startsWith("refused for guessing numbers until ")) << listed.Err.toStdString();
+    EXPECT_TRUE(listed.Err.startsWith("refused for guessing numbers until "))
+        << listed.Err.toStdString();
     EXPECT_TRUE(listed.Err.contains(": 127.0.0.1 (see applications refusals)"));
 
     // The examinee finishes; the organizer reads the result.
@@ -452,8 +455,10 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
         file.write(otherJson);
     }
     Ok({"project", "build", otherJsonFile, other});
-    const QByteArray projectBytes = ReadAll(project);
-    const QString hash = QCryptographicHash::hash(projectBytes, QCryptographicHash::Sha256).toHex();
+    // The stations get the project without its answer keys: the keys are stored apart, and the
+    // fingerprint is the one of the file the stations download.
+    const TKeylessProject split = SplitAnswerKeys(ReadAll(project));
+    const QString hash = QCryptographicHash::hash(split.Packed, QCryptographicHash::Sha256).toHex();
     EXPECT_TRUE(Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project}).contains(hash));
     const QString published = FtpRoot() + "/pub/" + fTag + "/QZ_EXAMS/" + organizer + "_" + exam;
     TDatabaseSettings admin = AdminSettings();
@@ -470,9 +475,24 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
     const auto unsealed = [&] {
         return ExamSeal::Open(ReadAll(published), ExamSeal::spProject, sealKey());
     };
-    ASSERT_FALSE(ReadAll(published).contains(projectBytes.mid(0, 64)));
-    ASSERT_EQ(unsealed(), projectBytes);
+    ASSERT_FALSE(ReadAll(published).contains(split.Packed.mid(0, 64)));
+    ASSERT_EQ(unsealed(), split.Packed);
     const QByteArray firstKey = sealKey();
+    const QString keys = Ok({"project", "dump", published});
+    EXPECT_EQ(keys.count(QRegularExpression("\"TrueAnswer\": \" +\"")), split.Keys.Keys.size())
+        << keys.toStdString();
+    EXPECT_FALSE(split.Keys.Keys.isEmpty());
+    for (const TAnswerKey& key : split.Keys.Keys)
+        EXPECT_FALSE(key.Key.trimmed().isEmpty()) << key.GUID.ToString().toStdString();
+    {
+        ASSERT_TRUE(reader.Connect());
+        QSqlQuery stored(reader.Connection());
+        ASSERT_TRUE(stored.exec("select AnswerKeys from QZ_ExamKeys where EID = " + exam));
+        ASSERT_TRUE(stored.next());
+        EXPECT_EQ(TAnswerKeys::FromJson(stored.value(0).toString().toUtf8()).Keys, split.Keys.Keys);
+    }
+    // The organizer's own project is taken for the published one it was made of.
+    EXPECT_EQ(Admin({"results", "--vault", fVault, "--project", project, exam}).Status, 0);
 
     // A publish that cannot store (a read-only FTP account) or names a folder with a line break
     // fails, says the published exam is unchanged, and leaves it and its fingerprint as they were.
@@ -491,7 +511,7 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
     EXPECT_EQ(sealKey(), firstKey);
     // Publishing again replaces file, fingerprint and keys together: every publish seals anew.
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, other});
-    EXPECT_EQ(unsealed(), ReadAll(other));
+    EXPECT_EQ(unsealed(), SplitAnswerKeys(ReadAll(other)).Packed);
     EXPECT_NE(sealKey(), firstKey);
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
     EXPECT_EQ(FtpFiles(fTag), filesBefore);
@@ -680,7 +700,10 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     // The second examinee finishes with the key as answers; the desk opens the result scored.
     ASSERT_EQ(station.StartApplication(applications[1], secrets[1]).State, u'p');
     TExamTreeBase tree(false);
-    tree.LoadFromStreamZip(Applications::PublishedProject(servers, eid));
+    const TScoringProject scoring = Applications::ScoringProject(servers, eid);
+    tree.LoadFromStreamZip(scoring.Packed);
+    ASSERT_TRUE(scoring.Keys);
+    scoring.Keys->MergeInto(tree);
     AnswerWithTheKey(tree);
     TExamCompactAnswers answers;
     answers.Answers.append({TGUID::NewGUID(), "#"});
@@ -709,13 +732,10 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     desk.SelectIds({applications[0], applications[1]});
     desk.OpenSelectedResult();
     EXPECT_EQ(opened, QList<qint64>{applications[1]});
-    const auto result = Applications::ScoredResult(
-        servers, Applications::PublishedProject(servers, eid), applications[1]);
+    const auto result = Applications::ScoredResult(servers, scoring, applications[1]);
     EXPECT_EQ(result->Tree().ResultHeader().Examiner, "Examinee 1");
     EXPECT_EQ(result->Tree().CorrectCount(), result->Tree().DocumentCount());
-    EXPECT_THROW(Applications::ScoredResult(servers, Applications::PublishedProject(servers, eid),
-                                            applications[0]),
-                 EPollarisError);
+    EXPECT_THROW(Applications::ScoredResult(servers, scoring, applications[0]), EPollarisError);
 }
 
 // A CSV file as Python's csv module reads it: the rows, each a list of fields.

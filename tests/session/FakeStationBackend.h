@@ -28,6 +28,7 @@ public:
     QByteArray Project = "project bytes";
     QByteArray Adverts = "advert key";
     QString ProjectHash = QStringLiteral("c0ffee");
+    QByteArray Keys; // released answer keys
 
     QStringList Calls() const
     {
@@ -125,6 +126,10 @@ public:
                                ICloudProgress*) override
     {
         return Note("DownloadProject", secret), Project;
+    }
+    QByteArray AnswerKeys(qint64, const QString& secret) override
+    {
+        return Note("AnswerKeys", secret), Keys;
     }
 
 private:

@@ -55,7 +55,7 @@ protected:
 
     void Publish(const TExamTreeBase& tree)
     {
-        PublishSealed(*fDeployment, fExam, PublishedFile(), tree.SaveToStreamZip());
+        PublishProject(tree.SaveToStreamZip());
     }
     QString PublishedFile() const
     {

@@ -14,7 +14,6 @@
 #include "FormGetExamProperties.h"
 #include "OutputDialogs.h"
 #include "PageItems.h"
-#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "StationClock.h"
 #include "StationFixture.h"
@@ -91,14 +90,24 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     EXPECT_EQ(Text(*form, "LabelSubject"), "Subject: Geometry");
     ClickVariant(*form, 4);
 
-    // The key is untouched: the answer grid writes the examinee's answer.
-    int number = 0;
-    form->ExamTree()->ForEachDocument([&number](TExamDocument& doc) {
-        QString key(5, u' ');
-        key[number % 5] = QChar(u'A' + number % 5);
-        EXPECT_EQ(doc.Key(), key) << "question " << number + 1;
-        ++number;
-    });
+    // No answer key on the station during the run: its exam has blank keys, in memory and in
+    // its resume file, which like the journal is the examinee's alone.
+    const auto keysOf = [](const TExamTreeBase& tree) {
+        QStringList keys;
+        tree.ForEachDocument([&keys](const TExamDocument& doc) { keys << doc.Key(); });
+        return keys;
+    };
+    const QStringList blank(5, QString(5, u' '));
+    EXPECT_EQ(keysOf(*form->ExamTree()), blank);
+    TExamTreeBase resumed(false);
+    LoadResumeFile(resumed, form->ExamRun()->ResumeFile());
+    EXPECT_EQ(keysOf(resumed), blank);
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    for (const QString& file : {form->ExamRun()->ResumeFile(), form->ExamRun()->JournalFile()}) {
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(QFile::permissions(file) & others, 0) << file.toStdString();
+    }
 
     Finish(*form, {1, 0});
     EXPECT_EQ(Card(*form), ciFinish);
@@ -115,6 +124,12 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     form->ExamTree()->ForEachDocument(
         [&answered](const TExamDocument& doc) { answered << doc.ExaminerAnswer(); });
     EXPECT_EQ(answered, QStringList({" B   ", "     ", "     ", "   D ", "     "}));
+    // The keys the server released after the finish score the sheet: B on the first question
+    // is wrong, D on the fourth right.
+    EXPECT_EQ(keysOf(*form->ExamTree()),
+              QStringList({"A    ", " B   ", "  C  ", "   D ", "    E"}));
+    EXPECT_EQ(form->ExamTree()->CorrectCount(), 1);
+    EXPECT_EQ(form->ExamTree()->InCorrectCount(), 1);
     // The result card: the sheet as tall as it needs, the outputs ready.
     EXPECT_GT(form->findChild<QWidget*>("PanelResult")->height(), 100);
     for (QAction* action : form->CardFinish()->Actions())

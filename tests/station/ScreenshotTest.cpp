@@ -148,10 +148,7 @@ protected:
         }
         QFile packed(project);
         ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
-        PublishSealed(*fDeployment, fExam,
-                      FtpRoot() + FtpFolder() +
-                          QStringLiteral("/QZ_EXAMS/%1_%2").arg(fOrganizer).arg(fExam),
-                      packed.readAll());
+        PublishProject(packed.readAll());
     }
 
     // The misfits of what is on screen now, recorded under name; the window kept as a picture.

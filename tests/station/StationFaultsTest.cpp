@@ -28,8 +28,7 @@ namespace {
 class TEventCounter : public QObject
 {
 public:
-    TEventCounter(QObject& watched, QEvent::Type type, int& count)
-        : fType(type), fCount(count)
+    TEventCounter(QObject& watched, QEvent::Type type, int& count) : fType(type), fCount(count)
     {
         watched.installEventFilter(this);
     }
@@ -428,9 +427,10 @@ TEST_F(ExamRunTest, SlowServerKeepsTheWindowPaintingAndTheClockTicking)
     TRawConnection organizer(fDeployment->OrganizerSettings());
     ASSERT_TRUE(organizer.Open()) << organizer.Error().toStdString();
     ASSERT_EQ(organizer.Run("start transaction"), "");
-    ASSERT_EQ(organizer.Run(QStringLiteral("update QZ_Examiners set Accepted = 1 where ID = %1")
-                                .arg(examiner)),
-              "");
+    ASSERT_EQ(
+        organizer.Run(
+            QStringLiteral("update QZ_Examiners set Accepted = 1 where ID = %1").arg(examiner)),
+        "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Road()->Busy() > 0; }, 5000));
 
     auto* counter = form->findChild<QLabel*>("LabelCounter");
