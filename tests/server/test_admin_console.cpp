@@ -1,8 +1,8 @@
 // The organizer's whole road with pollaris-admin against the real servers, with the station's
 // side played by its own data module.
 
-#include "AnswerReceipt.h"
 #include "AnswerKeys.h"
+#include "AnswerReceipt.h"
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
 #include "ExamSeal.h"
@@ -30,7 +30,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -478,9 +477,16 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
     ASSERT_FALSE(ReadAll(published).contains(split.Packed.mid(0, 64)));
     ASSERT_EQ(unsealed(), split.Packed);
     const QByteArray firstKey = sealKey();
-    const QString keys = Ok({"project", "dump", published});
-    EXPECT_EQ(keys.count(QRegularExpression("\"TrueAnswer\": \" +\"")), split.Keys.Keys.size())
-        << keys.toStdString();
+    // Inside the seal every question's key is blank.
+    {
+        TExamTreeBase stations(false);
+        stations.LoadFromStreamZip(unsealed());
+        int blank = 0;
+        stations.ForEachDocument([&blank](const TExamDocument& doc) {
+            blank += doc.Key().trimmed().isEmpty() && !doc.Key().isEmpty() ? 1 : 0;
+        });
+        EXPECT_EQ(blank, split.Keys.Keys.size());
+    }
     EXPECT_FALSE(split.Keys.Keys.isEmpty());
     for (const TAnswerKey& key : split.Keys.Keys)
         EXPECT_FALSE(key.Key.trimmed().isEmpty()) << key.GUID.ToString().toStdString();

@@ -561,6 +561,8 @@ TEST_F(StationAttackTest, ReceiptIsTheStoredRows)
         ASSERT_TRUE(parsed.has_value()) << forged.toStdString();
         EXPECT_FALSE(parsed->Matches(stored.Fingerprint, stored.Finish)) << forged.toStdString();
     }
+}
+
 // The answer keys reach a station only with its own secret, once its run is finished with its
 // answers stored, not annulled, and only when the exam shows the examinee the result.
 TEST_F(StationAttackTest, AnswerKeysOnlyAfterTheOwnFinish)
