@@ -80,6 +80,7 @@ void PutProject()
     gSettings.Port = quint16(qEnvironmentVariable("POLLARIS_FTP_PORT").toUInt());
     gSettings.UserName = qEnvironmentVariable("POLLARIS_FTP_USER");
     gSettings.Password = qEnvironmentVariable("POLLARIS_FTP_PASSWORD");
+    gSettings.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
     const QString base = "bench" + QString::number(QRandomGenerator::global()->generate(), 36);
     gSettings.Path = base;
     const QString folder = qEnvironmentVariable("POLLARIS_FTP_ROOT") + "/" + base + "/QZ_EXAMS";
@@ -98,6 +99,7 @@ void PutProject()
     gDatabase.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
     gDatabase.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
     gDatabase.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
+    gDatabase.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
     TDeploymentAccounts accounts;
     accounts.StationUser = base + "_s";
     accounts.StationPassword = base + "Pw1!";
