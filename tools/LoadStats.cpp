@@ -20,8 +20,8 @@ QString LoadStatementName(TLoadStatement statement)
         "StartApplication",
         "FinishApplication",
         "StationHeartbeat",
-        "organizer: Applications::List",
-        "organizer: Applications::Accept",
+        "organizer: the applications list",
+        "organizer: Accept",
     };
     return QString::fromLatin1(names[statement]);
 }

@@ -633,7 +633,7 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
 
     QStringList args{"--vault", fVault};
     TAdminServers servers(args);
-    TOrganizerDesk desk(servers, eid);
+    TOrganizerDesk desk(servers.Backend(), eid);
     desk.SetRefreshInterval(60000);
     ASSERT_EQ(desk.Shown().size(), 3);
     EXPECT_TRUE(desk.Shown()[0].Waiting());
@@ -706,7 +706,7 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     // The second examinee finishes with the key as answers; the desk opens the result scored.
     ASSERT_EQ(station.StartApplication(applications[1], secrets[1]).State, u'p');
     TExamTreeBase tree(false);
-    const TScoringProject scoring = Applications::ScoringProject(servers, eid);
+    const TScoringProject scoring = ScoringProject(servers.Backend(), eid);
     tree.LoadFromStreamZip(scoring.Packed);
     ASSERT_TRUE(scoring.Keys);
     scoring.Keys->MergeInto(tree);
@@ -738,10 +738,10 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     desk.SelectIds({applications[0], applications[1]});
     desk.OpenSelectedResult();
     EXPECT_EQ(opened, QList<qint64>{applications[1]});
-    const auto result = Applications::ScoredResult(servers, scoring, applications[1]);
+    const auto result = ScoredResult(servers.Backend(), scoring, applications[1]);
     EXPECT_EQ(result->Tree().ResultHeader().Examiner, "Examinee 1");
     EXPECT_EQ(result->Tree().CorrectCount(), result->Tree().DocumentCount());
-    EXPECT_THROW(Applications::ScoredResult(servers, scoring, applications[0]), EPollarisError);
+    EXPECT_THROW(ScoredResult(servers.Backend(), scoring, applications[0]), EPollarisError);
 }
 
 // A CSV file as Python's csv module reads it: the rows, each a list of fields.
@@ -895,12 +895,12 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     EnsureTestApplication();
     QStringList args{"--vault", fVault};
     TAdminServers servers(args);
-    TOrganizerDesk desk(servers, exam.toLongLong());
+    TOrganizerDesk desk(servers.Backend(), exam.toLongLong());
     desk.SetRefreshInterval(60000);
     std::unique_ptr<TStatisticsView> view;
     desk.OpenStatistics = [&] {
         view = std::make_unique<TStatisticsView>([&](TStatsSource& source) {
-            TExamResults results(servers, exam.toLongLong(), {}, false);
+            TExamResults results(servers.Backend(), exam.toLongLong(), {}, false);
             return AnalyseResults(results, source);
         });
     };
