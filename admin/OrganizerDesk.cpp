@@ -116,7 +116,10 @@ TOrganizerDesk::TOrganizerDesk(IOrganizerBackend& backend, qint64 exam, QWidget*
     fTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fTable->verticalHeader()->hide();
-    fTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns that fit their contents by themselves measure every row again for each cell that
+    // changes: with the times of 500 rows changing every second, that was seconds per refresh.
+    // Refresh fits them once, after the whole table is filled.
+    fTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fTable->horizontalHeader()->setStretchLastSection(true);
     fTable->setAccessibleName(tr("Applications"));
     fStatus->setWordWrap(true);
@@ -193,6 +196,8 @@ void TOrganizerDesk::Refresh()
         running += a.Running();
         finished += a.Finished();
     }
+    // The columns fit their contents once the whole table is filled (see the constructor).
+    fTable->resizeColumnsToContents();
     SelectIds(selected.values());
     QString summary = tr("%1 applications: %2 waiting for you, %3 running, %4 finished")
                           .arg(applications.size())

@@ -11,9 +11,11 @@
 
 class TDataModuleMain;
 
-// The organizer's servers of a deployment: the tables of MariaDB through the organizer's
-// account (which reads and writes them; the stations only call routines) and the FTP file store
-// of the published exams and station versions.
+// The organizer's servers of a deployment: the tables of MariaDB through the organizer's account
+// (which reads and writes them; the stations only call routines) and the FTP file store of the
+// published exams and station versions. In three files: SqlOrganizerBackend.cpp (the connection,
+// the deployment, its people and exams), SqlOrganizerPublishing.cpp, SqlOrganizerApplications.cpp
+// (the applications and their results).
 class TSqlOrganizerBackend : public IOrganizerBackend
 {
 public:
@@ -60,8 +62,7 @@ private:
     QSqlQuery Run(const QString& statement, const QVariantList& values = {});
     // Runs work in one transaction on the organizer's connection: committed when it returns,
     // rolled back when it raises.
-    template <typename Work>
-    void InTransaction(Work work);
+    void InTransaction(const std::function<void()>& work);
 
     TDatabaseSettingsSource fDatabase;
     TCloudSettingsSource fCloudSettings;
