@@ -52,15 +52,21 @@ int RunExamCreate(const QStringList& arguments, QTextStream& out)
     const QString key = TakeOption(args, "--key");
     bool minutesOk = false;
     const int minutes = TakeOption(args, "--minutes").toInt(&minutesOk);
+    // How long after start + duration a finish still counts as on time; a station's clock and
+    // the network's delay at the finish need a little.
+    bool graceOk = false;
+    const int grace = TakeOption(args, "--grace", QStringLiteral("60")).toInt(&graceOk);
     const bool active = TakeFlag(args, "--active");
     const bool autoResult = TakeFlag(args, "--auto-result");
     if (!args.isEmpty() || title.isEmpty() || !minutesOk || minutes <= 0 || minutes > 100000)
         throw EUsageError();
+    if (!graceOk || grace < 0 || grace > 3600)
+        throw EPollarisError(QStringLiteral("The grace must be 0 to 3600 seconds"));
     // The station's password box takes exactly eight characters.
     if (key.size() != 8)
         throw EPollarisError(QStringLiteral("The exam password must have 8 characters"));
     const qint64 id = servers.Backend().CreateExam(
-        {organizer, title, qint64(minutes) * 60, key, active, autoResult});
+        {organizer, title, qint64(minutes) * 60, grace, key, active, autoResult});
     out << id << '\n';
     return 0;
 }
@@ -132,9 +138,11 @@ int RunTicketsGenerate(const QStringList& arguments, QTextStream& out)
 
 const TAdminCommandRegistration examCreate{
     {"exam create",
-     "--vault V --organizer ID --title TITLE --minutes N --key PASSWORD8 [--active] "
-     "[--auto-result]",
-     "add an exam of an organizer; prints its ID", &RunExamCreate}};
+     "--vault V --organizer ID --title TITLE --minutes N --key PASSWORD8 [--grace SECONDS] "
+     "[--active] [--auto-result]",
+     "add an exam of an organizer; prints its ID. A finish later than the server's start + "
+     "the minutes + the grace (60 s unless given) is stored but marked late",
+     &RunExamCreate}};
 const TAdminCommandRegistration examCheck{
     {"exam check", "PROJECT",
      "list what the station would show wrong of a packed exam project: keys no answer can match, "

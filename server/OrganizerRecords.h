@@ -122,6 +122,8 @@ struct TNewExam
     qint64 Organizer = 0;
     QString Title;
     qint64 DurationSeconds = 0;
+    // How long after start + duration a finish still counts as on time.
+    qint64 GraceSeconds = 60;
     QString ExKey; // the exam password
     bool Active = false;
     bool AutoResult = false;

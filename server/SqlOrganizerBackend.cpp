@@ -109,9 +109,9 @@ TGroupStudent TSqlOrganizerBackend::AddGroupStudent(qint64 group, const QString&
 
 qint64 TSqlOrganizerBackend::CreateExam(const TNewExam& exam)
 {
-    return Run("insert into QZ_Exams (CID, Exam, Duration, ExKey, Active, AutoResult) "
-               "values (?, ?, ?, ?, ?, ?)",
-               {exam.Organizer, exam.Title, exam.DurationSeconds, exam.ExKey,
+    return Run("insert into QZ_Exams (CID, Exam, Duration, GraceSeconds, ExKey, Active, "
+               "AutoResult) values (?, ?, ?, ?, ?, ?, ?)",
+               {exam.Organizer, exam.Title, exam.DurationSeconds, exam.GraceSeconds, exam.ExKey,
                 QString(exam.Active ? "Y" : "N"), QString(exam.AutoResult ? "Y" : "N")})
         .lastInsertId()
         .toLongLong();

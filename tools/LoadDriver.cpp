@@ -464,7 +464,7 @@ int Run(const TLoadOptions& o)
     if (context.FileStore && o.DownloadTurns > 0)
         ReportDownloads(CompareDownloads(deployment.StationCloud(), QStringLiteral("QZ_EXAMS"),
                                          TLoadDeployment::ProjectFile(*halls.front()),
-                                         context.Project.size(), o.DownloadTurns));
+                                         halls.front()->PublishedBytes, o.DownloadTurns));
     return lost ? 1 : 0;
 }
 

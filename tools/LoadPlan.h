@@ -45,6 +45,7 @@ struct THall
     QString ExKey;
     QStringList Tickets;
     int Stations = 0;
+    qint64 PublishedBytes = 0; // the sealed file on the file store; 0 without one
     std::atomic<int> Done{0}; // stations of the hall whose road has ended
 };
 

@@ -1,8 +1,8 @@
 #include "LoadStation.h"
 #include "ApplicationSecret.h"
 #include "ConnectionPool.h"
-#include "PollarisError.h"
 #include "ExamSeal.h"
+#include "PollarisError.h"
 #include "ProjectHash.h"
 #include "QVCryptorEngine.h"
 #include "SqlStationBackend.h"
@@ -62,8 +62,7 @@ private:
     // logged out, as the station's own pool does it on its event loop.
     void Sleep(double seconds)
     {
-        const double hold =
-            std::chrono::duration<double>(TConnectionPool::DefaultHoldIdle).count();
+        const double hold = std::chrono::duration<double>(TConnectionPool::DefaultHoldIdle).count();
         if (seconds > hold) {
             Nap(hold);
             TConnectionPool::Instance().LogOutIdle();
@@ -144,8 +143,8 @@ TStationOutcome TStation::Run()
             Sleep(5);
             state = Apply();
             if (state != TApplicationState::Waiting)
-                throw EStationGaveUp(QStringLiteral("second application answered '%1'")
-                                         .arg(StateLogText(state)));
+                throw EStationGaveUp(
+                    QStringLiteral("second application answered '%1'").arg(StateLogText(state)));
         }
         WaitForAcceptance();
         Download();
@@ -315,10 +314,15 @@ void TStation::Kill()
     TConnectionPool::Instance().Clear();
 }
 
+// The station's upload road, a statement at a time: the commitment to the answers' fingerprint,
+// the answers, and the server's receipt of exactly those bytes.
 void TStation::Upload()
 {
-    Step(lsFinishApplication,
-         [&] { return fData->Finish(fSEID, fSecret, fPlan.Answers); });
+    const QString fingerprint = Sha256Text(fPlan.Answers);
+    Step(lsCommitAnswers, [&] { return fData->CommitAnswers(fSEID, fSecret, fingerprint); });
+    Step(lsFinishApplication, [&] { return fData->Finish(fSEID, fSecret, fPlan.Answers); });
+    Step(lsApplicationReceipt,
+         [&] { return fData->Receipt(fSEID, fSecret).Fingerprint == fingerprint; });
 }
 
 } // namespace
@@ -327,8 +331,7 @@ TStationOutcome RunStation(const TStationPlan& plan, const TStationContext& cont
                            TLoadStats& stats)
 {
     // The station's hold in simulated time.
-    TConnectionPool::Instance().SetHoldIdle(
-        std::chrono::duration_cast<std::chrono::milliseconds>(TConnectionPool::DefaultHoldIdle /
-                                                              context.Clock->Compress()));
+    TConnectionPool::Instance().SetHoldIdle(std::chrono::duration_cast<std::chrono::milliseconds>(
+        TConnectionPool::DefaultHoldIdle / context.Clock->Compress()));
     return TStation(plan, context, stats).Run();
 }

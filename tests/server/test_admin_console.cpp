@@ -400,8 +400,24 @@ TEST_F(AdminConsoleTest, FailuresAreReportedNotHidden)
                      "--minutes", "5", "--key", "short"})
                   .Status,
               1);
+    for (const char* grace : {"-1", "3601", "soon"})
+        EXPECT_EQ(Admin({"exam", "create", "--vault", fVault, "--organizer", organizer, "--title",
+                         "T", "--minutes", "5", "--key", "12345678", "--grace", grace})
+                      .Status,
+                  1)
+            << grace;
     const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
-                             "--title", "T", "--minutes", "5", "--key", "12345678"});
+                             "--title", "T", "--minutes", "5", "--key", "12345678", "--grace", "0"});
+    {
+        TDatabaseSettings rootSettings = AdminSettings();
+        rootSettings.Database = fDatabase;
+        TDataModuleMain root([rootSettings] { return rootSettings; }, fDatabase + "_grace");
+        ASSERT_TRUE(root.Connect());
+        QSqlQuery grace(root.Connection());
+        ASSERT_TRUE(grace.exec("select GraceSeconds from QZ_Exams where ID = " + exam));
+        ASSERT_TRUE(grace.next());
+        EXPECT_EQ(grace.value(0).toInt(), 0);
+    }
     const QString damaged = fDir.filePath("damaged");
     QFile file(damaged);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
