@@ -157,7 +157,7 @@ void TOrganizerDesk::Refresh()
     try {
         applications = Applications::List(fServers, fExam);
     } catch (const EPollarisError& e) {
-        qCWarning(lcDesk) << "refresh failed:" << e.message();
+        qCWarning(lcDesk) << "refresh failed:" << e.Explained();
         ShowStatus(tr("Cannot refresh the list: %1").arg(e.message()), true);
         return;
     }
@@ -238,7 +238,7 @@ void TOrganizerDesk::ActOnSelected(const QString& verb,
             act(a.ID);
             done << QString::number(a.ID);
         } catch (const EPollarisError& e) {
-            qCWarning(lcDesk) << verb << a.ID << "failed:" << e.message();
+            qCWarning(lcDesk) << verb << a.ID << "failed:" << e.Explained();
             failed << QStringLiteral("%1 (%2)").arg(a.ID).arg(e.message());
         }
     }
@@ -289,7 +289,7 @@ void TOrganizerDesk::OpenSelectedResult()
         try {
             OpenResult(a);
         } catch (const EPollarisError& e) {
-            qCWarning(lcDesk) << "opening the result of" << a.ID << "failed:" << e.message();
+            qCWarning(lcDesk) << "opening the result of" << a.ID << "failed:" << e.Explained();
             ShowStatus(tr("Cannot open the result of %1: %2").arg(a.ID).arg(e.message()), true);
         }
         return;
@@ -303,7 +303,7 @@ void TOrganizerDesk::ShowStatistics()
     try {
         OpenStatistics();
     } catch (const EPollarisError& e) {
-        qCWarning(lcDesk) << "opening the statistics failed:" << e.message();
+        qCWarning(lcDesk) << "opening the statistics failed:" << e.Explained();
         ShowStatus(tr("Cannot open the statistics: %1").arg(e.message()), true);
     }
 }

@@ -43,7 +43,7 @@ TDataModuleMain& TAdminServers::Data()
 QSqlDatabase TAdminServers::Connection()
 {
     if (!Data().Connect())
-        throw EConnectError(TextCouldNotConnect());
+        throw EConnectError(TextCouldNotConnect(), QStringLiteral("the connection did not open"));
     return Data().Connection();
 }
 

@@ -141,7 +141,7 @@ QByteArray TSqlStationBackend::DownloadProject(qint64 application, const QString
         cloud.DownloadStream(QStringLiteral("QZ_EXAMS"), file);
     if (!cloud.LastError().isEmpty()) {
         qCWarning(lcStationBackend) << "Download of" << file << "failed:" << cloud.LastError();
-        throw EPollarisError(TextUnableToConnect());
+        throw EPollarisError(TextUnableToConnect(), cloud.LastError());
     }
     // The file store is writable by more than the organizer's console: only the project whose
     // fingerprint the organizer published is loaded.

@@ -73,7 +73,7 @@ TStationSession::~TStationSession()
         } catch (const EPollarisError& error) {
             // Nothing is left to show it to: the window that would report it is going away.
             qCWarning(lcSession) << "The waiting application was not withdrawn at the close:"
-                                 << error.message();
+                                 << error.Explained();
         }
     }
 }
@@ -207,7 +207,9 @@ void TStationSession::SendApplication(const QString& code, const QString& initia
                 const TApplied outcome =
                     TakeApplication(applied.State, applied.SecretTaken, secret);
                 if (outcome == TApplied::Failed)
-                    throw EPollarisError(TextCouldNotConnect());
+                    throw EPollarisError(TextCouldNotConnect(),
+                                         QStringLiteral("the server did not take application %1")
+                                             .arg(applied.Application));
                 emit Applied(outcome);
             } catch (...) {
                 SetStep(TStep::Idle);
@@ -319,13 +321,14 @@ void TStationSession::Withdraw()
                        if (!result())
                            cause = QStringLiteral("refused");
                    } catch (const EPollarisError& error) {
-                       cause = error.message();
+                       cause = error.Explained();
                    }
                    if (!cause.isEmpty()) {
                        // The examinee stays on the waiting card and the polling goes on.
                        qCWarning(lcSession) << "The application" << id
                                             << "could not be withdrawn:" << cause;
-                       emit Failed(std::make_exception_ptr(EPollarisError(TextCouldNotConnect())));
+                       emit Failed(
+                           std::make_exception_ptr(EPollarisError(TextCouldNotConnect(), cause)));
                        return;
                    }
                    ApplicationSecret::Remove(fDataFolder, id);
@@ -346,7 +349,7 @@ bool TStationSession::WithdrawNow()
         else
             cause = QStringLiteral("refused");
     } catch (const EPollarisError& error) {
-        cause = error.message();
+        cause = error.Explained();
     }
     if (cause.isEmpty()) {
         fTasks.SetTaskKind(tkNone);
@@ -354,7 +357,7 @@ bool TStationSession::WithdrawNow()
         return true;
     }
     qCWarning(lcSession) << "The application" << id << "could not be withdrawn:" << cause;
-    throw EPollarisError(TextCouldNotConnect());
+    throw EPollarisError(TextCouldNotConnect(), cause);
 }
 
 // The download, the adverts and the start.
@@ -370,12 +373,16 @@ void TStationSession::Download()
         this, QStringLiteral("%1_%2").arg(organizer).arg(exam));
     emit DownloadBegun();
     Call<QByteArray>(
-        [=](IStationBackend& b) { return b.DownloadProject(id, secret, organizer, exam, relay.get()); },
-        [this](std::function<QByteArray()> result) {
+        [=](IStationBackend& b) {
+            return b.DownloadProject(id, secret, organizer, exam, relay.get());
+        },
+        [this, id](std::function<QByteArray()> result) {
             QByteArray project;
             try {
                 project = result();
             } catch (const EPollarisError& error) {
+                qCWarning(lcSession) << "The exam of application" << id
+                                     << "could not be downloaded:" << error.Explained();
                 End();
                 emit DownloadFailed(error.message());
                 return;
@@ -418,7 +425,7 @@ void TStationSession::Start()
                 // The server is out of reach: the exam cannot start without its stored start
                 // time. The countdown runs again, after which the start is tried again.
                 qCWarning(lcSession) << "The start of application" << id
-                                     << "could not reach the server:" << error.message();
+                                     << "could not reach the server:" << error.Explained();
                 SetStep(TStep::Countdown);
                 fTasks.SetTaskKind(tkWaitExamStart);
                 emit StartUnreachable(error.message());
@@ -493,8 +500,8 @@ void TStationSession::Heartbeat()
                                          << "found it no longer running; its state:"
                                          << StateLogText(state);
             } catch (const EPollarisError& error) {
-                qCWarning(lcSession) << "The heartbeat of application" << id
-                                     << "failed:" << error.message();
+                qCWarning(lcSession)
+                    << "The heartbeat of application" << id << "failed:" << error.Explained();
             }
         });
 }
@@ -540,7 +547,7 @@ void TStationSession::Upload()
                 b.StoreSignals(id, secret, signalsJson);
             } catch (const EPollarisError& error) {
                 qCWarning(lcSession) << "The signals of application" << id
-                                     << "were not stored:" << error.message();
+                                     << "were not stored:" << error.Explained();
             }
             return UploadAnswerRecord(b, id, secret, answers);
         },
@@ -552,7 +559,7 @@ void TStationSession::Upload()
                 fReceipt = outcome.Receipt;
             } catch (const EPollarisError& error) {
                 qCWarning(lcSession) << "The answers of application" << id
-                                     << "were not stored:" << error.message();
+                                     << "were not stored:" << error.Explained();
             }
             if (!ok) {
                 SetStep(TStep::UploadPending);

@@ -273,7 +273,7 @@ bool TExamRun::LoadSavedExam()
         c.ExamTree.LoadFromFile(ResumeFile());
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The resume file" << ResumeFile()
-                             << "is unreadable:" << error.message();
+                             << "is unreadable:" << error.Explained();
         return false;
     }
     PrepareLoadedExam();
@@ -810,6 +810,7 @@ bool TExamRun::CanShowExamResult()
 {
     if (TVeltranoUtils::InternetAccess())
         return true;
+    qCWarning(lcExamRun) << "The system reports no network connection: no result sheet";
     TMessageService::MessageBox(Translate(txtResultsNoInternet));
     return false;
 }

@@ -154,6 +154,7 @@ void TFormMain::FormCreate()
     fPollarisRegistry->SetInstallPath(fOptions.ProgramFolder);
 
     if (!TVeltranoUtils::InternetAccess()) {
+        qCWarning(lcWorkflow) << "The system reports no network connection at the start";
         TMessageService::MessageBox(Translate(txtNoNetwork));
         EndStation();
         return;
@@ -234,7 +235,7 @@ void TFormMain::CheckVersion()
             [](IStationBackend& backend) { return backend.PublishedVersion(); });
     } catch (const EPollarisError& error) {
         // A version that cannot be read offers no update.
-        qCInfo(lcWorkflow) << "No published version:" << error.message();
+        qCInfo(lcWorkflow) << "No published version:" << error.Explained();
     }
     if (published <= GetVersion())
         return;

@@ -76,8 +76,8 @@ void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
         card->SetUpdatesEnabled(true);
     } catch (const EPollarisError& error) {
         card->SetUpdatesEnabled(true);
-        qCWarning(lcWorkflow) << "Exam list:" << error.message();
-        throw EPollarisError(Translate(txtUnableToConnect));
+        qCWarning(lcWorkflow) << "Exam list:" << error.Explained();
+        throw EPollarisError(Translate(txtUnableToConnect), error.Explained());
     } catch (...) {
         card->SetUpdatesEnabled(true);
         qCWarning(lcWorkflow) << "Exam list: unknown error";
