@@ -241,7 +241,8 @@ int RunResults(const QStringList& arguments, QTextStream& out)
 const TAdminCommandRegistration applicationsList{
     {"applications list", "--vault V --exam ID [--state LETTER]",
      "list the applications to an exam with their state and acceptance; addresses refused for "
-     "guessing numbers just now are named on standard error", &RunApplicationsList}};
+     "guessing numbers just now are named on standard error",
+     &RunApplicationsList}};
 const TAdminCommandRegistration applicationsRefusals{
     {"applications refusals", "--vault V --exam ID",
      "list the station addresses refused for a while after five wrong ticket numbers for the "

@@ -1,5 +1,7 @@
 #include "Applications.h"
+#include "AdminFiles.h"
 #include "DateTimeText.h"
+#include "ExamSeal.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
 #include "ResultScorer.h"
@@ -189,21 +191,61 @@ void Annul(TAdminServers& servers, qint64 examiner)
 
 QByteArray PublishedProject(TAdminServers& servers, qint64 exam)
 {
-    QSqlQuery owner = servers.Run("select CID from QZ_Exams where ID = ?", {exam});
+    QSqlQuery owner = servers.Run("select x.CID, x.ProjectHash, k.SealKey from QZ_Exams x "
+                                  "left join QZ_ExamSeals k on k.ExamID = x.ID where x.ID = ?",
+                                  {exam});
     if (!owner.next())
         throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
     const QString folder = QStringLiteral("QZ_EXAMS");
     const QString file = QStringLiteral("%1_%2").arg(owner.value(0).toLongLong()).arg(exam);
-    const QByteArray project = servers.Cloud().DownloadStream(folder, file)->data();
-    if (project.isEmpty())
+    const QString hash = owner.value(1).toString();
+    const QByteArray key = ExamSeal::KeyFromText(owner.value(2).toString());
+    owner = QSqlQuery();
+    if (hash.isEmpty())
+        throw EPollarisError(QStringLiteral("Exam %1 has no published project").arg(exam));
+    const QByteArray sealed = servers.Cloud().DownloadStream(folder, file)->data();
+    if (sealed.isEmpty())
         throw EPollarisError(QStringLiteral("Cannot download %1/%2: %3")
                                  .arg(folder, file, servers.Cloud().LastError()));
+    if (key.isEmpty() || !ExamSeal::IsSealed(sealed))
+        throw EExamNotSealed(ExamNotSealedText(exam));
+    const QByteArray project = ExamSeal::Open(sealed, ExamSeal::spProject, key);
     // Scores count only against the project the stations were given.
-    CheckProjectHash(project, servers.Data().GetExamProjectHash(exam));
+    CheckProjectHash(project, hash);
     return project;
 }
 
-std::unique_ptr<TResultScorer> ScoredResult(TAdminServers& servers, const QByteArray& project,
+TScoringProject ScoringProject(TAdminServers& servers, qint64 exam, const QString& projectFile)
+{
+    TScoringProject project;
+    if (projectFile.isEmpty()) {
+        project.Packed = PublishedProject(servers, exam);
+    } else {
+        // The published file itself, or the organizer's own project it was made of: published
+        // without its keys, that one packs to the same bytes once they are taken out.
+        project.Packed = ReadInputFile(projectFile);
+        const QString published = servers.Data().GetExamProjectHash(exam);
+        if (ProjectHashText(project.Packed) != published)
+            project.Packed = ReadFileAs(ExamProjectFile, projectFile, [](const QByteArray& bytes) {
+                return SplitAnswerKeys(bytes).Packed;
+            });
+        CheckProjectHash(project.Packed, published);
+    }
+    QSqlQuery keys = servers.Run("select AnswerKeys from QZ_ExamKeys where EID = ?", {exam});
+    if (keys.next() && !keys.value(0).isNull()) {
+        try {
+            project.Keys = TAnswerKeys::FromJson(keys.value(0).toString().toUtf8());
+        } catch (const EPollarisError& error) {
+            throw EPollarisError(QStringLiteral("The stored answer keys of exam %1 are damaged: "
+                                                "%2; publish the exam again")
+                                     .arg(exam)
+                                     .arg(error.message()));
+        }
+    }
+    return project;
+}
+
+std::unique_ptr<TResultScorer> ScoredResult(TAdminServers& servers, const TScoringProject& project,
                                             qint64 examiner)
 {
     QSqlQuery query = servers.Run(

@@ -12,6 +12,7 @@
 
 class TAdminServers;
 class TResultScorer;
+struct TScoringProject;
 
 // One examinee's application to an exam, as the organizer sees it.
 struct TApplication
@@ -73,11 +74,18 @@ TIntegritySignals SignalsFromColumn(const QVariant& value);
 // Ends a running exam without a result.
 void Annul(TAdminServers& servers, qint64 examiner);
 
-// The exam's packed project as the stations got it from the file store.
+// The published project of the exam as the stations get it (without its answer keys):
+// downloaded from the file store, unsealed with the key the organizer's account reads, checked
+// against its fingerprint. Raises EExamNotSealed for an exam published before exams were sealed.
 QByteArray PublishedProject(TAdminServers& servers, qint64 exam);
+// The exam's project as the organizer scores it: the published project, or projectFile when
+// named (checked against the published fingerprint), with the answer keys stored at its
+// publishing. Every tool that scores an exam of the server reads it through this.
+TScoringProject ScoringProject(TAdminServers& servers, qint64 exam,
+                               const QString& projectFile = {});
 // A finished application's answers scored against the project, the result header filled as
 // the station fills it (the organizer's login, the initials, start and finish).
-std::unique_ptr<TResultScorer> ScoredResult(TAdminServers& servers, const QByteArray& project,
+std::unique_ptr<TResultScorer> ScoredResult(TAdminServers& servers, const TScoringProject& project,
                                             qint64 examiner);
 
 } // namespace Applications

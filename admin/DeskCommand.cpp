@@ -26,10 +26,10 @@ int RunDesk(const QStringList& arguments, QTextStream&)
     UseQtTranslations(language);
     Applications::CheckExamExists(servers, exam);
     TOrganizerDesk desk(servers, exam);
-    QByteArray project; // downloaded once, when the first result is opened
+    TScoringProject project; // downloaded once, when the first result is opened
     desk.OpenResult = [&](const TApplication& application) {
-        if (project.isEmpty())
-            project = Applications::PublishedProject(servers, exam);
+        if (project.Packed.isEmpty())
+            project = Applications::ScoringProject(servers, exam);
         QStringList notes = application.Signals.Describe();
         if (application.Late)
             notes.prepend(QStringLiteral("LATE: finished after the deadline, left out of the "

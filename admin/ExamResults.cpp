@@ -1,10 +1,8 @@
 #include "ExamResults.h"
 
-#include "AdminFiles.h"
 #include "Applications.h"
 #include "DateTimeText.h"
 #include "PollarisError.h"
-#include "ProjectHash.h"
 #include "ServerAccess.h"
 
 #include <QSqlQuery>
@@ -33,15 +31,9 @@ TExamResults::TExamResults(TAdminServers& servers, qint64 exam, const QString& p
     fGrace = owner.value(3).toLongLong();
     owner = QSqlQuery();
 
-    // The exam's project as the stations got it, unless a file is named; scores count only
-    // against the project the stations were given.
-    QByteArray project;
-    if (!projectFile.isEmpty()) {
-        project = ReadInputFile(projectFile);
-        CheckProjectHash(project, servers.Data().GetExamProjectHash(exam));
-    } else {
-        project = Applications::PublishedProject(servers, exam);
-    }
+    // The exam's project as the stations got it (or the named file, checked against it) with
+    // the organizer's keys: scores count only against the project the stations were given.
+    const TScoringProject project = Applications::ScoringProject(servers, exam, projectFile);
     fScorer = std::make_unique<TResultScorer>(project);
 }
 

@@ -25,9 +25,16 @@ struct TGuidKey
 } // namespace
 
 TResultScorer::TResultScorer(const QByteArray& packedProject)
+    : TResultScorer(TScoringProject{packedProject, std::nullopt})
+{
+}
+
+TResultScorer::TResultScorer(const TScoringProject& project)
     : fTree(std::make_unique<TExamTreeBase>(false))
 {
-    fTree->LoadFromStreamZip(packedProject);
+    fTree->LoadFromStreamZip(project.Packed);
+    if (project.Keys)
+        project.Keys->MergeInto(*fTree);
     fTree->MakeAnswerable();
     std::vector<TGUID> guids;
     std::vector<int> groupOf;

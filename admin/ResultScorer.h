@@ -1,10 +1,21 @@
 #pragma once
 
+#include "AnswerKeys.h"
 #include "CompactAnswers.h"
 #include "ExamTree.h"
 #include "ZlibCodec.h"
 
+#include <optional>
 #include <vector>
+
+// A packed project and the answer keys it is scored with. A published project carries blank
+// keys and the organizer's are stored apart; without Keys the project's own keys count (an
+// organizer's own project file, or an exam published before the keys were kept apart).
+struct TScoringProject
+{
+    QByteArray Packed;
+    std::optional<TAnswerKeys> Keys;
+};
 
 // What installing a record noted about it.
 struct TInstalledRecord
@@ -26,6 +37,8 @@ class TResultScorer
 {
 public:
     explicit TResultScorer(const QByteArray& packedProject);
+    // Raises EPollarisError when the keys do not fit the project.
+    explicit TResultScorer(const TScoringProject& project);
 
     // Installs the record, with the questions arranged and numbered as the examinee's station
     // showed them. A record that cannot be read, whose list ends early, or that holds

@@ -14,6 +14,7 @@
 #include "ExamRun.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
+#include "ExamSeal.h"
 #include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "SqlStationBackend.h"
@@ -40,6 +41,8 @@ qint64 gClient = 0;
 // An admitted application of the exam, with its secret.
 qint64 gExaminer = 0;
 QString gSecret;
+// The key of the sealed project, as the start hands it out.
+QByteArray gProjectKey;
 QTemporaryDir* gData = nullptr;
 
 // Questions with one noisy picture each (PNG does not shrink noise): about 20 MB packed.
@@ -77,6 +80,7 @@ void PutProject()
     gSettings.Port = quint16(qEnvironmentVariable("POLLARIS_FTP_PORT").toUInt());
     gSettings.UserName = qEnvironmentVariable("POLLARIS_FTP_USER");
     gSettings.Password = qEnvironmentVariable("POLLARIS_FTP_PASSWORD");
+    gSettings.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
     const QString base = "bench" + QString::number(QRandomGenerator::global()->generate(), 36);
     gSettings.Path = base;
     const QString folder = qEnvironmentVariable("POLLARIS_FTP_ROOT") + "/" + base + "/QZ_EXAMS";
@@ -84,7 +88,9 @@ void PutProject()
     QFile file(folder + "/1_1");
     file.open(QIODevice::WriteOnly);
     const QByteArray project = MakeProject();
-    file.write(project);
+    // Published as the console does: sealed, its keys stored with the exam.
+    const TSealedExam sealed = SealExam(project);
+    file.write(sealed.File);
     std::printf("project: %.1f MB packed\n", double(project.size()) / (1024 * 1024));
 
     // A deployment of its own holding the exam and its published fingerprint, which the
@@ -93,6 +99,7 @@ void PutProject()
     gDatabase.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
     gDatabase.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
     gDatabase.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
+    gDatabase.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
     TDeploymentAccounts accounts;
     accounts.StationUser = base + "_s";
     accounts.StationPassword = base + "Pw1!";
@@ -111,6 +118,12 @@ void PutProject()
     query.addBindValue(ProjectHashText(project));
     query.exec();
     gExam = query.lastInsertId().toLongLong();
+    gProjectKey = sealed.ProjectKey;
+    query.prepare("insert into QZ_ExamSeals (ExamID, SealKey, AdvertKey) values (?, ?, ?)");
+    query.addBindValue(gExam);
+    query.addBindValue(ExamSeal::KeyText(sealed.ProjectKey));
+    query.addBindValue(ExamSeal::KeyText(sealed.AdvertKey));
+    query.exec();
     query.exec("insert into QZ_Students (GID, Identity) values (0, 'BENCH001')");
     const qint64 student = query.lastInsertId().toLongLong();
     gSecret = ApplicationSecret::New();
@@ -133,17 +146,19 @@ void BM_DownloadAndInflate(benchmark::State& state)
     for (auto _ : state) {
         auto stream =
             cloud.DownloadStream("QZ_EXAMS", QStringLiteral("%1_%2").arg(gClient).arg(gExam));
-        benchmark::DoNotOptimize(ZInflate(stream->buffer()));
+        benchmark::DoNotOptimize(
+            ZInflate(ExamSeal::Open(stream->buffer(), ExamSeal::spProject, gProjectKey)));
     }
 }
 
 // The steps of the run that weigh most, for telling where the time goes.
 QByteArray& Packed()
 {
-    static QByteArray packed =
+    static QByteArray packed = ExamSeal::Open(
         TTarvionCloud([] { return gSettings; })
             .DownloadStream("QZ_EXAMS", QStringLiteral("%1_%2").arg(gClient).arg(gExam))
-            ->buffer();
+            ->buffer(),
+        ExamSeal::spProject, gProjectKey);
     return packed;
 }
 
@@ -197,17 +212,19 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
         TExamTreeBase tree(false);
         tree.SetName(QStringLiteral("Large exam"));
         TExamRun run(TExamRunContext{tree, tasks, session, road, page, header, footer, waitExam,
-                                     advert, exam, finish, view, [](int) {}, [] {},
-                                     gData->path(), &window});
+                                     advert, exam, finish, view, [](int) {}, [] {}, gData->path(),
+                                     &window});
         run.BindTaskHooks();
-        // The download runs on the road's worker; the loaded exam shows its adverts.
+        // The download runs on the road's worker; the loaded exam shows its adverts. The start
+        // brings the project's key: the project is opened and its first question shown.
         tasks.SetTaskKind(tkDownloadExam);
         tasks.TimerTick();
         while (road.Step() != TStationSession::TStep::Adverts &&
                road.Step() != TStationSession::TStep::Ended)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        exam.FillTree(tree);
-        run.NextQuestion();
+        road.StartNow();
+        while (road.Step() == TStationSession::TStep::Starting)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         page.grab(); // the first question drawn
         if (!exam.FocusedNode() || tree.DocumentCount() != 20)
             state.SkipWithError("no question shown");

@@ -746,6 +746,25 @@ BEGIN
              WHERE e.ID = pExaminerID AND e.State IN ('w', 'p') AND e.Annulled = 0);
 END $$
 
+-- Station: the answer keys of the application's exam (the key list of QZ_ExamKeys), for its
+-- result sheet once its run is over: only for a finished application whose answers are stored
+-- and that is not annulled, of an exam that shows the examinee the result (AutoResult); NULL
+-- otherwise, also when the secret is not the application's.
+DROP FUNCTION IF EXISTS ApplicationAnswerKeys $$
+CREATE FUNCTION ApplicationAnswerKeys(pExaminerID BIGINT, pSecret VARCHAR(128))
+RETURNS LONGTEXT
+READS SQL DATA
+SQL SECURITY DEFINER
+BEGIN
+    IF NOT ApplicationSecretMatches(pExaminerID, pSecret) THEN
+        RETURN NULL;
+    END IF;
+    RETURN (SELECT k.AnswerKeys FROM QZ_Examiners e JOIN QZ_Exams x ON x.ID = e.EID
+              JOIN QZ_ExamKeys k ON k.EID = e.EID
+             WHERE e.ID = pExaminerID AND e.State = 'f' AND e.Annulled = 0
+               AND e.Answers IS NOT NULL AND x.AutoResult = 'Y');
+END $$
+
 -- Station: a running exam's integrity signals, a small JSON object, replacing the ones stored
 -- before. '+' when stored; '-' when the application is not running (a finished or annulled record
 -- keeps the signals it had) or the secret is not its own. Anything but a JSON object is an error.

@@ -100,6 +100,17 @@ CREATE TABLE IF NOT EXISTS QZ_Examiners (
     CONSTRAINT FK_Examiners_Exam FOREIGN KEY (EID) REFERENCES QZ_Exams (ID) ON DELETE CASCADE
 ) ENGINE = InnoDB;
 
+-- What the stations are not given with an exam: its answer keys, as `exam publish` took them
+-- out of the project it uploads (the key list of docs/formats.md, "Answer keys"). Only the
+-- organizer's account and the definer routines read them; a station gets the keys of its own
+-- finished application through ApplicationAnswerKeys, for its result sheet.
+CREATE TABLE IF NOT EXISTS QZ_ExamKeys (
+    EID BIGINT NOT NULL,
+    AnswerKeys LONGTEXT NULL,
+    PRIMARY KEY (EID),
+    CONSTRAINT FK_ExamKeys_Exam FOREIGN KEY (EID) REFERENCES QZ_Exams (ID) ON DELETE CASCADE
+) ENGINE = InnoDB;
+
 -- What a running station last said of itself (StationHeartbeat, every 30 seconds): how many
 -- questions are answered and flagged, its integrity signals, and when it was heard by the
 -- server's clock. One row per application, kept apart from QZ_Examiners so that the frequent

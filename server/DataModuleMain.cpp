@@ -105,7 +105,7 @@ void TDataModuleMain::Close()
 void TDataModuleMain::ConnectFirst()
 {
     if (!Connect())
-        throw EPollarisError(TextCouldNotConnect());
+        throw EPollarisError(TextCouldNotConnect(), QStringLiteral("the connection did not open"));
 }
 
 QSqlQuery TDataModuleMain::Prepare(const QString& statement)
@@ -442,6 +442,16 @@ QByteArray TDataModuleMain::ApplicationAdvertKey(qint64 ID, const QString& Secre
         Select(fFunctionSchema + QStringLiteral(".ApplicationAdvertKey(:ID, :Secret)"),
                {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}})
             .toString());
+}
+
+QByteArray TDataModuleMain::ApplicationAnswerKeys(qint64 ID, const QString& Secret)
+{
+    ConnectFirst();
+    TCloseAfter close(*this);
+    return Select(fFunctionSchema + QStringLiteral(".ApplicationAnswerKeys(:ID, :Secret)"),
+                  {{QStringLiteral(":ID"), ID}, {QStringLiteral(":Secret"), Secret}})
+        .toString()
+        .toUtf8();
 }
 
 void TDataModuleMain::StoreExaminerSignals(qint64 ID, const QString& Secret,

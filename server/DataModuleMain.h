@@ -107,6 +107,10 @@ public:
     // The key of the advert pages of the application's sealed exam, once it is accepted and
     // while it runs; empty otherwise and for an exam that was never sealed. Closes.
     QByteArray ApplicationAdvertKey(qint64 ID, const QString& Secret);
+    // The answer keys of the application's exam (a key list, TAnswerKeys::FromJson), released
+    // only once it is finished with its answers stored, not annulled, and the exam shows the
+    // examinee the result; empty otherwise. Closes.
+    QByteArray ApplicationAnswerKeys(qint64 ID, const QString& Secret);
     // The running application's integrity signals (compact JSON) for the organizer; raises
     // when the server refuses them (not a JSON object). Those of an application that is not
     // running, or not this secret's, are dropped.

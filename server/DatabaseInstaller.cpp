@@ -1,4 +1,5 @@
 #include "DatabaseInstaller.h"
+#include "ExamSeal.h"
 #include "ServerErrors.h"
 
 #include <QFile>
@@ -234,6 +235,21 @@ QStringList Install(QSqlDatabase& connection, const QString& database,
     return warnings;
 }
 
+// Exams published before exams were sealed: their file is the plain project and no station
+// opens it any more until the organizer publishes it again.
+QStringList UnsealedExams(QSqlDatabase& connection)
+{
+    QSqlQuery query(connection);
+    if (!query.exec(QStringLiteral("SELECT x.ID FROM QZ_Exams x LEFT JOIN QZ_ExamSeals k ON "
+                                   "k.ExamID = x.ID WHERE x.ProjectHash IS NOT NULL AND "
+                                   "k.ExamID IS NULL ORDER BY x.ID")))
+        throw EDatabaseError(query.lastError().databaseText());
+    QStringList warnings;
+    while (query.next())
+        warnings << QStringLiteral("warning: ") + ExamNotSealedText(query.value(0).toLongLong());
+    return warnings;
+}
+
 const QString EventSchedulerOff = QStringLiteral(
     "the server's event scheduler is off, so stalled station sessions are not ended; set "
     "event_scheduler=ON");
@@ -325,6 +341,7 @@ QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& datab
     QStringList nodes;
     const QString failure = WithConnection(InstallConnection, admin, [&](QSqlDatabase& connection) {
         warnings << Install(connection, database, accounts);
+        warnings << UnsealedExams(connection);
         if (!EventSchedulerOn(connection))
             warnings << QStringLiteral("warning: ") + EventSchedulerOff;
         nodes = OtherClusterNodes(connection);

@@ -1,6 +1,5 @@
 #include "SqlStationBackend.h"
 #include "PollarisError.h"
-#include "ProjectHash.h"
 #include "ServerTexts.h"
 #include "TarvionCloud.h"
 
@@ -131,8 +130,7 @@ QString TSqlStationBackend::PublishedProjectHash(qint64 application, const QStri
     return fData.ApplicationProjectHash(application, secret);
 }
 
-QByteArray TSqlStationBackend::DownloadProject(qint64 application, const QString& secret,
-                                               qint64 organizer, qint64 exam,
+QByteArray TSqlStationBackend::DownloadProject(qint64, const QString&, qint64 organizer, qint64 exam,
                                                ICloudProgress* progress)
 {
     const QString file = QStringLiteral("%1_%2").arg(organizer).arg(exam);
@@ -143,13 +141,15 @@ QByteArray TSqlStationBackend::DownloadProject(qint64 application, const QString
         qCWarning(lcStationBackend) << "Download of" << file << "failed:" << cloud.LastError();
         throw EPollarisError(TextUnableToConnect(), cloud.LastError());
     }
-    // The file store is writable by more than the organizer's console: only the project whose
-    // fingerprint the organizer published is loaded.
-    CheckProjectHash(stream->buffer(), PublishedProjectHash(application, secret));
     return stream->buffer();
 }
 
 QByteArray TSqlStationBackend::AdvertKey(qint64 application, const QString& secret)
 {
     return fData.ApplicationAdvertKey(application, secret);
+}
+
+QByteArray TSqlStationBackend::AnswerKeys(qint64 application, const QString& secret)
+{
+    return fData.ApplicationAnswerKeys(application, secret);
 }

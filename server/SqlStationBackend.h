@@ -42,6 +42,7 @@ public:
     QByteArray AdvertKey(qint64 application, const QString& secret) override;
     QByteArray DownloadProject(qint64 application, const QString& secret, qint64 organizer,
                                qint64 exam, ICloudProgress* progress) override;
+    QByteArray AnswerKeys(qint64 application, const QString& secret) override;
 
 private:
     TDataModuleMain fData;

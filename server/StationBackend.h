@@ -93,14 +93,19 @@ public:
     virtual bool Withdraw(qint64 application, const QString& secret) = 0;
 
     // The SHA-256 (hex) of the project published for the application's exam; empty when none
-    // was stored.
+    // was stored. Checked against the project once it is opened.
     virtual QString PublishedProjectHash(qint64 application, const QString& secret) = 0;
     // The key of the advert pages of the application's sealed exam, once it is accepted and
     // while it runs; empty otherwise and for an exam that was never sealed.
     virtual QByteArray AdvertKey(qint64 application, const QString& secret) = 0;
-    // The published project of the application's exam, checked against that fingerprint;
-    // progress (may be null) follows the transfer.
+    // The published exam of the application as the file store holds it: sealed (ExamSeal.h),
+    // its advert pages opened with AdvertKey, its project with the key of the start. progress
+    // (may be null) follows the transfer.
     virtual QByteArray DownloadProject(qint64 application, const QString& secret,
                                        qint64 organizer, qint64 exam,
                                        ICloudProgress* progress) = 0;
+    // The answer keys of the application's exam (a key list, TAnswerKeys::FromJson), released
+    // only after its finish with its answers stored, not annulled, for an exam that shows the
+    // examinee the result; empty otherwise.
+    virtual QByteArray AnswerKeys(qint64 application, const QString& secret) = 0;
 };

@@ -170,7 +170,9 @@ bool TAnswerJournal::WriteEncoded(const QByteArray& bytes)
     // reader finds the old copy or the new one, never a part, also after a power cut.
     const QString temporary = fFileName + QStringLiteral(".new");
     QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The examinee's answers are theirs alone: owner-only before the first byte.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         fError = file.errorString();
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -23,6 +24,11 @@ struct TExamSession
     // logged. Kept in the data folder beside the journal (ApplicationSecret.h).
     QString Secret;
     QString Initials;
+    // The published exam's fingerprint and its seal's keys (ExamSeal.h), in memory only: the
+    // advert key from the download on, the key of the project from the start on. Never logged.
+    QString PublishedProjectHash;
+    QByteArray AdvertKey;
+    QByteArray SealKey;
 
     // The run.
     QDateTime StartDateTime;

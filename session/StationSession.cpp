@@ -369,17 +369,27 @@ void TStationSession::Download()
     const QString secret = fRecords.Secret;
     const qint64 organizer = fRecords.CID;
     const qint64 exam = fRecords.EID;
-    auto relay = std::make_shared<TProgressRelay>(
-        this, QStringLiteral("%1_%2").arg(organizer).arg(exam));
+    auto relay =
+        std::make_shared<TProgressRelay>(this, QStringLiteral("%1_%2").arg(organizer).arg(exam));
     emit DownloadBegun();
-    Call<QByteArray>(
+    struct TDownload
+    {
+        QByteArray Sealed;
+        QByteArray AdvertKey;
+        QString ProjectHash;
+    };
+    Call<TDownload>(
         [=](IStationBackend& b) {
-            return b.DownloadProject(id, secret, organizer, exam, relay.get());
+            TDownload download;
+            download.Sealed = b.DownloadProject(id, secret, organizer, exam, relay.get());
+            download.AdvertKey = b.AdvertKey(id, secret);
+            download.ProjectHash = b.PublishedProjectHash(id, secret);
+            return download;
         },
-        [this, id](std::function<QByteArray()> result) {
-            QByteArray project;
+        [this, id](std::function<TDownload()> result) {
+            TDownload download;
             try {
-                project = result();
+                download = result();
             } catch (const EPollarisError& error) {
                 qCWarning(lcSession) << "The exam of application" << id
                                      << "could not be downloaded:" << error.Explained();
@@ -387,7 +397,9 @@ void TStationSession::Download()
                 emit DownloadFailed(error.message());
                 return;
             }
-            emit Downloaded(project);
+            fRecords.AdvertKey = download.AdvertKey;
+            fRecords.PublishedProjectHash = download.ProjectHash;
+            emit Downloaded(download.Sealed);
         });
 }
 
@@ -443,6 +455,7 @@ void TStationSession::Start()
                 return;
             }
             fRecords.Initials = start.Initials;
+            fRecords.SealKey = start.SealKey;
             fRecords.StartDateTime = TStationClock::Now().addSecs(-start.ElapsedSeconds);
             if (start.ElapsedSeconds < 0) {
                 SetStep(TStep::Ended);
@@ -540,8 +553,14 @@ void TStationSession::Upload()
     const QString secret = fRecords.Secret;
     const QByteArray answers = fPendingAnswers;
     const QByteArray signalsJson = Report ? Report().SignalsJson : QByteArray();
-    Call<TUploadOutcome>(
-        [id, secret, answers, signalsJson](IStationBackend& b) {
+    const bool showResult = fRecords.ShowAutoResult;
+    struct TStored
+    {
+        TUploadOutcome Upload;
+        QByteArray Keys; // the answer keys the server released for the result sheet
+    };
+    Call<TStored>(
+        [id, secret, answers, signalsJson, showResult](IStationBackend& b) {
             // Sent while the record still runs: the finish closes it.
             try {
                 b.StoreSignals(id, secret, signalsJson);
@@ -549,14 +568,26 @@ void TStationSession::Upload()
                 qCWarning(lcSession) << "The signals of application" << id
                                      << "were not stored:" << error.Explained();
             }
-            return UploadAnswerRecord(b, id, secret, answers);
+            TStored stored{UploadAnswerRecord(b, id, secret, answers), {}};
+            // The exam came without its answer keys: the server hands them out only now that
+            // the answers are stored.
+            if (stored.Upload.Stored && showResult) {
+                try {
+                    stored.Keys = b.AnswerKeys(id, secret);
+                } catch (const EPollarisError& error) {
+                    qCWarning(lcSession) << "The answer keys of application" << id
+                                         << "were not released:" << error.Explained();
+                }
+            }
+            return stored;
         },
-        [this, id](std::function<TUploadOutcome()> result) {
+        [this, id](std::function<TStored()> result) {
             bool ok = false;
             try {
-                const TUploadOutcome outcome = result();
-                ok = outcome.Stored;
-                fReceipt = outcome.Receipt;
+                const TStored stored = result();
+                ok = stored.Upload.Stored;
+                fReceipt = stored.Upload.Receipt;
+                fReleasedKeys = stored.Keys;
             } catch (const EPollarisError& error) {
                 qCWarning(lcSession) << "The answers of application" << id
                                      << "were not stored:" << error.Explained();
@@ -602,8 +633,10 @@ bool TStationSession::WritePendingUpload(const QByteArray& answers)
     }
     fPendingAnswers = answers;
     QSaveFile file(PendingUploadFile());
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
-           file.commit();
+    // The examinee's answers are theirs alone: owner-only before the first byte.
+    return file.open(QIODevice::WriteOnly) &&
+           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }
 
 bool TStationSession::LoadPendingUpload()

@@ -84,6 +84,9 @@ public:
     QString ResumeFile() const;
     QString JournalFile() const;
     QString PendingUploadFile() const;
+    // The answer keys the server released once the answers were stored (a key list,
+    // TAnswerKeys::FromJson), for an exam that shows the result; empty otherwise.
+    const QByteArray& ReleasedKeys() const { return fReleasedKeys; }
 
     // Applying: the code's check, the wait a wrong one costs, the application, its secret.
     // Answers by Applied.
@@ -138,7 +141,8 @@ signals:
     void Admitted();
     // The project's download begins (DownloadProgress follows it).
     void DownloadBegun();
-    // The project arrived and matches its fingerprint; the window loads it.
+    // The sealed exam arrived (its advert key and fingerprint are in Records()); the window
+    // opens its adverts.
     void Downloaded(const QByteArray& project);
     void DownloadFailed(const QString& message);
     // The start as the server stamped it; the exam runs.
@@ -203,4 +207,5 @@ private:
     int fHeartbeatIn = HeartbeatSeconds;
     QByteArray fPendingAnswers;
     TAnswerReceipt fReceipt;
+    QByteArray fReleasedKeys;
 };

@@ -1,4 +1,5 @@
 #include "ExamRun.h"
+#include "AnswerKeys.h"
 #include "AnswerPanel.h"
 #include "CardIndex.h"
 #include "CardWaitExam.h"
@@ -9,6 +10,7 @@
 #include "ExamAids.h"
 #include "ExamCards.h"
 #include "ExamMode.h"
+#include "ExamSeal.h"
 #include "ExamTree.h"
 #include "FMXEmbedding.h"
 #include "FMXForm.h"
@@ -17,6 +19,7 @@
 #include "MessageService.h"
 #include "AnswerReceipt.h"
 #include "PollarisError.h"
+#include "ProjectHash.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
 #include "StationLog.h"
@@ -25,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <cmath>
 
@@ -40,6 +44,19 @@ QString JournalFailureText()
         u"Не удалось сохранить ваши ответы на этом компьютере! Сообщите организатору экзамена.",
         u"Cevaplarınız bu bilgisayara kaydedilemedi! Lütfen sınav organizatörüne bildirin."};
     return QString::fromUtf16(texts[InterfaceLanguage()]);
+}
+
+// The exam the run keeps in the data folder is the examinee's alone: owner-only from its first
+// byte, replaced atomically and checked.
+bool SaveOwnerOnly(const QString& fileName, const QByteArray& bytes, QString& error)
+{
+    QSaveFile file(fileName);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                       file.write(bytes) == bytes.size() && file.flush() && file.commit();
+    if (!saved)
+        error = file.errorString();
+    return saved;
 }
 
 void Embed(TFMXForm& renderer, QWidget& panel)
@@ -110,16 +127,21 @@ void TExamRun::BindTaskHooks()
         if (step == TStep::Starting)
             c.ShowCard(ciExamProcess);
     });
-    connect(&road, &TStationSession::Started, this, Guarded([this] { StartExamProcess(); }));
+    connect(&road, &TStationSession::Started, this, Guarded([this] {
+                if (OpenWithStartKey())
+                    StartExamProcess();
+            }));
     connect(&road, &TStationSession::StartUnreachable, this,
-            Guarded<const QString&>(
-                [this](const QString& message) { StartUnreachable(message); }));
+            Guarded<const QString&>([this](const QString& message) { StartUnreachable(message); }));
     connect(&road, &TStationSession::NotStarted, this, Guarded([this] {
                 TMessageService::MessageBox(Translate(txtExamNotStarted));
                 c.EndStation();
             }));
-    connect(&road, &TStationSession::AlreadyEnded, this,
-            Guarded([] { TMessageService::MessageBox(Translate(txtExamAlreadyEnded)); }));
+    // The exam that ended before its start reached this station is opened for its finish.
+    connect(&road, &TStationSession::AlreadyEnded, this, Guarded([this] {
+                if (OpenWithStartKey())
+                    TMessageService::MessageBox(Translate(txtExamAlreadyEnded));
+            }));
     connect(&road, &TStationSession::RunningTick, this, Guarded([this] { RunningTick(); }));
     connect(&road, &TStationSession::RemainingChanged, this,
             Guarded<qint32>([this](qint32 seconds) { SetRemaindedTime(seconds); }));
@@ -127,11 +149,11 @@ void TExamRun::BindTaskHooks()
     connect(&road, &TStationSession::Uploaded, this, Guarded([this] { Uploaded(); }));
     connect(&road, &TStationSession::UploadFailed, this, Guarded([this] { UploadFailed(); }));
     connect(&road, &TStationSession::Annulled, this, Guarded<bool>([this](bool annulled) {
-                if (annulled)
-                    c.EndStation();
-                else
-                    FinishExam();
-            }));
+        if (annulled)
+            c.EndStation();
+        else
+            FinishExam();
+    }));
     // A journal write still under way would bring the journal back.
     connect(&road, &TStationSession::RemovingFiles, this, [this] { fJournalWriter.reset(); });
     road.Report = [this] { return Report(); };
@@ -192,6 +214,12 @@ void TExamRun::BindTaskHooks()
 }
 
 // Download, load, prepare, save.
+//
+// The published exam is sealed (ExamSeal.h): its advert pages open with a key the server hands
+// out once the application is accepted, the project with a key it hands out only when the run
+// starts (StartApplication). So the download after the acceptance shows the adverts and keeps
+// the rest sealed in memory; the project is opened, checked and loaded at the start, and never
+// lies on this computer's disk in the clear: the resume file is sealed with the same key.
 
 void TExamRun::DownloadBegun()
 {
@@ -200,14 +228,14 @@ void TExamRun::DownloadBegun()
                            TranslateFormat(txtDownloadInfo, c.ExamTree.Name()));
 }
 
-void TExamRun::Downloaded(const QByteArray& project)
+void TExamRun::Downloaded(const QByteArray& sealed)
 {
     try {
+        const QByteArray adverts = OpenSealed(sealed, ExamSeal::spAdverts, c.Session.AdvertKey);
         // From here on the exam bears the project's name, as the organizer's results and
         // exports of the same record do.
-        c.ExamTree.LoadFromStreamZip(project);
-        c.ExamTree.MakeMixer();
-        c.ExamTree.MakeAnswerable();
+        c.ExamTree.LoadFromStreamZip(adverts);
+        fSealedExam = sealed;
         PrepareLoadedExam();
     } catch (const EPollarisError& error) {
         DownloadFailed(error.message());
@@ -240,10 +268,43 @@ void TExamRun::AdvertsDone()
     c.CardWaitExam.ShowCountdown();
     c.Road.AdvertsSeen();
     StartExamMode();
-    // The exam is saved while the countdown runs, where the examinee waits anyway: for a
-    // large exam packing and writing it takes a good part of a second. Until the exam
-    // starts there is no answer to lose.
+}
+
+QByteArray TExamRun::OpenSealed(const QByteArray& file, int part, const QByteArray& key) const
+{
+    try {
+        if (key.isEmpty())
+            throw EExamNotSealed(QStringLiteral("The server has no seal key for the exam"));
+        return ExamSeal::Open(file, part, key);
+    } catch (const EExamNotSealed& error) {
+        // Published before exams were sealed: only the organizer can mend it.
+        qCWarning(lcExamRun) << "Exam" << c.Session.EID << "of application" << c.Session.SEID
+                             << "cannot be opened:" << error.Explained();
+        throw EPollarisError(Translate(otExamNotSealed));
+    }
+}
+
+void TExamRun::OpenProject(const QByteArray& key)
+{
+    const QByteArray project = OpenSealed(fSealedExam, ExamSeal::spProject, key);
+    // The file store is writable by more than the organizer's console: only the project whose
+    // fingerprint the organizer published is loaded.
+    CheckProjectHash(project, c.Session.PublishedProjectHash);
+    // The advert pages on screen go with the tree they belong to.
+    c.PageRenderer.SetPaintObject(static_cast<TExamNode*>(nullptr));
+    c.ExamTree.LoadFromStreamZip(project);
+    c.ExamTree.MakeMixer();
+    c.ExamTree.MakeAnswerable();
+    fSealedExam.clear();
+    fSealKey = key;
     SaveExamLocally();
+}
+
+void TExamRun::FailToLoad(const EPollarisError& error)
+{
+    fSealedExam.clear();
+    fSealKey.clear();
+    DownloadFailed(error.message());
 }
 
 void TExamRun::PrepareLoadedExam()
@@ -262,7 +323,10 @@ void TExamRun::SaveExamLocally()
 {
     if (!QDir().mkpath(c.DataFolder))
         throw EFileError(QStringLiteral("Cannot create the folder \"%1\"").arg(c.DataFolder));
-    c.ExamTree.SaveToFile(ResumeFile());
+    const QByteArray sealed = ExamSeal::Seal({c.ExamTree.SaveToStreamZip()}, {fSealKey});
+    QString error;
+    if (!SaveOwnerOnly(ResumeFile(), sealed, error))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(ResumeFile(), error));
 }
 
 bool TExamRun::LoadSavedExam()
@@ -270,7 +334,11 @@ bool TExamRun::LoadSavedExam()
     if (!QFile::exists(ResumeFile()))
         return false;
     try {
-        c.ExamTree.LoadFromFile(ResumeFile());
+        QFile file(ResumeFile());
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                                 .arg(ResumeFile(), file.errorString()));
+        c.ExamTree.LoadFromStreamZip(ExamSeal::Open(file.readAll(), 0, fSealKey));
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The resume file" << ResumeFile()
                              << "is unreadable:" << error.Explained();
@@ -289,15 +357,48 @@ bool TExamRun::LoadSavedExam()
 
 bool TExamRun::ResumeSavedExam()
 {
-    if (!LoadSavedExam())
+    if (!QFile::exists(ResumeFile()))
         return false;
-    if (c.Road.LoadPendingUpload()) {
-        ShowUploadPending();
-        return true;
-    }
-    RecordSignal([](TIntegritySignals& s) { ++s.Resumes; });
+    // The resume file is sealed with the exam's key, which the server hands out again with the
+    // start of the running application (its start stays as it was): the exam is loaded once
+    // the start answers.
+    fResuming = true;
+    fSealedExam.clear();
     ResetTimeWarning();
     c.Road.StartNow();
+    return true;
+}
+
+bool TExamRun::OpenWithStartKey()
+{
+    if (fResuming) {
+        fResuming = false;
+        fSealKey = c.Session.SealKey;
+        if (fSealKey.isEmpty() || !LoadSavedExam()) {
+            // The road goes on from the acceptance: download, adverts, countdown, and the
+            // stored start stays in force.
+            qCWarning(lcExamRun) << "The saved exam of application" << c.Session.SEID
+                                 << "could not be resumed; it is downloaded again";
+            fSealKey.clear();
+            c.Road.WaitForAcceptance();
+            c.ShowCard(ciWaitAccept);
+            return false;
+        }
+        if (c.Road.LoadPendingUpload()) {
+            ShowUploadPending();
+            return false;
+        }
+        RecordSignal([](TIntegritySignals& s) { ++s.Resumes; });
+        return true;
+    }
+    if (fSealedExam.isEmpty())
+        return true;
+    try {
+        OpenProject(c.Session.SealKey);
+    } catch (const EPollarisError& error) {
+        FailToLoad(error);
+        return false;
+    }
     return true;
 }
 
@@ -318,7 +419,7 @@ void TExamRun::JournalFailed(const QString& error)
 
 void TExamRun::FormClose()
 {
-    if (c.Tasks.TaskKind() == tkExamProcess)
+    if (c.Tasks.TaskKind() == tkExamProcess && !fSealKey.isEmpty())
         SaveExamLocally();
 }
 
@@ -787,7 +888,7 @@ void TExamRun::Uploaded()
                                 QLatin1Char('\n') +
                                 FillFormat(Translate(otYourReceipt), receipt.Text());
     c.CardExamProcess.SetReceipt(receiptText);
-    if (s.ShowAutoResult && CanShowExamResult()) {
+    if (s.ShowAutoResult && CanShowExamResult() && MergeReleasedKeys()) {
         TResultHeader& header = c.ExamTree.ResultHeader();
         header.Organizer = s.SelectedOrganizer;
         header.Examiner = s.Initials;
@@ -801,6 +902,26 @@ void TExamRun::Uploaded()
                                         ? Translate(txtResultsFromOrganizer)
                                         : Translate(txtResultsFromOrganizer) +
                                               QStringLiteral("\n\n") + receiptText);
+    }
+}
+
+bool TExamRun::MergeReleasedKeys()
+{
+    // The exam came without its answer keys: the server released them with the stored
+    // answers, for the result sheet, its exports and its print.
+    const QByteArray& keys = c.Road.ReleasedKeys();
+    if (keys.isEmpty()) {
+        qCWarning(lcExamRun) << "The server released no answer keys for application"
+                             << c.Session.SEID;
+        return false;
+    }
+    try {
+        TAnswerKeys::FromJson(keys).MergeInto(c.ExamTree);
+        return true;
+    } catch (const EPollarisError& error) {
+        qCWarning(lcExamRun) << "The answer keys of application" << c.Session.SEID
+                             << "could not be used:" << error.Explained();
+        return false;
     }
 }
 

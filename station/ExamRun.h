@@ -20,6 +20,7 @@ class TCardExamProcess;
 class TCardFinish;
 class TCardViewQuestion;
 class TCardWaitExam;
+class EPollarisError;
 class TExamMode;
 class TExamDocument;
 class TExamNode;
@@ -61,9 +62,10 @@ struct TExamRunContext
 // advert pages, the countdown, the timed exam with its question tree, pages and answer panel,
 // the finish with the exam parameters and the upload, the result and the question view.
 //
-// Answers are never lost: the exam is saved when the countdown starts and when the window closes
-// during the exam, and every change of an answer is written to the answer journal beside it. A
-// finished exam whose upload failed keeps its packed answers on disk until the upload succeeds.
+// Answers are never lost: the exam is saved (sealed) when its run starts and when the window
+// closes during the exam, and every change of an answer is written to the answer journal beside
+// it. A finished exam whose upload failed keeps its packed answers on disk until the upload
+// succeeds.
 class TExamRun : public QObject
 {
     Q_OBJECT
@@ -163,6 +165,20 @@ public:
 
 private:
     void SaveExamLocally();
+    // Part of a sealed file opened with key; an exam that is not sealed (or without a key) is
+    // told as such, its cause logged.
+    QByteArray OpenSealed(const QByteArray& file, int part, const QByteArray& key) const;
+    // The downloaded project opened with the key of the start, checked, loaded and saved.
+    void OpenProject(const QByteArray& key);
+    // The exam could not be loaded: the tree is emptied, the examinee told, the station ends.
+    void FailToLoad(const EPollarisError& error);
+    // The key came with the start: the downloaded project is opened, or a resumed run loads its
+    // saved exam. False when the run does not go on from here (the station ends, the download
+    // starts again, or a waiting upload is offered).
+    bool OpenWithStartKey();
+    // Takes the answer keys the server releases after the finish into the exam; false, with
+    // the cause logged, when there are none for this application.
+    bool MergeReleasedKeys();
     // The exam mode from the countdown to the result.
     void StartExamMode();
     void StopExamMode();
@@ -190,6 +206,13 @@ private:
 
     TExamRunContext c;
     TAnswerJournal fJournal;
+    // The downloaded exam until its run starts: sealed, its project not yet opened.
+    QByteArray fSealedExam;
+    // The key of the exam's project, from the start on; in memory only, it seals the resume
+    // file.
+    QByteArray fSealKey;
+    // A run of this computer's is resumed: its saved exam is loaded when the start answers.
+    bool fResuming = false;
     // Writes the journal of the loaded exam off the window's thread.
     std::unique_ptr<TJournalWriter> fJournalWriter;
     // The question's page while the answer grid shows beside it; owned by the page's panel.

@@ -1,4 +1,5 @@
 #include "FormMain.h"
+#include "BackendWorker.h"
 #include "BusyCursor.h"
 #include "CardSelectExam.h"
 #include "CardSendProposal.h"
@@ -17,11 +18,10 @@
 #include "PollarisError.h"
 #include "PollarisRegistry.h"
 #include "ProgramNames.h"
-#include "QtTranslations.h"
 #include "QVCryptorEngine.h"
+#include "QtTranslations.h"
 #include "ServerTexts.h"
 #include "SqlStationBackend.h"
-#include "BackendWorker.h"
 #include "StationLog.h"
 #include "StationTexts.h"
 #include "TranslateForm.h"
@@ -109,7 +109,6 @@ void TFormMain::ConnectControls()
             Guarded([this] { ButtonBackToSendProposalClick(); }));
 }
 
-
 void TFormMain::FormCreate()
 {
     fExamTree = std::make_unique<TExamTreeBase>(false);
@@ -133,15 +132,15 @@ void TFormMain::FormCreate()
     fTaskManager = std::make_unique<TTaskManager>();
     fTaskManager->SetTickInterval(fOptions.TickInterval);
     fBackend = std::make_unique<TBackendWorker>();
-    fRoad = std::make_unique<TStationSession>(*fBackend, *fTaskManager, fSession,
-                                              fOptions.DataFolder);
+    fRoad =
+        std::make_unique<TStationSession>(*fBackend, *fTaskManager, fSession, fOptions.DataFolder);
     fRoad->SetWrongCodeWaitStep(fOptions.WrongNumberWaitStep);
     ConnectRoad();
     fExamRun = std::make_unique<TExamRun>(TExamRunContext{
-        *fExamTree, *fTaskManager, fSession, *fRoad, *fPageRenderer, *fHeaderRenderer, *fFooterRenderer,
-        *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fCardFinish, *fCardViewQuestion,
-        [this](int card) { ShowCard(TCardIndex(card)); }, [this] { EndStation(); },
-        fOptions.DataFolder, this, ExamModeFromVault(*fVault)});
+        *fExamTree, *fTaskManager, fSession, *fRoad, *fPageRenderer, *fHeaderRenderer,
+        *fFooterRenderer, *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fCardFinish,
+        *fCardViewQuestion, [this](int card) { ShowCard(TCardIndex(card)); },
+        [this] { EndStation(); }, fOptions.DataFolder, this, ExamModeFromVault(*fVault)});
     fExamRun->BindTaskHooks();
 
     const qint32 language = fPollarisRegistry->LanguageIndex();
@@ -337,4 +336,3 @@ void TFormMain::ComboBoxExLanguageSelect(int index)
         fCardStart->SetSearchResult(Translate(txtExamNotFound));
     fPollarisRegistry->SetLanguageIndex(InterfaceLanguage());
 }
-

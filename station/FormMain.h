@@ -3,8 +3,8 @@
 #include "ApplicationState.h"
 #include "CardIndex.h"
 #include "ExamSession.h"
-#include "StationSession.h"
 #include "StationOptions.h"
+#include "StationSession.h"
 #include "TaskManager.h"
 
 #include <QMainWindow>

@@ -155,8 +155,7 @@ void TFormMain::Applied(TStationSession::TApplied outcome)
         return;
     case Refused:
     case Failed:
-        TMessageService::MessageBox(
-            Translate(group ? txtWorkNumberUnknown : txtInitialsTaken));
+        TMessageService::MessageBox(Translate(group ? txtWorkNumberUnknown : txtInitialsTaken));
         card->FocusCode();
         return;
     }

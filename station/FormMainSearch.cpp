@@ -1,11 +1,11 @@
 // The start card's search and the exam list.
+#include "BackendWorker.h"
 #include "BusyCursor.h"
 #include "CardSelectExam.h"
 #include "CardStart.h"
 #include "ExamListModel.h"
 #include "FormMain.h"
 #include "PollarisError.h"
-#include "BackendWorker.h"
 #include "StationBackend.h"
 #include "StationLog.h"
 #include "StationTexts.h"
@@ -81,7 +81,7 @@ void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
     } catch (...) {
         card->SetUpdatesEnabled(true);
         qCWarning(lcWorkflow) << "Exam list: unknown error";
-        throw EPollarisError(Translate(txtUnableToConnect));
+        throw EPollarisError(Translate(txtUnableToConnect), QStringLiteral("unknown error"));
     }
 }
 

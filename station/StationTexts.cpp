@@ -93,6 +93,14 @@ QString Translate(TStationOwnText text)
          u"Ваша квитанция (сохраните её: организатор может сверить её с сохранёнными "
          u"ответами): %s",
          u"Makbuzunuz (saklayın: organizatör onu kayıtlı cevaplarınızla karşılaştırabilir): %s"},
+        {u"This exam cannot be opened on this station. Please ask the exam organizer to "
+         u"publish it again.",
+         u"Bu imtahan bu stansiyada açıla bilmir. Zəhmət olmasa, imtahan təşkilatçısından onu "
+         u"yenidən dərc etməsini xahiş edin.",
+         u"Этот экзамен нельзя открыть на этой станции. Попросите организатора экзамена "
+         u"опубликовать его заново.",
+         u"Bu sınav bu istasyonda açılamıyor. Lütfen sınav organizatöründen onu yeniden "
+         u"yayımlamasını isteyin."},
     };
     return QString::fromUtf16(texts[text][InterfaceLanguage()]);
 }

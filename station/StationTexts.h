@@ -100,6 +100,8 @@ enum TStationOwnText
     // finish time, then the receipt's line.
     otAnswersStoredAt,
     otYourReceipt,
+    // The exam on the server was published before exams were sealed.
+    otExamNotSealed,
 };
 
 QString Translate(TStationOwnText text);

@@ -34,5 +34,4 @@ public:
     // The remaining-time text "h:m:s", each part of one digit preceded by "0": 3725 gives
     // 01:02:05, 360000 gives 100:00:00, -5 gives 00:00:-5.
     static QString SecondsToClock(qint32 seconds);
-
 };

@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QUuid>
@@ -74,7 +75,8 @@ QString RunConsoleCommand(const QString& words, const QStringList& args)
         }
         out.flush();
         if (status != 0)
-            throw EPollarisError(QStringLiteral("pollaris-admin %1 ended with %2").arg(words).arg(status));
+            throw EPollarisError(
+                QStringLiteral("pollaris-admin %1 ended with %2").arg(words).arg(status));
         return text.trimmed();
     }
     throw EPollarisError(QStringLiteral("pollaris-admin has no command \"%1\"").arg(words));
@@ -149,7 +151,8 @@ QString TLoadDeployment::ProjectFile(const THall& hall)
 }
 
 std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int examMinutes,
-                                                const QByteArray& project)
+                                                const QByteArray& project,
+                                                const TSealedExam& sealed)
 {
     auto hall = std::make_unique<THall>();
     hall->Index = index;
@@ -187,9 +190,17 @@ std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int exa
                 throw EFileError(
                     QStringLiteral("Cannot write \"%1\": %2").arg(file, save.errorString()));
         }
-        RunConsoleCommand(QStringLiteral("exam publish"),
-                          vault + QStringList{QStringLiteral("--exam"),
-                                              QString::number(hall->Exam), file});
+        // "QZ_EXAMS/<file> N bytes, sealed in M, SHA-256 …": the file on the store has M bytes.
+        const QString published = RunConsoleCommand(
+            QStringLiteral("exam publish"),
+            vault + QStringList{QStringLiteral("--exam"), QString::number(hall->Exam), file});
+        const QRegularExpressionMatch sealedSize =
+            QRegularExpression(QStringLiteral(", sealed in (\\d+),")).match(published);
+        hall->PublishedBytes = sealedSize.hasMatch() ? sealedSize.captured(1).toLongLong() : 0;
+        if (hall->PublishedBytes <= 0)
+            throw EPollarisError(QStringLiteral("The console published hall %1's exam as: %2")
+                                     .arg(index + 1)
+                                     .arg(published));
         fPublished << ProjectFile(*hall);
         return hall;
     }
@@ -198,6 +209,10 @@ std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int exa
     TAdminServers servers(args);
     servers.Run(QStringLiteral("update QZ_Exams set ProjectHash = ? where ID = ?"),
                 {ProjectHashText(project), hall->Exam});
+    servers.Run(
+        QStringLiteral("insert into QZ_ExamSeals (ExamID, SealKey, AdvertKey) "
+                       "values (?, ?, ?)"),
+        {hall->Exam, ExamSeal::KeyText(sealed.ProjectKey), ExamSeal::KeyText(sealed.AdvertKey)});
     return hall;
 }
 

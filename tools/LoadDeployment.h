@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExamSeal.h"
 #include "LoadPlan.h"
 #include "ServerSettings.h"
 
@@ -45,8 +46,10 @@ public:
     // One organizer with an active exam of the given length and `stations` tickets; its project
     // is published with `exam publish` on the file store, or only its fingerprint stored without
     // one.
+    // Without a file store the keys of sealed (the project sealed once for every hall) are
+    // stored with the fingerprint, as `exam publish` stores them.
     std::unique_ptr<THall> AddHall(int index, int stations, int examMinutes,
-                                   const QByteArray& project);
+                                   const QByteArray& project, const TSealedExam& sealed);
     // The published file of a hall on the file store, in the folder QZ_EXAMS.
     static QString ProjectFile(const THall& hall);
 

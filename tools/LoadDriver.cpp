@@ -15,8 +15,8 @@
 #include "ProjectHash.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTextStream>
@@ -235,9 +235,8 @@ void ReportDownloads(const TDownloadComparison& comparison)
     for (std::size_t i = 0; i < comparison.StationMBps.size(); ++i)
         ratios.push_back(comparison.StationMBps[i] / comparison.CurlMBps[i]);
     std::sort(ratios.begin(), ratios.end());
-    out << "station " << Spread(comparison.StationMBps) << ", curl "
-        << Spread(comparison.CurlMBps) << "; station / curl "
-        << QString::number(ratios[ratios.size() / 2], 'f', 2) << " ("
+    out << "station " << Spread(comparison.StationMBps) << ", curl " << Spread(comparison.CurlMBps)
+        << "; station / curl " << QString::number(ratios[ratios.size() / 2], 'f', 2) << " ("
         << QString::number(ratios.front(), 'f', 2) << " to "
         << QString::number(ratios.back(), 'f', 2) << ") over " << ratios.size() << " turns\n";
     out.flush();
@@ -279,6 +278,8 @@ int Run(const TLoadOptions& o)
     TStationContext context;
     context.Project = exam->SaveToStreamZip();
     context.ProjectHash = ProjectHashText(context.Project);
+    const TSealedExam sealed = SealExam(context.Project);
+    context.SealedProject = sealed.File;
     context.FileStore = !cloud.Host.isEmpty();
     context.ExamSeconds = o.ExamMinutes * 60.0;
     context.HeartbeatSeconds = o.HeartbeatSeconds;
@@ -312,7 +313,7 @@ int Run(const TLoadOptions& o)
     std::vector<std::unique_ptr<THall>> halls;
     for (int first = 0, index = 0; first < o.Stations; first += o.HallSize, ++index)
         halls.push_back(deployment.AddHall(index, std::min(o.HallSize, o.Stations - first),
-                                           o.ExamMinutes, context.Project));
+                                           o.ExamMinutes, context.Project, sealed));
 
     std::vector<TStationPlan> plans(std::size_t(o.Stations));
     std::uniform_real_distribution<double> share(0, 1);
@@ -484,7 +485,7 @@ int Run(const TLoadOptions& o)
     if (context.FileStore && o.DownloadTurns > 0)
         ReportDownloads(CompareDownloads(deployment.StationCloud(), QStringLiteral("QZ_EXAMS"),
                                          TLoadDeployment::ProjectFile(*halls.front()),
-                                         context.Project.size(), o.DownloadTurns));
+                                         halls.front()->PublishedBytes, o.DownloadTurns));
     return lost ? 1 : 0;
 }
 

@@ -27,7 +27,7 @@ struct TLoadOptions
     // The published project's size; the stations download it from the file store when
     // POLLARIS_FTP_* names one. 0: no file store, the station's fingerprint check alone.
     double ProjectMegabytes = 10;
-    quint16 FtpPort = 0; // where the stations download (the FTP front); 0: the server's port
+    quint16 FtpPort = 0;    // where the stations download (the FTP front); 0: the server's port
     int DownloadTurns = 10; // the station's download against curl's after the run
     qint64 StationConnections = 0; // db init's --station-connections; 0: its default
     quint16 StationPort = 0;       // where the stations connect (the front); 0: the server's port
@@ -45,6 +45,7 @@ struct THall
     QString ExKey;
     QStringList Tickets;
     int Stations = 0;
+    qint64 PublishedBytes = 0; // the sealed file on the file store; 0 without one
     std::atomic<int> Done{0}; // stations of the hall whose road has ended
 };
 

@@ -1,6 +1,7 @@
 #include "LoadStation.h"
 #include "ApplicationSecret.h"
 #include "ConnectionPool.h"
+#include "ExamSeal.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
 #include "QVCryptorEngine.h"
@@ -61,8 +62,7 @@ private:
     // logged out, as the station's own pool does it on its event loop.
     void Sleep(double seconds)
     {
-        const double hold =
-            std::chrono::duration<double>(TConnectionPool::DefaultHoldIdle).count();
+        const double hold = std::chrono::duration<double>(TConnectionPool::DefaultHoldIdle).count();
         if (seconds > hold) {
             Nap(hold);
             TConnectionPool::Instance().LogOutIdle();
@@ -97,6 +97,9 @@ private:
     // The application's secret, which the station keeps on its disk, so it outlives a kill.
     QString fSecret;
     int fBeats = 0;
+    // The exam as downloaded, sealed, until the start opens its project.
+    QByteArray fSealed;
+    bool fProjectOpened = false;
     TStationOutcome fOutcome;
 };
 
@@ -140,8 +143,8 @@ TStationOutcome TStation::Run()
             Sleep(5);
             state = Apply();
             if (state != TApplicationState::Waiting)
-                throw EStationGaveUp(QStringLiteral("second application answered '%1'")
-                                         .arg(StateLogText(state)));
+                throw EStationGaveUp(
+                    QStringLiteral("second application answered '%1'").arg(StateLogText(state)));
         }
         WaitForAcceptance();
         Download();
@@ -248,20 +251,19 @@ void TStation::WaitForAcceptance()
 void TStation::Download()
 {
     if (c.FileStore) {
-        // The station's own download: the published file, checked against the organizer's
-        // fingerprint.
+        // The station's own download: the published, sealed file.
         Step(lsDownloadProject, [&] {
-            return fData
-                       ->DownloadProject(fSEID, fSecret, fPlan.Hall->Organizer, fPlan.Hall->Exam,
-                                         nullptr)
-                       .size() == c.Project.size();
+            fSealed = fData->DownloadProject(fSEID, fSecret, fPlan.Hall->Organizer,
+                                             fPlan.Hall->Exam, nullptr);
+            return !fSealed.isEmpty();
         });
-        return;
+    } else {
+        // Without a file store, the sealed project the station was given.
+        fSealed = c.SealedProject;
     }
-    // Without a file store, the project the station was given is checked against the
-    // organizer's fingerprint as the station checks a download.
-    Step(lsApplicationProjectHash, [&] {
-        CheckProjectHash(c.Project, fData->PublishedProjectHash(fSEID, fSecret));
+    // Its advert pages open with the key the server hands out once the application is accepted.
+    Step(lsApplicationAdvertKey, [&] {
+        ExamSeal::Open(fSealed, ExamSeal::spAdverts, fData->AdvertKey(fSEID, fSecret));
         return true;
     });
 }
@@ -285,10 +287,24 @@ void TStation::Examine(double seconds)
 
 void TStation::StartExam()
 {
+    QByteArray key;
     Step(lsStartApplication, [&] {
         const IStationBackend::TStart start = fData->Start(fSEID, fSecret);
-        return start.State == TApplicationState::Running && start.Initials == fPlan.Initials;
+        key = start.SealKey;
+        return start.State == TApplicationState::Running && start.Initials == fPlan.Initials &&
+               !key.isEmpty();
     });
+    if (fProjectOpened)
+        return; // a resumed station opens its sealed resume file with the key
+    // The key of the start opens the project, which is checked against the organizer's
+    // fingerprint as the station checks it.
+    Step(lsApplicationProjectHash, [&] {
+        CheckProjectHash(ExamSeal::Open(fSealed, ExamSeal::spProject, key),
+                         fData->PublishedProjectHash(fSEID, fSecret));
+        return true;
+    });
+    fProjectOpened = true;
+    fSealed.clear();
 }
 
 void TStation::Kill()
@@ -298,10 +314,15 @@ void TStation::Kill()
     TConnectionPool::Instance().Clear();
 }
 
+// The station's upload road, a statement at a time: the commitment to the answers' fingerprint,
+// the answers, and the server's receipt of exactly those bytes.
 void TStation::Upload()
 {
-    Step(lsFinishApplication,
-         [&] { return fData->Finish(fSEID, fSecret, fPlan.Answers); });
+    const QString fingerprint = Sha256Text(fPlan.Answers);
+    Step(lsCommitAnswers, [&] { return fData->CommitAnswers(fSEID, fSecret, fingerprint); });
+    Step(lsFinishApplication, [&] { return fData->Finish(fSEID, fSecret, fPlan.Answers); });
+    Step(lsApplicationReceipt,
+         [&] { return fData->Receipt(fSEID, fSecret).Fingerprint == fingerprint; });
 }
 
 } // namespace
@@ -310,8 +331,7 @@ TStationOutcome RunStation(const TStationPlan& plan, const TStationContext& cont
                            TLoadStats& stats)
 {
     // The station's hold in simulated time.
-    TConnectionPool::Instance().SetHoldIdle(
-        std::chrono::duration_cast<std::chrono::milliseconds>(TConnectionPool::DefaultHoldIdle /
-                                                              context.Clock->Compress()));
+    TConnectionPool::Instance().SetHoldIdle(std::chrono::duration_cast<std::chrono::milliseconds>(
+        TConnectionPool::DefaultHoldIdle / context.Clock->Compress()));
     return TStation(plan, context, stats).Run();
 }

@@ -30,6 +30,9 @@ struct TStationContext
     QString Passphrase;
     QByteArray Project;
     QString ProjectHash;
+    // The project sealed as published (ExamSeal.h), for a run without a file store; its keys
+    // are the deployment's, a station gets them from the server.
+    QByteArray SealedProject;
     // The stations download the published project from the file store, and check it as the
     // station does; otherwise they check the project they were given against the fingerprint.
     bool FileStore = false;

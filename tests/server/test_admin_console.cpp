@@ -1,9 +1,11 @@
 // The organizer's whole road with pollaris-admin against the real servers, with the station's
 // side played by its own data module.
 
+#include "AnswerKeys.h"
 #include "AnswerReceipt.h"
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
+#include "ExamSeal.h"
 #include "ExamNodes.h"
 #include "ExamResults.h"
 #include "ExamTree.h"
@@ -227,7 +229,8 @@ TEST_F(AdminConsoleTest, OrganizerRunsAnExamFromSetUpToResults)
     EXPECT_EQ(refusal[4], "1");
     EXPECT_EQ(refusal[5], "refused");
     const TRun listed = Admin({"applications", "list", "--vault", fVault, "--exam", exam});
-    EXPECT_TRUE(listed.Err.startsWith("refused for guessing numbers until ")) << listed.Err.toStdString();
+    EXPECT_TRUE(listed.Err.startsWith("refused for guessing numbers until "))
+        << listed.Err.toStdString();
     EXPECT_TRUE(listed.Err.contains(": 127.0.0.1 (see applications refusals)"));
 
     // The examinee finishes; the organizer reads the result.
@@ -396,8 +399,24 @@ TEST_F(AdminConsoleTest, FailuresAreReportedNotHidden)
                      "--minutes", "5", "--key", "short"})
                   .Status,
               1);
+    for (const char* grace : {"-1", "3601", "soon"})
+        EXPECT_EQ(Admin({"exam", "create", "--vault", fVault, "--organizer", organizer, "--title",
+                         "T", "--minutes", "5", "--key", "12345678", "--grace", grace})
+                      .Status,
+                  1)
+            << grace;
     const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
-                             "--title", "T", "--minutes", "5", "--key", "12345678"});
+                             "--title", "T", "--minutes", "5", "--key", "12345678", "--grace", "0"});
+    {
+        TDatabaseSettings rootSettings = AdminSettings();
+        rootSettings.Database = fDatabase;
+        TDataModuleMain root([rootSettings] { return rootSettings; }, fDatabase + "_grace");
+        ASSERT_TRUE(root.Connect());
+        QSqlQuery grace(root.Connection());
+        ASSERT_TRUE(grace.exec("select GraceSeconds from QZ_Exams where ID = " + exam));
+        ASSERT_TRUE(grace.next());
+        EXPECT_EQ(grace.value(0).toInt(), 0);
+    }
     const QString damaged = fDir.filePath("damaged");
     QFile file(damaged);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -451,15 +470,51 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
         file.write(otherJson);
     }
     Ok({"project", "build", otherJsonFile, other});
-    const QByteArray projectBytes = ReadAll(project);
-    const QString hash = QCryptographicHash::hash(projectBytes, QCryptographicHash::Sha256).toHex();
+    // The stations get the project without its answer keys: the keys are stored apart, and the
+    // fingerprint is the one of the file the stations download.
+    const TKeylessProject split = SplitAnswerKeys(ReadAll(project));
+    const QString hash = QCryptographicHash::hash(split.Packed, QCryptographicHash::Sha256).toHex();
     EXPECT_TRUE(Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project}).contains(hash));
     const QString published = FtpRoot() + "/pub/" + fTag + "/QZ_EXAMS/" + organizer + "_" + exam;
-    ASSERT_EQ(ReadAll(published), projectBytes);
     TDatabaseSettings admin = AdminSettings();
     admin.Database = fDatabase;
     TDataModuleMain reader([admin] { return admin; }, fDatabase);
     EXPECT_EQ(reader.GetExamProjectHash(exam.toLongLong()), hash);
+    // The file store holds the project sealed: it opens with the key stored with the exam.
+    const auto sealKey = [&] {
+        EXPECT_TRUE(reader.Connect());
+        QSqlQuery query(reader.Connection());
+        EXPECT_TRUE(query.exec("select SealKey from QZ_ExamSeals where ExamID = " + exam));
+        return query.next() ? ExamSeal::KeyFromText(query.value(0).toString()) : QByteArray();
+    };
+    const auto unsealed = [&] {
+        return ExamSeal::Open(ReadAll(published), ExamSeal::spProject, sealKey());
+    };
+    ASSERT_FALSE(ReadAll(published).contains(split.Packed.mid(0, 64)));
+    ASSERT_EQ(unsealed(), split.Packed);
+    const QByteArray firstKey = sealKey();
+    // Inside the seal every question's key is blank.
+    {
+        TExamTreeBase stations(false);
+        stations.LoadFromStreamZip(unsealed());
+        int blank = 0;
+        stations.ForEachDocument([&blank](const TExamDocument& doc) {
+            blank += doc.Key().trimmed().isEmpty() && !doc.Key().isEmpty() ? 1 : 0;
+        });
+        EXPECT_EQ(blank, split.Keys.Keys.size());
+    }
+    EXPECT_FALSE(split.Keys.Keys.isEmpty());
+    for (const TAnswerKey& key : split.Keys.Keys)
+        EXPECT_FALSE(key.Key.trimmed().isEmpty()) << key.GUID.ToString().toStdString();
+    {
+        ASSERT_TRUE(reader.Connect());
+        QSqlQuery stored(reader.Connection());
+        ASSERT_TRUE(stored.exec("select AnswerKeys from QZ_ExamKeys where EID = " + exam));
+        ASSERT_TRUE(stored.next());
+        EXPECT_EQ(TAnswerKeys::FromJson(stored.value(0).toString().toUtf8()).Keys, split.Keys.Keys);
+    }
+    // The organizer's own project is taken for the published one it was made of.
+    EXPECT_EQ(Admin({"results", "--vault", fVault, "--project", project, exam}).Status, 0);
 
     // A publish that cannot store (a read-only FTP account) or names a folder with a line break
     // fails, says the published exam is unchanged, and leaves it and its fingerprint as they were.
@@ -475,9 +530,11 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
         EXPECT_EQ(FtpFiles(fTag), filesBefore);
         EXPECT_EQ(reader.GetExamProjectHash(exam.toLongLong()), hash);
     }
-    // Publishing again replaces file and fingerprint together.
+    EXPECT_EQ(sealKey(), firstKey);
+    // Publishing again replaces file, fingerprint and keys together: every publish seals anew.
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, other});
-    EXPECT_EQ(ReadAll(published), ReadAll(other));
+    EXPECT_EQ(unsealed(), SplitAnswerKeys(ReadAll(other)).Packed);
+    EXPECT_NE(sealKey(), firstKey);
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
     EXPECT_EQ(FtpFiles(fTag), filesBefore);
 
@@ -488,11 +545,35 @@ TEST_F(AdminConsoleTest, PublishedProjectsAndResultsCannotBeSwappedOrForged)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(ReadAll(other));
     }
+    // A plain project (as published before exams were sealed) is named as such; another project
+    // sealed under the exam's own keys fails its fingerprint.
+    const TRun plain = Admin({"results", "--vault", fVault, exam});
+    EXPECT_EQ(plain.Status, 1);
+    EXPECT_TRUE(plain.Err.contains("exam " + exam + " is not sealed: publish it again"))
+        << plain.Err.toStdString();
+    {
+        const QByteArray advertKey = [&] {
+            QSqlQuery query(reader.Connection());
+            EXPECT_TRUE(query.exec("select AdvertKey from QZ_ExamSeals where ExamID = " + exam));
+            return query.next() ? ExamSeal::KeyFromText(query.value(0).toString()) : QByteArray();
+        }();
+        QFile file(published);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ExamSeal::Seal({QByteArray(), ReadAll(other)}, {advertKey, sealKey()}));
+    }
     const TRun swapped = Admin({"results", "--vault", fVault, exam});
     EXPECT_EQ(swapped.Status, 1);
     EXPECT_TRUE(swapped.Err.contains("does not match the published one"))
         << swapped.Err.toStdString();
     EXPECT_TRUE(swapped.Out.isEmpty());
+    // db init names an exam published before exams were sealed (no keys stored with it).
+    EXPECT_TRUE(QSqlQuery(reader.Connection())
+                    .exec("delete from QZ_ExamSeals where ExamID = " + exam));
+    const TRun init = Admin({"db", "init", "--vault", fRootVault, "--station-user", fStationUser,
+                             "--organizer-user", fOrganizerUser});
+    EXPECT_EQ(init.Status, 0);
+    EXPECT_TRUE(init.Out.contains("warning: exam " + exam + " is not sealed: publish it again"))
+        << init.Out.toStdString();
     Ok({"exam", "publish", "--vault", fVault, "--exam", exam, project});
 
     // Initials that would forge a row or colour the terminal are printed escaped; a finished
@@ -641,7 +722,10 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     // The second examinee finishes with the key as answers; the desk opens the result scored.
     ASSERT_EQ(station.StartApplication(applications[1], secrets[1]).State, u'p');
     TExamTreeBase tree(false);
-    tree.LoadFromStreamZip(Applications::PublishedProject(servers, eid));
+    const TScoringProject scoring = Applications::ScoringProject(servers, eid);
+    tree.LoadFromStreamZip(scoring.Packed);
+    ASSERT_TRUE(scoring.Keys);
+    scoring.Keys->MergeInto(tree);
     AnswerWithTheKey(tree);
     TExamCompactAnswers answers;
     answers.Answers.append({TGUID::NewGUID(), "#"});
@@ -670,13 +754,10 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     desk.SelectIds({applications[0], applications[1]});
     desk.OpenSelectedResult();
     EXPECT_EQ(opened, QList<qint64>{applications[1]});
-    const auto result = Applications::ScoredResult(
-        servers, Applications::PublishedProject(servers, eid), applications[1]);
+    const auto result = Applications::ScoredResult(servers, scoring, applications[1]);
     EXPECT_EQ(result->Tree().ResultHeader().Examiner, "Examinee 1");
     EXPECT_EQ(result->Tree().CorrectCount(), result->Tree().DocumentCount());
-    EXPECT_THROW(Applications::ScoredResult(servers, Applications::PublishedProject(servers, eid),
-                                            applications[0]),
-                 EPollarisError);
+    EXPECT_THROW(Applications::ScoredResult(servers, scoring, applications[0]), EPollarisError);
 }
 
 // A CSV file as Python's csv module reads it: the rows, each a list of fields.

@@ -201,8 +201,9 @@ TEST_F(GuessingLimitTest, OldCountsAreForgottenAndTheLogStays)
     fDeployment->Exec("call ForgetOldWrongNumbers()");
     EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Guess_Limits").toInt(), 0);
     EXPECT_EQ(fDeployment->Value("select count(*) from QZ_Guess_Refusals").toInt(), 1);
-    EXPECT_EQ(fDeployment->Value("select count(*) from information_schema.EVENTS where "
-                                 "EVENT_SCHEMA = database() and EVENT_NAME = 'QZ_Guess_Cleanup'")
+    EXPECT_EQ(fDeployment
+                  ->Value("select count(*) from information_schema.EVENTS where "
+                          "EVENT_SCHEMA = database() and EVENT_NAME = 'QZ_Guess_Cleanup'")
                   .toInt(),
               1);
 }

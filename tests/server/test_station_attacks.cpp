@@ -186,6 +186,9 @@ TEST_F(StationAttackTest, TableStatementsAreRefused)
         {"replace a routine", "drop procedure AnnulateExaminerResult"},
         {"call an inner routine", id("select ApplicationSecretMatches(%1, '')", fRunning.Examiner)},
         {"call the watchdog", "call EndStalledStationSessions()"},
+        {"read the answer keys", "select AnswerKeys from QZ_ExamKeys"},
+        {"replace the answer keys", "update QZ_ExamKeys set AnswerKeys = '[]'"},
+        {"show every exam's result", "update QZ_Exams set AutoResult = 'Y'"},
         {"lift a refusal of guessing", "delete from QZ_Guess_Limits"},
         {"erase the log of refusals", "delete from QZ_Guess_Refusals"},
         {"count a wrong number for someone else", id("call NoteWrongNumber(1, %1)", fExam)},
@@ -558,6 +561,64 @@ TEST_F(StationAttackTest, ReceiptIsTheStoredRows)
         ASSERT_TRUE(parsed.has_value()) << forged.toStdString();
         EXPECT_FALSE(parsed->Matches(stored.Fingerprint, stored.Finish)) << forged.toStdString();
     }
+}
+
+// The answer keys reach a station only with its own secret, once its run is finished with its
+// answers stored, not annulled, and only when the exam shows the examinee the result.
+TEST_F(StationAttackTest, AnswerKeysOnlyAfterTheOwnFinish)
+{
+    const QString keys = QStringLiteral(R"([{"GUID":"%1","Key":"  C  "}])")
+                             .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    fDeployment->Exec("insert into QZ_ExamKeys (EID, AnswerKeys) values (?, ?)", {fExam, keys});
+    fDeployment->Exec("update QZ_Exams set AutoResult = 'Y' where ID = ?", {fExam});
+    // One run annulled and one finished without answers, by their own stations.
+    ASSERT_TRUE(fStation->AnnulateExaminerResult(fRunning.Examiner, fRunning.Secret));
+    ASSERT_EQ(fStation->StartApplication(fAdmitted.Examiner, fAdmitted.Secret).State, u'p');
+    ASSERT_TRUE(fStation->FinishApplication(fAdmitted.Examiner, fAdmitted.Secret, QByteArray()));
+    EXPECT_EQ(fStation->ApplicationAnswerKeys(fFinished.Examiner, fFinished.Secret), keys.toUtf8());
+
+    const QString before = Snapshot();
+    const QString madeUp = ApplicationSecret::New();
+    struct TTry
+    {
+        const char* Step;
+        qint64 Examiner;
+        QString Secret;
+    };
+    const TTry tries[] = {
+        {"no secret", fFinished.Examiner, QString()},
+        {"a made-up secret", fFinished.Examiner, madeUp},
+        {"another application's secret", fFinished.Examiner, fWaiting.Secret},
+        {"the secret in another form", fFinished.Examiner, fFinished.Secret.toUpper()},
+        {"a waiting application", fWaiting.Examiner, fWaiting.Secret},
+        {"an annulled run", fRunning.Examiner, fRunning.Secret},
+        {"a finish without answers", fAdmitted.Examiner, fAdmitted.Secret},
+        {"an application that does not exist", fWaiting.Examiner + 100, fWaiting.Secret},
+    };
+    for (const TTry& attempt : tries) {
+        EXPECT_TRUE(fStation->ApplicationAnswerKeys(attempt.Examiner, attempt.Secret).isEmpty())
+            << attempt.Step;
+        EXPECT_EQ(Snapshot(), before) << attempt.Step;
+    }
+
+    // Before the finish: a running exam of this deployment gets none.
+    fDeployment->Exec("insert into QZ_Tickets (CID, EID, Code) values (?, ?, 'TICKET05')",
+                      {fClient, fExam});
+    const TApplied running = Apply("Running Two", "TICKET05");
+    Accept(running.Examiner);
+    ASSERT_EQ(fStation->PollApplication(running.Examiner, running.Secret), u'w');
+    ASSERT_EQ(fStation->StartApplication(running.Examiner, running.Secret).State, u'p');
+    const QString started = Snapshot();
+    EXPECT_TRUE(fStation->ApplicationAnswerKeys(running.Examiner, running.Secret).isEmpty());
+    EXPECT_EQ(Snapshot(), started);
+    ASSERT_TRUE(fStation->FinishApplication(running.Examiner, running.Secret, "answers"));
+    EXPECT_EQ(fStation->ApplicationAnswerKeys(running.Examiner, running.Secret), keys.toUtf8());
+
+    // An exam that keeps the result for the organizer keeps the keys too.
+    fDeployment->Exec("update QZ_Exams set AutoResult = 'N' where ID = ?", {fExam});
+    const QString hidden = Snapshot();
+    EXPECT_TRUE(fStation->ApplicationAnswerKeys(fFinished.Examiner, fFinished.Secret).isEmpty());
+    EXPECT_EQ(Snapshot(), hidden);
 }
 
 TEST_F(StationAttackTest, SignalsAreTakenOnlyAsAnObjectForARunningExam)

@@ -20,12 +20,15 @@ public:
     bool CodesRefused = false;
     TApplied Applied{TApplicationState::Waiting, 7, 42, true};
     TApplicationState PollState = TApplicationState::Waiting;
-    TStart Started{TApplicationState::Running, 0, QStringLiteral("A.B."), QByteArray()};
+    TStart Started{TApplicationState::Running, 0, QStringLiteral("A.B."), "project key"};
     TApplicationState HeartbeatState = TApplicationState::Running;
     bool FinishStores = true;
     bool AnnulOk = true;
     bool WithdrawOk = true;
     QByteArray Project = "project bytes";
+    QByteArray Adverts = "advert key";
+    QString ProjectHash = QStringLiteral("c0ffee");
+    QByteArray Keys; // released answer keys
 
     QStringList Calls() const
     {
@@ -113,16 +116,20 @@ public:
     }
     QString PublishedProjectHash(qint64, const QString& secret) override
     {
-        return Note("PublishedProjectHash", secret), QString();
+        return Note("PublishedProjectHash", secret), ProjectHash;
     }
     QByteArray AdvertKey(qint64, const QString& secret) override
     {
-        return Note("AdvertKey", secret), QByteArray();
+        return Note("AdvertKey", secret), Adverts;
     }
     QByteArray DownloadProject(qint64, const QString& secret, qint64, qint64,
                                ICloudProgress*) override
     {
         return Note("DownloadProject", secret), Project;
+    }
+    QByteArray AnswerKeys(qint64, const QString& secret) override
+    {
+        return Note("AnswerKeys", secret), Keys;
     }
 
 private:

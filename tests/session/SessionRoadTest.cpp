@@ -125,6 +125,11 @@ TEST_F(SessionRoadTest, WholeRoadStoresTheAnswersAndLeavesNothingBehind)
     Tick(1);
     ASSERT_EQ(downloaded.count(), 1);
     EXPECT_EQ(downloaded[0][0].toByteArray(), "project bytes");
+    // The sealed exam comes with its advert key and fingerprint; the project's key waits for
+    // the start.
+    EXPECT_EQ(fRecords.AdvertKey, "advert key");
+    EXPECT_EQ(fRecords.PublishedProjectHash, "c0ffee");
+    EXPECT_TRUE(fRecords.SealKey.isEmpty());
 
     fSession->ProjectLoaded();
     EXPECT_EQ(fTasks.TaskKind(), tkAdvert);
@@ -136,6 +141,7 @@ TEST_F(SessionRoadTest, WholeRoadStoresTheAnswersAndLeavesNothingBehind)
     ASSERT_EQ(started.count(), 1);
     EXPECT_EQ(fSession->Step(), TStep::Running);
     EXPECT_EQ(fRecords.Initials, "A.B.");
+    EXPECT_EQ(fRecords.SealKey, "project key");
     EXPECT_EQ(fSession->RemainingSeconds(), 45 * 60);
 
     // A heartbeat every thirty seconds, with what the window reports.

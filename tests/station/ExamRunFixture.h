@@ -2,9 +2,9 @@
 
 #include "ExamCards.h"
 #include "ExamRun.h"
+#include "ExamSeal.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
-#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "StationClock.h"
 #include "StationFixture.h"
@@ -55,14 +55,27 @@ protected:
 
     void Publish(const TExamTreeBase& tree)
     {
-        const QString folder = FtpRoot() + FtpFolder() + "/QZ_EXAMS";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile file(folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QByteArray packed = tree.SaveToStreamZip();
-        file.write(packed);
-        fDeployment->Exec("update QZ_Exams set ProjectHash = ? where ID = ?",
-                          {ProjectHashText(packed), fExam});
+        PublishProject(tree.SaveToStreamZip());
+    }
+    QString PublishedFile() const
+    {
+        return FtpRoot() + FtpFolder() + QStringLiteral("/QZ_EXAMS/%1_%2").arg(fOrganizer).arg(fExam);
+    }
+
+    // The exam a restarted station resumes from: the resume file, sealed with the key of the
+    // exam of database (the fixture's own when empty).
+    void LoadResumeFile(TExamTreeBase& tree, const QString& file, QString database = {})
+    {
+        if (database.isEmpty())
+            database = fDeployment->Database();
+        const QByteArray key = ExamSeal::KeyFromText(
+            fDeployment->Value(QStringLiteral("select SealKey from `%1`.QZ_ExamSeals").arg(database))
+                .toString());
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray sealed = in.readAll();
+        ASSERT_TRUE(ExamSeal::IsSealed(sealed));
+        tree.LoadFromStreamZip(ExamSeal::Open(sealed, 0, key));
     }
 
     static int Card(TFormMain& form) { return form.CardPanelMain()->currentIndex(); }
@@ -92,8 +105,9 @@ protected:
         Tick(form, 1); // the download
     }
 
-    // Through the adverts and the countdown to the first question.
-    void ToFirstQuestion(TFormMain& form)
+    // Through the adverts and the countdown to the first question (or, not started, only to the
+    // end of the countdown).
+    void ToFirstQuestion(TFormMain& form, bool started = true)
     {
         ASSERT_EQ(Card(form), ciAdvert);
         Click(form, "ButtonPrevAdvert"); // nothing before the first page
@@ -108,6 +122,8 @@ protected:
         Tick(form, 9);
         EXPECT_EQ(Text(form, "LabelExamStartCounter"), "0");
         Tick(form, 1);
+        if (!started)
+            return;
         ASSERT_EQ(Card(form), ciExamProcess);
         ASSERT_EQ(form.TaskManager()->TaskKind(), tkExamProcess);
     }

@@ -14,7 +14,6 @@
 #include "FormGetExamProperties.h"
 #include "OutputDialogs.h"
 #include "PageItems.h"
-#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "StationClock.h"
 #include "StationFixture.h"
@@ -91,14 +90,24 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     EXPECT_EQ(Text(*form, "LabelSubject"), "Subject: Geometry");
     ClickVariant(*form, 4);
 
-    // The key is untouched: the answer grid writes the examinee's answer.
-    int number = 0;
-    form->ExamTree()->ForEachDocument([&number](TExamDocument& doc) {
-        QString key(5, u' ');
-        key[number % 5] = QChar(u'A' + number % 5);
-        EXPECT_EQ(doc.Key(), key) << "question " << number + 1;
-        ++number;
-    });
+    // No answer key on the station during the run: its exam has blank keys, in memory and in
+    // its resume file, which like the journal is the examinee's alone.
+    const auto keysOf = [](const TExamTreeBase& tree) {
+        QStringList keys;
+        tree.ForEachDocument([&keys](const TExamDocument& doc) { keys << doc.Key(); });
+        return keys;
+    };
+    const QStringList blank(5, QString(5, u' '));
+    EXPECT_EQ(keysOf(*form->ExamTree()), blank);
+    TExamTreeBase resumed(false);
+    LoadResumeFile(resumed, form->ExamRun()->ResumeFile());
+    EXPECT_EQ(keysOf(resumed), blank);
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    for (const QString& file : {form->ExamRun()->ResumeFile(), form->ExamRun()->JournalFile()}) {
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(QFile::permissions(file) & others, 0) << file.toStdString();
+    }
 
     Finish(*form, {1, 0});
     EXPECT_EQ(Card(*form), ciFinish);
@@ -115,6 +124,12 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     form->ExamTree()->ForEachDocument(
         [&answered](const TExamDocument& doc) { answered << doc.ExaminerAnswer(); });
     EXPECT_EQ(answered, QStringList({" B   ", "     ", "     ", "   D ", "     "}));
+    // The keys the server released after the finish score the sheet: B on the first question
+    // is wrong, D on the fourth right.
+    EXPECT_EQ(keysOf(*form->ExamTree()),
+              QStringList({"A    ", " B   ", "  C  ", "   D ", "    E"}));
+    EXPECT_EQ(form->ExamTree()->CorrectCount(), 1);
+    EXPECT_EQ(form->ExamTree()->InCorrectCount(), 1);
     // The result card: the sheet as tall as it needs, the outputs ready.
     EXPECT_GT(form->findChild<QWidget*>("PanelResult")->height(), 100);
     for (QAction* action : form->CardFinish()->Actions())
@@ -265,27 +280,56 @@ TEST_F(ExamRunTest, ReceiptOfTheStoredAnswersIsShown)
 
 TEST_F(ExamRunTest, ProjectSwappedOnTheFileStoreIsNotLoaded)
 {
-    // Another project under the exam's name (the published fingerprint stays the first one's).
-    const QString folder = FtpRoot() + FtpFolder() + "/QZ_EXAMS";
-    QFile file(folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam));
+    const QString database = fDeployment->Database();
+    const auto key = [&](const char* column) {
+        return ExamSeal::KeyFromText(
+            fDeployment->Value(QStringLiteral("select %1 from QZ_ExamSeals where ExamID = ?")
+                                   .arg(QLatin1String(column)),
+                               {fExam})
+                .toString());
+    };
+    QFile file(PublishedFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray swapped = file.readAll();
+    const QByteArray published = file.readAll();
     file.close();
-    swapped.append('\0'); // still a zlib stream the reader would take
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(swapped);
-    file.close();
-
-    auto form = CreateForm();
-    ApplyAndDownload(*form);
-    const std::vector<TShownMessage> messages = TakeMessages();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages[0].Text.contains("does not match the published one"))
-        << messages[0].Text.toStdString();
-    EXPECT_EQ(messages[0].Caption, "Error");
-    EXPECT_TRUE(form->Ended());
-    EXPECT_NE(Card(*form), ciAdvert);
-    EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
+    const QByteArray other = MakeProject(1, 1, 1)->SaveToStreamZip();
+    QByteArray flipped = published;
+    flipped[flipped.size() - 5] = char(flipped[flipped.size() - 5] ^ 1);
+    struct TCase
+    {
+        const char* Name;
+        QByteArray File;
+        const char* Told;
+        bool Adverts; // the adverts open: the project is refused at the start
+    };
+    // Another project under the exam's own keys (only who holds them could seal it), a project
+    // published before exams were sealed, a sealed file with one byte changed.
+    for (const TCase& c :
+         {TCase{"another project", ExamSeal::Seal({ExamSeal::Open(published, 0, key("AdvertKey")), other},
+                                                  {key("AdvertKey"), key("SealKey")}),
+                "does not match the published one", true},
+          TCase{"not sealed", other, "publish it again", false},
+          TCase{"damaged", flipped, "damaged", true}}) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.File);
+        file.close();
+        auto form = CreateForm();
+        ApplyAndDownload(*form);
+        if (c.Adverts) {
+            EXPECT_TRUE(TakeMessages().empty());
+            ToFirstQuestion(*form, false);
+        }
+        const std::vector<TShownMessage> messages = TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].Text.contains(c.Told)) << messages[0].Text.toStdString();
+        EXPECT_EQ(messages[0].Caption, "Error");
+        EXPECT_TRUE(form->Ended());
+        EXPECT_EQ(form->ExamTree()->NodeCount(), 0);
+        EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
+        form.reset();
+        fDeployment->Exec("delete from QZ_Examiners");
+    }
 }
 
 namespace {
@@ -710,14 +754,10 @@ TEST_F(ExamRunTest, StationKilledMidExamLosesNothing)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QStringList fields = QString::fromUtf8(in.readAll()).split(u'|');
     ASSERT_EQ(fields.size(), 7);
-    // The child's deployment outlived it; it goes with this test.
-    fDeployment->Exec(QStringLiteral("drop database if exists `%1`").arg(fields[0]));
-    QDir(FtpRoot() + "/" + fields[0]).removeRecursively();
-
-    // What a restarted station resumes from: the exam saved after the download, then the
+    // What a restarted station resumes from: the exam saved (sealed) at the start, then the
     // journal written at every answer.
     TExamTreeBase resumed(false);
-    resumed.LoadFromFile(QDir(data).filePath(fields[1] + ".polsave"));
+    LoadResumeFile(resumed, QDir(data).filePath(fields[1] + ".polsave"), fields[0]);
     TAnswerJournal journal(QDir(data).filePath(fields[1] + ".poljournal"));
     ASSERT_TRUE(journal.Apply(resumed)) << journal.Error().toStdString();
     QStringList answers;
@@ -725,6 +765,9 @@ TEST_F(ExamRunTest, StationKilledMidExamLosesNothing)
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
     EXPECT_EQ(answers, fields.mid(2));
     EXPECT_EQ(answers.mid(0, 2), QStringList({" B   ", "  C  "}));
+    // The child's deployment outlived it; it goes with this test.
+    fDeployment->Exec(QStringLiteral("drop database if exists `%1`").arg(fields[0]));
+    QDir(FtpRoot() + "/" + fields[0]).removeRecursively();
 }
 
 // Time warnings, flags for review and the finish summary.

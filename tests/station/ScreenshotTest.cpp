@@ -9,7 +9,6 @@
 #include "FormGetExamProperties.h"
 #include "FormWait.h"
 #include "MessageService.h"
-#include "ProjectHash.h"
 #include "RenderViewState.h"
 #include "StationClock.h"
 #include "StationFixture.h"
@@ -147,14 +146,9 @@ protected:
             ASSERT_TRUE(admin.waitForFinished(60000));
             ASSERT_EQ(admin.exitCode(), 0) << admin.readAllStandardError().toStdString();
         }
-        const QString folder = FtpRoot() + FtpFolder() + "/QZ_EXAMS";
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(
-            QFile::copy(project, folder + QStringLiteral("/%1_%2").arg(fOrganizer).arg(fExam)));
         QFile packed(project);
         ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
-        fDeployment->Exec("update QZ_Exams set ProjectHash = ? where ID = ?",
-                          {ProjectHashText(packed.readAll()), fExam});
+        PublishProject(packed.readAll());
     }
 
     // The misfits of what is on screen now, recorded under name; the window kept as a picture.

@@ -28,8 +28,7 @@ namespace {
 class TEventCounter : public QObject
 {
 public:
-    TEventCounter(QObject& watched, QEvent::Type type, int& count)
-        : fType(type), fCount(count)
+    TEventCounter(QObject& watched, QEvent::Type type, int& count) : fType(type), fCount(count)
     {
         watched.installEventFilter(this);
     }
@@ -381,9 +380,9 @@ TEST_F(ExamRunTest, FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy)
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QByteArray after = journal.readAll();
     journal.close();
-    // What a restart would resume: the exam saved at the countdown and the last good journal.
+    // What a restart would resume: the exam saved at the start and the last good journal.
     TExamTreeBase resumed(false);
-    resumed.LoadFromFile(form->ExamRun()->ResumeFile());
+    LoadResumeFile(resumed, form->ExamRun()->ResumeFile());
     TAnswerJournal copy(journalFile);
     const bool applied = copy.Apply(resumed);
     QStringList answers;
@@ -428,9 +427,10 @@ TEST_F(ExamRunTest, SlowServerKeepsTheWindowPaintingAndTheClockTicking)
     TRawConnection organizer(fDeployment->OrganizerSettings());
     ASSERT_TRUE(organizer.Open()) << organizer.Error().toStdString();
     ASSERT_EQ(organizer.Run("start transaction"), "");
-    ASSERT_EQ(organizer.Run(QStringLiteral("update QZ_Examiners set Accepted = 1 where ID = %1")
-                                .arg(examiner)),
-              "");
+    ASSERT_EQ(
+        organizer.Run(
+            QStringLiteral("update QZ_Examiners set Accepted = 1 where ID = %1").arg(examiner)),
+        "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Road()->Busy() > 0; }, 5000));
 
     auto* counter = form->findChild<QLabel*>("LabelCounter");

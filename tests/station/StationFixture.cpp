@@ -1,8 +1,10 @@
 #include "StationFixture.h"
+#include "AnswerKeys.h"
+#include "BackendWorker.h"
 #include "ExamNodes.h"
 #include "FileVersion.h"
+#include "ProjectHash.h"
 #include "QVCryptorEngine.h"
-#include "BackendWorker.h"
 #include "SqlStationBackend.h"
 #include "StationClock.h"
 #include "TestApplication.h"
@@ -71,6 +73,18 @@ void StationFixture::SetUpStation()
         fConfirmAnswers.pop_front();
         return answer;
     });
+}
+
+void StationFixture::PublishProject(const QByteArray& packed)
+{
+    // As `exam publish` does: the answer keys stored apart, the rest sealed.
+    const TKeylessProject published = SplitAnswerKeys(packed);
+    PublishSealed(*fDeployment, fExam,
+                  FtpRoot() + FtpFolder() +
+                      QStringLiteral("/QZ_EXAMS/%1_%2").arg(fOrganizer).arg(fExam),
+                  published.Packed);
+    fDeployment->Exec("replace into QZ_ExamKeys (EID, AnswerKeys) values (?, ?)",
+                      {fExam, QString::fromUtf8(published.Keys.ToJson())});
 }
 
 void StationFixture::InsertDeploymentRows()

@@ -48,6 +48,9 @@ protected:
     void WriteVault(bool reachable = true, bool ftpReachable = true);
     // The test's own base folder on the file store: "/" and the deployment's database name.
     QString FtpFolder() const;
+    // Publishes a packed project for the test's exam as `exam publish` does: the file the
+    // stations download without its answer keys, its fingerprint and the keys in the database.
+    void PublishProject(const QByteArray& packed);
     // The station's file version: an executable with a version record in the program folder.
     void WriteExecutable(quint16 major, quint16 minor);
 
