@@ -3,6 +3,7 @@
 #include "ApplicationSecret.h"
 #include "BackendWorker.h"
 #include "CloudProgress.h"
+#include "ExamNodes.h"
 #include "FtpClient.h"
 #include "PollarisError.h"
 #include "ServerErrors.h"
@@ -62,6 +63,8 @@ TStationSession::TStationSession(TBackendWorker& backend, TTaskManager& tasks,
     : QObject(parent), fBackend(backend), fTasks(tasks), fRecords(records),
       fDataFolder(std::move(dataFolder))
 {
+    fMonotonic.start();
+    connect(&fJournal, &TExamJournal::Failed, this, &TStationSession::JournalFailed);
     BindClock();
 }
 
@@ -411,6 +414,7 @@ void TStationSession::ProjectLoaded()
 
 void TStationSession::AdvertsSeen()
 {
+    fClockJumps.Start(QDateTime::currentMSecsSinceEpoch(), fMonotonic.elapsed());
     SetStep(TStep::Countdown);
     fTasks.SetTaskKind(tkWaitExamStart);
     emit Counter(fTasks.Counter());
@@ -472,6 +476,7 @@ void TStationSession::Start()
             }
             fRemaining = qint32(duration - start.ElapsedSeconds);
             fHeartbeatIn = HeartbeatSeconds;
+            fClockJumps.Start(QDateTime::currentMSecsSinceEpoch(), fMonotonic.elapsed());
             SetStep(TStep::Running);
             fTasks.SetTaskKind(tkExamProcess);
             emit RemainingChanged(fRemaining);
@@ -483,7 +488,7 @@ void TStationSession::Start()
 
 void TStationSession::Tick()
 {
-    emit RunningTick();
+    CheckSignalsOnTick();
     --fRemaining;
     emit RemainingChanged(fRemaining);
     if (fRemaining == 0)
@@ -494,9 +499,26 @@ void TStationSession::Tick()
     }
 }
 
+void TStationSession::CheckSignalsOnTick()
+{
+    const bool jumped =
+        fClockJumps.Check(QDateTime::currentMSecsSinceEpoch(), fMonotonic.elapsed());
+    const qint32 otherStarts = TakeOtherStarts(fDataFolder);
+    fJournal.RecordSignal([jumped, otherStarts](TIntegritySignals& s) {
+        s.ClockJumps += jumped ? 1 : 0;
+        s.OtherStarts += otherStarts;
+    });
+}
+
+TStationSession::TReport TStationSession::Report() const
+{
+    return {fExam ? fExam->AnsweredCount() : 0, int(fJournal.Flags().size()),
+            fJournal.Signals().ToJson()};
+}
+
 void TStationSession::Heartbeat()
 {
-    const TReport report = Report ? Report() : TReport();
+    const TReport report = Report();
     const qint64 id = fRecords.SEID;
     const QString secret = fRecords.Secret;
     // A heartbeat that is lost costs the organizer's view a beat, never the examinee's exam.
@@ -552,7 +574,7 @@ void TStationSession::Upload()
     const qint64 id = fRecords.SEID;
     const QString secret = fRecords.Secret;
     const QByteArray answers = fPendingAnswers;
-    const QByteArray signalsJson = Report ? Report().SignalsJson : QByteArray();
+    const QByteArray signalsJson = fJournal.Signals().ToJson();
     const bool showResult = fRecords.ShowAutoResult;
     struct TStored
     {
@@ -623,6 +645,34 @@ void TStationSession::Annul()
                });
 }
 
+// The answer journal.
+
+void TStationSession::OpenJournal(const TExamContainer& exam, bool examModeOff)
+{
+    fExam = &exam;
+    fJournal.Open(JournalFile(), exam, examModeOff);
+}
+
+void TStationSession::ResumeJournal(TExamContainer& exam)
+{
+    fJournal.Resume(exam);
+}
+
+void TStationSession::AnswersChanged()
+{
+    fJournal.Write();
+}
+
+void TStationSession::ToggleFlag(const QString& question)
+{
+    fJournal.ToggleFlag(question);
+}
+
+void TStationSession::RecordSignal(const std::function<void(TIntegritySignals&)>& change)
+{
+    fJournal.RecordSignal(change);
+}
+
 bool TStationSession::WritePendingUpload(const QByteArray& answers)
 {
     QDir().mkpath(fDataFolder);
@@ -666,8 +716,9 @@ bool TStationSession::LoadPendingUpload()
 void TStationSession::RemoveApplicationFiles()
 {
     // The result now lives on the server; what stayed here (the whole exam with its keys
-    // among it, the application's secret) has no use on this computer any more.
-    emit RemovingFiles();
+    // among it, the application's secret) has no use on this computer any more. A journal
+    // write still under way would bring the journal back.
+    fJournal.Close();
     for (const QString& file : {ResumeFile(), PendingUploadFile(), JournalFile(),
                                 ApplicationSecret::FileName(fDataFolder, fRecords.SEID)}) {
         if (QFile::exists(file) && !QFile::remove(file))

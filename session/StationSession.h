@@ -2,10 +2,13 @@
 
 #include "AnswerReceipt.h"
 #include "ApplicationState.h"
+#include "ExamJournal.h"
 #include "ExamSession.h"
+#include "IntegrityProbes.h"
 #include "TaskManager.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -13,6 +16,7 @@
 
 class IStationBackend;
 class TBackendWorker;
+class TExamContainer;
 
 // The examinee's road from the application to the stored answers, without a window:
 //
@@ -21,8 +25,8 @@ class TBackendWorker;
 //
 // with the resume of a run this computer kept (its exam, answers and secret), the countdown
 // again when the start cannot reach the server, and the upload offered again when it failed.
-// The road keeps the application's records and secret, the remaining time and the answer record
-// waiting for its upload; every server call runs on the backend's worker and answers by a
+// The road keeps the application's records and secret, the remaining time, the answer journal
+// of the loaded exam and the answer record waiting for its upload; every server call runs on the backend's worker and answers by a
 // signal, so the window only shows the road and forwards the examinee's intents.
 //
 // The clock is the task manager: the window's timer ticks it (tests tick it by hand).
@@ -120,6 +124,18 @@ public:
     // The station is done with the road (a message told the examinee).
     void End();
 
+    // The answer journal of the loaded exam (ExamJournal.h), in JournalFile(): started for the
+    // exam as downloaded (examModeOff when the deployment turned the lock off), or filled into
+    // the exam of a resumed run from what it kept.
+    void OpenJournal(const TExamContainer& exam, bool examModeOff);
+    void ResumeJournal(TExamContainer& exam);
+    // What the examinee did, kept in the journal at once: the answers changed, a question
+    // (by the text of its GUID) flagged or unflagged, an integrity signal noticed.
+    void AnswersChanged();
+    void ToggleFlag(const QString& question);
+    void RecordSignal(const std::function<void(TIntegritySignals&)>& change);
+    const TExamJournal& Journal() const { return fJournal; }
+
     qint32 RemainingSeconds() const { return fRemaining; }
     // The server's receipt of the stored answers once Uploaded; empty when it gave none.
     const TAnswerReceipt& Receipt() const { return fReceipt; }
@@ -157,25 +173,12 @@ signals:
     // The clock or the examinee ended the exam; the window asks for the parameters.
     void FinishRequested();
     void Uploaded();
-    // The application's files here are about to go: nothing may write them any more.
-    void RemovingFiles();
     void UploadFailed();
     void Annulled(bool ok);
-    // A second of the running exam passed (the window looks at its signals).
-    void RunningTick();
+    // The journal could not be written (the previous copy stays); error tells why.
+    void JournalFailed(const QString& error);
     // The project's download: bytes so far of the whole (0 while unknown).
     void DownloadProgress(qint64 done, qint64 total);
-
-public:
-    // What the running exam tells the server every HeartbeatSeconds and at the finish: the
-    // answered and flagged counts and the integrity signals (compact JSON).
-    struct TReport
-    {
-        int Answered = 0;
-        int Flagged = 0;
-        QByteArray SignalsJson;
-    };
-    std::function<TReport()> Report;
 
 private:
     void SetStep(TStep step);
@@ -185,6 +188,17 @@ private:
     void Start();
     void Tick();
     void Heartbeat();
+    // The clock and a second Pollaris, looked at on every second of the exam.
+    void CheckSignalsOnTick();
+    // What the running exam tells the server every HeartbeatSeconds and at the finish: the
+    // answered and flagged counts and the integrity signals (compact JSON).
+    struct TReport
+    {
+        int Answered = 0;
+        int Flagged = 0;
+        QByteArray SignalsJson;
+    };
+    TReport Report() const;
     void Upload();
     void CheckedCode(bool valid, const QString& code, const QString& initials,
                      const QString& phone);
@@ -206,6 +220,10 @@ private:
     qint32 fRemaining = 0;
     int fHeartbeatIn = HeartbeatSeconds;
     QByteArray fPendingAnswers;
+    TExamJournal fJournal;
+    const TExamContainer* fExam = nullptr;
+    TClockJumpDetector fClockJumps;
+    QElapsedTimer fMonotonic;
     TAnswerReceipt fReceipt;
     QByteArray fReleasedKeys;
 };

@@ -12,7 +12,6 @@
 #include "ExamMode.h"
 #include "ExamSeal.h"
 #include "ExamTree.h"
-#include "FMXEmbedding.h"
 #include "FMXForm.h"
 #include "FormGetExamProperties.h"
 #include "FormWait.h"
@@ -20,8 +19,8 @@
 #include "AnswerReceipt.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
-#include "ResultActions.h"
-#include "ResultTranslate.h"
+#include "QuestionPanels.h"
+#include "ResultView.h"
 #include "StationLog.h"
 #include "StationTexts.h"
 #include "VeltranoUtils.h"
@@ -29,8 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QScrollArea>
-#include <cmath>
 
 namespace {
 
@@ -59,51 +56,29 @@ bool SaveOwnerOnly(const QString& fileName, const QByteArray& bytes, QString& er
     return saved;
 }
 
-void Embed(TFMXForm& renderer, QWidget& panel)
-{
-    // Not mobile, the default cursor, not the organizer's mode.
-    constexpr int DefaultCursor = 6;
-    EmbedFMXFormInVcl(renderer, panel, false, DefaultCursor, false);
-}
-
 } // namespace
 
 TExamRun::TExamRun(TExamRunContext context)
-    : c(std::move(context)), fJournal(QString()),
+    : c(std::move(context)), fCardView(c.CardExamProcess),
       fPageBeside(new TFMXForm(&c.CardExamProcess.PagePanel()))
 {
     InstallExamAccessibility();
     fPageBeside->setObjectName(QStringLiteral("PageBesideRenderer"));
     fPageBeside->hide();
-    fMonotonic.start();
     if (c.Window) {
         fExamMode = std::make_unique<TExamMode>(*c.Window, c.ExamModeLocked);
         connect(fExamMode.get(), &TExamMode::FocusLost, this,
-                [this] { RecordSignal([](TIntegritySignals& s) { ++s.FocusLost; }); });
+                [this] { c.Road.RecordSignal([](TIntegritySignals& s) { ++s.FocusLost; }); });
         connect(fExamMode.get(), &TExamMode::FocusRegained, this, [this](int seconds) {
-            RecordSignal([seconds](TIntegritySignals& s) { s.FocusLostSeconds += seconds; });
+            c.Road.RecordSignal(
+                [seconds](TIntegritySignals& s) { s.FocusLostSeconds += seconds; });
         });
         connect(fExamMode.get(), &TExamMode::DisplaysChanged, this,
-                [this] { RecordSignal([](TIntegritySignals& s) { ++s.DisplayChanges; }); });
+                [this] { c.Road.RecordSignal([](TIntegritySignals& s) { ++s.DisplayChanges; }); });
     }
 }
 
 TExamRun::~TExamRun() = default;
-
-QString TExamRun::ResumeFile() const
-{
-    return c.Road.ResumeFile();
-}
-
-QString TExamRun::JournalFile() const
-{
-    return c.Road.JournalFile();
-}
-
-QString TExamRun::PendingUploadFile() const
-{
-    return c.Road.PendingUploadFile();
-}
 
 void TExamRun::BindTaskHooks()
 {
@@ -142,9 +117,8 @@ void TExamRun::BindTaskHooks()
                 if (OpenWithStartKey())
                     TMessageService::MessageBox(Translate(txtExamAlreadyEnded));
             }));
-    connect(&road, &TStationSession::RunningTick, this, Guarded([this] { RunningTick(); }));
     connect(&road, &TStationSession::RemainingChanged, this,
-            Guarded<qint32>([this](qint32 seconds) { SetRemaindedTime(seconds); }));
+            Guarded<qint32>([this](qint32 seconds) { fCardView.ShowRemaining(seconds); }));
     connect(&road, &TStationSession::FinishRequested, this, Guarded([this] { FinishExam(); }));
     connect(&road, &TStationSession::Uploaded, this, Guarded([this] { Uploaded(); }));
     connect(&road, &TStationSession::UploadFailed, this, Guarded([this] { UploadFailed(); }));
@@ -154,9 +128,7 @@ void TExamRun::BindTaskHooks()
         else
             FinishExam();
     }));
-    // A journal write still under way would bring the journal back.
-    connect(&road, &TStationSession::RemovingFiles, this, [this] { fJournalWriter.reset(); });
-    road.Report = [this] { return Report(); };
+    connect(&road, &TStationSession::JournalFailed, this, &TExamRun::JournalFailed);
 
     // The renderers call back into the run.
     c.PageRenderer.SetOnCallBackAnswerEvent(
@@ -170,12 +142,6 @@ void TExamRun::BindTaskHooks()
     c.PageRenderer.SetOnCallBackKeyEvent(keys);
     fPageBeside->SetOnCallBackKeyEvent(keys);
     c.PageRenderer.SetOnNextAdvert(Guarded<TFMXForm*>([this](TFMXForm*) { NextAdvert(); }));
-    c.PageRenderer.SetOnShowDocument(
-        Guarded<TExamDocument*>([this](TExamDocument* doc) { ShowDocument(doc); }));
-    connect(&c.CardFinish, &TCardFinish::ResultResized, this,
-            Guarded<int>([this](int) { PanelResultResize(); }));
-    connect(&c.CardFinish, &TCardFinish::ActionTriggered, this,
-            Guarded<int>([this](int index) { ResultActionExecute(index); }));
 
     TCardExamProcess& exam = c.CardExamProcess;
     connect(&exam, &TCardExamProcess::FinishClicked, this,
@@ -207,10 +173,6 @@ void TExamRun::BindTaskHooks()
     });
     connect(&c.CardAdvert, &TCardAdvert::NextClicked, this, Guarded([this] { NextAdvert(); }));
     connect(&c.CardAdvert, &TCardAdvert::PrevClicked, this, Guarded([this] { PrevAdvert(); }));
-    connect(&c.CardViewQuestion, &TCardViewQuestion::BackClicked, this, Guarded([this] {
-        c.ShowCard(ciFinish);
-        ShowExamResult();
-    }));
 }
 
 // Download, load, prepare, save.
@@ -309,62 +271,53 @@ void TExamRun::FailToLoad(const EPollarisError& error)
 
 void TExamRun::PrepareLoadedExam()
 {
-    fJournal = TAnswerJournal(JournalFile());
-    fJournalWriter = std::make_unique<TJournalWriter>(JournalFile());
-    connect(fJournalWriter.get(), &TJournalWriter::Failed, this, &TExamRun::JournalFailed);
+    c.Road.OpenJournal(c.ExamTree, !c.ExamModeLocked);
     fJournalFailureShown = false;
-    fFlags.clear();
-    fSignals = TIntegritySignals();
-    fSignals.VirtualMachine = VirtualMachineName();
-    fSignals.ExamModeOff = !c.ExamModeLocked;
 }
 
 void TExamRun::SaveExamLocally()
 {
-    if (!QDir().mkpath(c.DataFolder))
-        throw EFileError(QStringLiteral("Cannot create the folder \"%1\"").arg(c.DataFolder));
+    const QString& folder = c.Road.DataFolder();
+    if (!QDir().mkpath(folder))
+        throw EFileError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder));
     const QByteArray sealed = ExamSeal::Seal({c.ExamTree.SaveToStreamZip()}, {fSealKey});
     QString error;
-    if (!SaveOwnerOnly(ResumeFile(), sealed, error))
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(ResumeFile(), error));
+    const QString resumeFile = c.Road.ResumeFile();
+    if (!SaveOwnerOnly(resumeFile, sealed, error))
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(resumeFile, error));
 }
 
 bool TExamRun::LoadSavedExam()
 {
-    if (!QFile::exists(ResumeFile()))
+    const QString resumeFile = c.Road.ResumeFile();
+    if (!QFile::exists(resumeFile))
         return false;
     try {
-        QFile file(ResumeFile());
+        QFile file(resumeFile);
         if (!file.open(QIODevice::ReadOnly))
             throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                                 .arg(ResumeFile(), file.errorString()));
+                                 .arg(resumeFile, file.errorString()));
         c.ExamTree.LoadFromStreamZip(ExamSeal::Open(file.readAll(), 0, fSealKey));
     } catch (const EPollarisError& error) {
-        qCWarning(lcExamRun) << "The resume file" << ResumeFile()
+        qCWarning(lcExamRun) << "The resume file" << resumeFile
                              << "is unreadable:" << error.Explained();
         return false;
     }
     PrepareLoadedExam();
-    const TIntegritySignals found = fSignals;
-    if (fJournal.Exists() && !fJournal.Apply(c.ExamTree, &fFlags, &fSignals))
-        qCWarning(lcExamRun) << "The answer journal was not applied:" << fJournal.Error();
-    // What this start found holds beside what the journal kept.
-    if (!found.VirtualMachine.isEmpty())
-        fSignals.VirtualMachine = found.VirtualMachine;
-    fSignals.ExamModeOff = fSignals.ExamModeOff || found.ExamModeOff;
+    c.Road.ResumeJournal(c.ExamTree);
     return true;
 }
 
 bool TExamRun::ResumeSavedExam()
 {
-    if (!QFile::exists(ResumeFile()))
+    if (!QFile::exists(c.Road.ResumeFile()))
         return false;
     // The resume file is sealed with the exam's key, which the server hands out again with the
     // start of the running application (its start stays as it was): the exam is loaded once
     // the start answers.
     fResuming = true;
     fSealedExam.clear();
-    ResetTimeWarning();
+    fCardView.ResetTimeWarning();
     c.Road.StartNow();
     return true;
 }
@@ -388,7 +341,7 @@ bool TExamRun::OpenWithStartKey()
             ShowUploadPending();
             return false;
         }
-        RecordSignal([](TIntegritySignals& s) { ++s.Resumes; });
+        c.Road.RecordSignal([](TIntegritySignals& s) { ++s.Resumes; });
         return true;
     }
     if (fSealedExam.isEmpty())
@@ -400,12 +353,6 @@ bool TExamRun::OpenWithStartKey()
         return false;
     }
     return true;
-}
-
-void TExamRun::WriteJournal()
-{
-    if (fJournalWriter)
-        fJournalWriter->Post(TAnswerJournal::Encode(c.ExamTree, fFlags, fSignals));
 }
 
 void TExamRun::JournalFailed(const QString& error)
@@ -447,7 +394,7 @@ void TExamRun::SetAdvertIndex(int value)
         throw EListError(QStringLiteral("List index out of bounds (0)"));
     c.PageRenderer.SetPaintObject(page.Items().front().get());
     c.PageRenderer.SetFormPaintType(fptViewAdvert);
-    Embed(c.PageRenderer, c.CardAdvert.PagePanel());
+    EmbedRenderer(c.PageRenderer, c.CardAdvert.PagePanel());
     c.CardAdvert.FocusNext();
 }
 
@@ -455,13 +402,13 @@ void TExamRun::SetAdvertIndex(int value)
 
 void TExamRun::StartExamProcess()
 {
-    ResetTimeWarning();
-    SetRemaindedTime(c.Road.RemainingSeconds());
+    fCardView.ResetTimeWarning();
+    fCardView.ShowRemaining(c.Road.RemainingSeconds());
     c.ShowCard(ciExamProcess);
-    FillExamCard();
+    fCardView.Fill(c.ExamTree, c.Session.Initials);
     StartExamMode();
     // The signals are on disk from the start, not only from the first answer on.
-    WriteJournal();
+    c.Road.AnswersChanged();
     NextQuestion();
 }
 
@@ -480,7 +427,6 @@ void TExamRun::StartUnreachable(const QString& message)
 
 void TExamRun::StartExamMode()
 {
-    fClockJumps.Start(QDateTime::currentMSecsSinceEpoch(), fMonotonic.elapsed());
     if (fExamMode)
         fExamMode->Start();
 }
@@ -489,96 +435,6 @@ void TExamRun::StopExamMode()
 {
     if (fExamMode)
         fExamMode->Stop();
-}
-
-void TExamRun::RecordSignal(const std::function<void(TIntegritySignals&)>& change)
-{
-    const TIntegritySignals before = fSignals;
-    change(fSignals);
-    if (fSignals != before)
-        WriteJournal();
-}
-
-void TExamRun::CheckSignalsOnTick()
-{
-    const bool jumped =
-        fClockJumps.Check(QDateTime::currentMSecsSinceEpoch(), fMonotonic.elapsed());
-    const qint32 otherStarts = TakeOtherStarts(c.DataFolder);
-    RecordSignal([jumped, otherStarts](TIntegritySignals& s) {
-        s.ClockJumps += jumped ? 1 : 0;
-        s.OtherStarts += otherStarts;
-    });
-}
-
-void TExamRun::FillExamCard()
-{
-    TCardExamProcess& card = c.CardExamProcess;
-    card.SetFinished(false, false);
-    card.SetReceipt(QString());
-    card.SetExamTaker(TranslateFormat(txtExamTaker, c.Session.Initials));
-    card.SetSignalsNotice(Translate(otSignalsRecorded));
-    card.SetExam(TranslateFormat(txtExamName, c.ExamTree.Name()));
-    card.SetSubject(TranslateFormat(
-        txtSubjectName, c.ExamTree.NodeCount() > 0 ? c.ExamTree.Node(0).Name() : QString()));
-    SetQuestionsCount(c.ExamTree.DocumentCount());
-    UpdateAnsweredCounts();
-    card.FillTree(c.ExamTree);
-}
-
-void TExamRun::SetRemaindedTime(qint32 value)
-{
-    fRemaindedTime = value;
-    c.CardExamProcess.SetRemainingTime(
-        TranslateFormat(txtRemainingTime, TVeltranoUtils::SecondsToClock(value)));
-    UpdateTimeWarning(value);
-}
-
-void TExamRun::UpdateTimeWarning(qint32 remaining)
-{
-    TCardExamProcess& card = c.CardExamProcess;
-    const int level = TimeWarningLevel(remaining);
-    if (level > fWarningLevel) {
-        fWarningLevel = level;
-        card.SetTimeWarning(level);
-        card.ShowNotice(AidText(level == 1 ? aidFiveMinutesLeft : aidOneMinuteLeft));
-        fNoticeUntil = remaining - TimeWarningSeconds;
-    } else if (fNoticeUntil >= 0 && remaining <= fNoticeUntil) {
-        card.ShowNotice(QString());
-        fNoticeUntil = -1;
-    }
-}
-
-void TExamRun::ResetTimeWarning()
-{
-    fWarningLevel = 0;
-    fNoticeUntil = -1;
-    c.CardExamProcess.SetTimeWarning(0);
-    c.CardExamProcess.ShowNotice(QString());
-}
-
-void TExamRun::SetQuestionsCount(qint32 value)
-{
-    fQuestionsCount = value;
-    c.CardExamProcess.SetQuestionsCount(
-        TranslateFormat(txtQuestionsCount, c.ExamTree.DocumentCount()));
-}
-
-void TExamRun::UpdateAnsweredCounts()
-{
-    const int answered = c.ExamTree.AnsweredCount();
-    c.CardExamProcess.SetAnsweredCounts(
-        TranslateFormat(txtAnsweredCount, answered),
-        TranslateFormat(txtUnansweredCount, fQuestionsCount - answered));
-}
-
-void TExamRun::RunningTick()
-{
-    CheckSignalsOnTick();
-}
-
-TStationSession::TReport TExamRun::Report() const
-{
-    return {c.ExamTree.AnsweredCount(), int(fFlags.size()), fSignals.ToJson()};
 }
 
 // The exam card.
@@ -592,33 +448,16 @@ void TExamRun::ShowQuestion(TExamNode* node)
     card.SetQuestionNumber(TranslateFormat(txtQuestionNumber, doc->Name()));
     if (doc->Parent() && doc->Parent() != &c.ExamTree)
         card.SetSubject(TranslateFormat(txtSubjectName, doc->Parent()->Name()));
-    bool visible = false;
-    DrawColon(c.HeaderRenderer, doc->Header().TextItem(), card.HeaderPanel(), visible);
-    card.SetHeaderVisible(visible);
-    DrawColon(c.FooterRenderer, doc->Footer().TextItem(), card.FooterPanel(), visible);
-    card.SetFooterVisible(visible);
+    card.SetHeaderVisible(
+        DrawTextItem(c.HeaderRenderer, doc->Header().TextItem(), card.HeaderPanel()));
+    card.SetFooterVisible(
+        DrawTextItem(c.FooterRenderer, doc->Footer().TextItem(), card.FooterPanel()));
     card.SetAnswerOpen(false);
     fPageBeside->hide();
-    DrawBody(*doc, card.PagePanel());
+    DrawQuestionPages(c.PageRenderer, *doc, card.PagePanel());
     card.SetFlagChecked(IsFlagged(doc));
     card.FocusTree();
     fAnswerMode = false;
-}
-
-void TExamRun::DrawColon(TFMXForm& renderer, TTextItem& item, QWidget& panel, bool& visible)
-{
-    visible = !TVeltranoUtils::TrimControls(item.Text()).isEmpty();
-    if (!visible)
-        return;
-    renderer.SetPaintObject(&item);
-    renderer.SetFormPaintType(fptTextItem);
-    Embed(renderer, panel);
-}
-
-void TExamRun::DrawBody(TExamDocument& doc, QWidget& panel)
-{
-    c.PageRenderer.ShowQuestionPages(doc);
-    Embed(c.PageRenderer, panel);
 }
 
 void TExamRun::ButtonAnswerClick()
@@ -653,7 +492,7 @@ void TExamRun::ShowAnswerPanel(TExamDocument& doc)
         } else {
             fPageBeside->ShowQuestionPages(doc);
         }
-        Embed(*fPageBeside, card.PagePanel());
+        EmbedRenderer(*fPageBeside, card.PagePanel());
         grid = &card.AnswerBesidePanel();
     } else {
         fPageBeside->hide();
@@ -661,7 +500,7 @@ void TExamRun::ShowAnswerPanel(TExamDocument& doc)
     c.PageRenderer.SetPaintObject(&doc);
     c.PageRenderer.SetFormPaintType(doc.Ready() ? fptDocumentAnswerEditMode
                                                 : fptDocumentAnswerViewMode);
-    Embed(c.PageRenderer, *grid);
+    EmbedRenderer(c.PageRenderer, *grid);
     fAnswerMode = true;
 }
 
@@ -736,8 +575,8 @@ bool TExamRun::AnswerKey(int key)
 void TExamRun::AnswerCallBack()
 {
     // Written before anything else, so that no answer waits on the screen alone.
-    WriteJournal();
-    UpdateAnsweredCounts();
+    c.Road.AnswersChanged();
+    fCardView.ShowAnswered(c.ExamTree);
     c.CardExamProcess.RefreshMarks();
     c.CardExamProcess.FocusTree();
 }
@@ -769,7 +608,7 @@ void TExamRun::ButtonFinishExamClick()
 bool TExamRun::IsFlagged(const TExamNode* node) const
 {
     const auto* doc = dynamic_cast<const TExamDocument*>(node);
-    return doc && !fFlags.isEmpty() && fFlags.contains(doc->GUID().ToString());
+    return doc && c.Road.Journal().IsFlagged(doc->GUID().ToString());
 }
 
 void TExamRun::ToggleFlag()
@@ -778,10 +617,8 @@ void TExamRun::ToggleFlag()
     if (!doc || c.Tasks.TaskKind() != tkExamProcess)
         return;
     const QString key = doc->GUID().ToString();
-    if (!fFlags.remove(key))
-        fFlags.insert(key);
-    WriteJournal();
-    c.CardExamProcess.SetFlagChecked(fFlags.contains(key));
+    c.Road.ToggleFlag(key);
+    c.CardExamProcess.SetFlagChecked(c.Road.Journal().IsFlagged(key));
     c.CardExamProcess.RefreshMarks();
 }
 
@@ -861,8 +698,8 @@ void TExamRun::FinishExam()
 void TExamRun::ShowUploadPending()
 {
     c.ShowCard(ciExamProcess);
-    FillExamCard();
-    ResetTimeWarning();
+    fCardView.Fill(c.ExamTree, c.Session.Initials);
+    fCardView.ResetTimeWarning();
     c.CardExamProcess.SetRemainingTime(QString());
     c.CardExamProcess.SetFinished(true, true);
 }
@@ -888,7 +725,7 @@ void TExamRun::Uploaded()
                                 QLatin1Char('\n') +
                                 FillFormat(Translate(otYourReceipt), receipt.Text());
     c.CardExamProcess.SetReceipt(receiptText);
-    if (s.ShowAutoResult && CanShowExamResult() && MergeReleasedKeys()) {
+    if (s.ShowAutoResult && TResultView::CanShow() && MergeReleasedKeys()) {
         TResultHeader& header = c.ExamTree.ResultHeader();
         header.Organizer = s.SelectedOrganizer;
         header.Examiner = s.Initials;
@@ -896,7 +733,7 @@ void TExamRun::Uploaded()
         header.FinishDateTime = DateTimeToValue(s.FinishDateTime);
         header.Receipt = receipt.Text();
         header.ReceiptFinish = receipt.Finish;
-        ShowExamResult();
+        c.Result.Show();
     } else {
         TMessageService::MessageBox(receiptText.isEmpty()
                                         ? Translate(txtResultsFromOrganizer)
@@ -923,74 +760,4 @@ bool TExamRun::MergeReleasedKeys()
                              << "could not be used:" << error.Explained();
         return false;
     }
-}
-
-// Result and question view.
-
-bool TExamRun::CanShowExamResult()
-{
-    if (TVeltranoUtils::InternetAccess())
-        return true;
-    qCWarning(lcExamRun) << "The system reports no network connection: no result sheet";
-    TMessageService::MessageBox(Translate(txtResultsNoInternet));
-    return false;
-}
-
-void TExamRun::ShowExamResult()
-{
-    c.ShowCard(ciFinish);
-    c.PageRenderer.SetPaintObject(&c.ExamTree);
-    c.PageRenderer.SetFormPaintType(fptShowResult);
-    c.PageRenderer.SetLanguageIndex(InterfaceLanguage());
-    PanelResultResize();
-}
-
-void TExamRun::PanelResultResize()
-{
-    if (!c.PageRenderer.ResultTree())
-        return;
-    QWidget& panel = c.CardFinish.ResultPanel();
-    // Halves to even, as the sheet's height is rounded everywhere.
-    c.CardFinish.SetResultHeight(
-        int(std::nearbyint(c.PageRenderer.GetResultHeight(qreal(panel.width())))));
-    Embed(c.PageRenderer, panel);
-}
-
-void TExamRun::ResultActionExecute(int index)
-{
-    using TAction = void (*)(const TResultActionContext&);
-    static constexpr TAction actions[] = {ActionPrintExecute,      ActionResultPNGExecute,
-                                          ActionResultJPGExecute,  ActionResultXMLExecute,
-                                          ActionResultJSONExecute, ActionResultToHTMLExecute};
-    if (index < 0 || index >= int(std::size(actions)))
-        return;
-    TResultActionContext context;
-    context.Tree = &c.ExamTree;
-    context.Language = InterfaceLanguage();
-    context.Parent = c.Window;
-    context.FormWidth = qreal(c.CardFinish.ResultPanel().width());
-    context.Pointer = c.PageRenderer.ViewState();
-    actions[index](context);
-}
-
-void TExamRun::ShowDocument(TExamDocument* document)
-{
-    if (!document)
-        return;
-    c.ShowCard(ciViewQuestion);
-    TCardViewQuestion& card = c.CardViewQuestion;
-    const QString subject = document->Parent() ? document->Parent()->Name() : QString();
-    // The title in the result texts' language, which follows the interface language.
-    QString title = ResultText(rtSubjectQuestionTitle, InterfaceLanguage());
-    title.replace(title.indexOf(QLatin1StringView("%s")), 2, subject);
-    title.replace(title.indexOf(QLatin1StringView("%s")), 2, document->Name());
-    card.SetTitle(title);
-    c.PageRenderer.SetPaintObject(document);
-    c.PageRenderer.SetFormPaintType(fptViewQuestion);
-    bool visible = false;
-    DrawColon(c.HeaderRenderer, document->Header().TextItem(), card.HeaderPanel(), visible);
-    card.SetHeaderVisible(visible);
-    DrawColon(c.FooterRenderer, document->Footer().TextItem(), card.FooterPanel(), visible);
-    card.SetFooterVisible(visible);
-    DrawBody(*document, card.PagePanel());
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "AnswerJournal.h"
+#include "ExamCardView.h"
 #include "ExamSession.h"
-#include "IntegrityProbes.h"
-#include "JournalWriter.h"
 #include "StationSession.h"
 #include "TaskManager.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -17,8 +14,6 @@
 class QWidget;
 class TCardAdvert;
 class TCardExamProcess;
-class TCardFinish;
-class TCardViewQuestion;
 class TCardWaitExam;
 class EPollarisError;
 class TExamMode;
@@ -28,7 +23,7 @@ class TExamTreeBase;
 class TFMXForm;
 class TStationSession;
 class TFormWait;
-class TTextItem;
+class TResultView;
 
 // What the exam run works with; everything is owned by the main window and outlives the run.
 struct TExamRunContext
@@ -36,7 +31,8 @@ struct TExamRunContext
     TExamTreeBase& ExamTree;
     TTaskManager& Tasks;
     TExamSession& Session;
-    // The examinee's road: the server work, the clock and the application's files.
+    // The examinee's road: the server work, the clock, the application's files and the answer
+    // journal.
     TStationSession& Road;
     TFMXForm& PageRenderer;
     TFMXForm& HeaderRenderer;
@@ -44,14 +40,12 @@ struct TExamRunContext
     TCardWaitExam& CardWaitExam;
     TCardAdvert& CardAdvert;
     TCardExamProcess& CardExamProcess;
-    TCardFinish& CardFinish;
-    TCardViewQuestion& CardViewQuestion;
+    // The result sheet and its questions.
+    TResultView& Result;
     // Shows the card of the given index.
     std::function<void(int card)> ShowCard;
     // Tells the station to end.
     std::function<void()> EndStation;
-    // The folder of the resume file, the answer journal and an answer record not yet uploaded.
-    QString DataFolder;
     QWidget* Window = nullptr;
     // The window is locked during the exam (see TExamMode); a deployment turns it off for
     // practice exams.
@@ -63,9 +57,9 @@ struct TExamRunContext
 // the finish with the exam parameters and the upload, the result and the question view.
 //
 // Answers are never lost: the exam is saved (sealed) when its run starts and when the window
-// closes during the exam, and every change of an answer is written to the answer journal beside
-// it. A finished exam whose upload failed keeps its packed answers on disk until the upload
-// succeeds.
+// closes during the exam, and every change of an answer goes to the road, which writes it to
+// the answer journal beside it. A finished exam whose upload failed keeps its packed answers on
+// disk (the road's) until the upload succeeds.
 class TExamRun : public QObject
 {
     Q_OBJECT
@@ -95,7 +89,6 @@ public:
     void AdvertsDone();
     void StartExamProcess();
     void StartUnreachable(const QString& message);
-    void RunningTick();
     void FinishExam();
     void Uploaded();
     void UploadFailed();
@@ -119,49 +112,18 @@ public:
     void NextAdvert() { SetAdvertIndex(fAdvertIndex + 1); }
     void PrevAdvert() { SetAdvertIndex(fAdvertIndex - 1); }
 
-    // Result and question view.
-    bool CanShowExamResult();
-    void ShowExamResult();
-    // The sheet's panel follows the sheet's height at its width.
-    void PanelResultResize();
-    // The result toolbar's action of the given index (print, PNG, JPG, XML, JSON, HTML).
-    void ResultActionExecute(int index);
-    void ShowDocument(TExamDocument* document);
-
-    // Every TStationSession::HeartbeatSeconds of a running exam the station tells the server its
-    // answered and flagged counts and the integrity signals so far, so the organizer's desk sees a
-    // station that went silent or lost the focus while the exam still runs.
-    TStationSession::TReport Report() const;
-
-    qint32 RemaindedTime() const { return fRemaindedTime; }
-    // Shows the remaining time.
-    void SetRemaindedTime(qint32 value);
-    void SetQuestionsCount(qint32 value);
-    void UpdateAnsweredCounts();
     bool AnswerMode() const { return fAnswerMode; }
 
-    // What the station noticed during this exam, kept in the journal and sent to the server.
-    const TIntegritySignals& Signals() const { return fSignals; }
     TExamMode* ExamMode() const { return fExamMode.get(); }
 
-    // Flags for review: the focused question's flag toggles; kept in the journal.
+    // Flags for review: the focused question's flag toggles; the road keeps it in the journal.
     void ToggleFlag();
     bool IsFlagged(const TExamNode* node) const;
-    const TAnswerJournal::TFlags& Flags() const { return fFlags; }
     // The list of unanswered and flagged questions shown with the finish confirmation, each a
     // link to the question ("q:" and its index in tree order); empty when there is none.
     QString FinishSummary() const;
     // Focuses the question of the given index in tree order.
     void GoToQuestion(int index);
-
-    // The writer of the loaded exam's journal; null before an exam is loaded and after its
-    // files were removed.
-    TJournalWriter* JournalWriter() const { return fJournalWriter.get(); }
-
-    // The files of the application in the data folder.
-    QString ResumeFile() const;
-    QString JournalFile() const;
-    QString PendingUploadFile() const;
 
 private:
     void SaveExamLocally();
@@ -182,30 +144,16 @@ private:
     // The exam mode from the countdown to the result.
     void StartExamMode();
     void StopExamMode();
-    // Changes the signals and writes them to the journal at once.
-    void RecordSignal(const std::function<void(TIntegritySignals&)>& change);
-    // The clock and a second Pollaris, looked at on every tick of the exam.
-    void CheckSignalsOnTick();
-    // Hands the journal of the exam to its writer.
-    void WriteJournal();
     // A journal write failed: logged, and the examinee told once.
     void JournalFailed(const QString& error);
-    // The loaded exam answers with the examinee's answers from here on.
+    // The loaded exam answers with the examinee's answers from here on, its journal started.
     void PrepareLoadedExam();
     void ShowAnswerPanel(TExamDocument& doc);
-    void DrawBody(TExamDocument& doc, QWidget& panel);
-    // A header or footer: drawn into panel when its text is not blank.
-    void DrawColon(TFMXForm& renderer, TTextItem& item, QWidget& panel, bool& visible);
     void ShowUploadPending();
-    // The exam card filled for the exam in the tree.
-    void FillExamCard();
-    // The time warning for the remaining seconds: raised once per level, its notice taken
-    // down after a while.
-    void UpdateTimeWarning(qint32 remaining);
-    void ResetTimeWarning();
 
     TExamRunContext c;
-    TAnswerJournal fJournal;
+    // The exam card's title bar and counters.
+    TExamCardView fCardView;
     // The downloaded exam until its run starts: sealed, its project not yet opened.
     QByteArray fSealedExam;
     // The key of the exam's project, from the start on; in memory only, it seals the resume
@@ -213,24 +161,13 @@ private:
     QByteArray fSealKey;
     // A run of this computer's is resumed: its saved exam is loaded when the start answers.
     bool fResuming = false;
-    // Writes the journal of the loaded exam off the window's thread.
-    std::unique_ptr<TJournalWriter> fJournalWriter;
     // The question's page while the answer grid shows beside it; owned by the page's panel.
     QPointer<TFMXForm> fPageBeside;
     int fAdvertIndex = 0;
     bool fAnswerMode = false;
-    qint32 fRemaindedTime = 0;
-    qint32 fQuestionsCount = 0;
     // The download's progress dialog while the project arrives.
     std::unique_ptr<TFormWait> fWait;
     // The examinee has been told that the journal cannot be written.
     bool fJournalFailureShown = false;
-    TAnswerJournal::TFlags fFlags;
-    TIntegritySignals fSignals;
     std::unique_ptr<TExamMode> fExamMode;
-    TClockJumpDetector fClockJumps;
-    QElapsedTimer fMonotonic;
-    int fWarningLevel = 0;
-    // The remaining time at which the shown notice is taken down.
-    qint32 fNoticeUntil = -1;
 };

@@ -9,6 +9,7 @@
 #include "ErrorHandler.h"
 #include "ExamCards.h"
 #include "ExamListModel.h"
+#include "ExamSearch.h"
 #include "ExamNodes.h"
 #include "ExamRun.h"
 #include "ExamTree.h"
@@ -20,6 +21,7 @@
 #include "ProgramNames.h"
 #include "QVCryptorEngine.h"
 #include "QtTranslations.h"
+#include "ResultView.h"
 #include "ServerTexts.h"
 #include "SqlStationBackend.h"
 #include "StationLog.h"
@@ -136,11 +138,16 @@ void TFormMain::FormCreate()
         std::make_unique<TStationSession>(*fBackend, *fTaskManager, fSession, fOptions.DataFolder);
     fRoad->SetWrongCodeWaitStep(fOptions.WrongNumberWaitStep);
     ConnectRoad();
+    fSearch = std::make_unique<TExamSearch>(*fBackend);
+    ConnectSearch();
+    fResultView = std::make_unique<TResultView>(TResultView::TParts{
+        *fExamTree, *fPageRenderer, *fHeaderRenderer, *fFooterRenderer, *fCardFinish,
+        *fCardViewQuestion, [this](int card) { ShowCard(TCardIndex(card)); }, this});
     fExamRun = std::make_unique<TExamRun>(TExamRunContext{
         *fExamTree, *fTaskManager, fSession, *fRoad, *fPageRenderer, *fHeaderRenderer,
-        *fFooterRenderer, *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fCardFinish,
-        *fCardViewQuestion, [this](int card) { ShowCard(TCardIndex(card)); },
-        [this] { EndStation(); }, fOptions.DataFolder, this, ExamModeFromVault(*fVault)});
+        *fFooterRenderer, *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fResultView,
+        [this](int card) { ShowCard(TCardIndex(card)); },
+        [this] { EndStation(); }, this, ExamModeFromVault(*fVault)});
     fExamRun->BindTaskHooks();
 
     const qint32 language = fPollarisRegistry->LanguageIndex();
@@ -153,7 +160,6 @@ void TFormMain::FormCreate()
     fPollarisRegistry->SetInstallPath(fOptions.ProgramFolder);
 
     if (!TVeltranoUtils::InternetAccess()) {
-        qCWarning(lcWorkflow) << "The system reports no network connection at the start";
         TMessageService::MessageBox(Translate(txtNoNetwork));
         EndStation();
         return;
@@ -187,20 +193,27 @@ void TFormMain::CreateBackend()
         EndStation();
         return;
     }
-    try {
-        const bool connected = fBackend->Wait<bool>([](IStationBackend& backend) {
-            const bool open = backend.Connect();
-            backend.Close();
-            return open;
-        });
-        if (!connected) {
+    // The station stays when the servers are out of reach: the next search tries them again.
+    fSearch->Connect();
+}
+
+void TFormMain::ConnectSearch()
+{
+    TExamSearch* search = fSearch.get();
+    connect(search, &TExamSearch::Connected, this, [this](bool open) {
+        if (!open)
             EndStation();
-            return;
-        }
-    } catch (...) {
-        // The station stays: the next search tries the server again.
-        ReportEscapedError();
-    }
+    });
+    connect(search, &TExamSearch::ConnectFailed, this,
+            [this](std::exception_ptr error) { RoadFailed(error); });
+    connect(search, &TExamSearch::VersionPublished, this,
+            Guarded<quint32>([this](quint32 published) { VersionPublished(published); }));
+    connect(search, &TExamSearch::Found, this,
+            Guarded<const QString&, const QString&, const QList<QSqlRecord>&>(
+                [this](const QString& login, const QString& exKey,
+                       const QList<QSqlRecord>& rows) { ExamsFound(login, exKey, rows); }));
+    connect(search, &TExamSearch::FindFailed, this,
+            [this](std::exception_ptr error) { SearchFailed(error); });
 }
 
 void TFormMain::showEvent(QShowEvent* event)
@@ -221,21 +234,12 @@ void TFormMain::FormShow()
     fCardStart->FocusLogin();
     // Asked once the window is on the screen: a question asked while it is being shown would
     // stand over a window that has not been drawn yet.
-    QMetaObject::invokeMethod(this, Guarded([this] { CheckVersion(); }), Qt::QueuedConnection);
+    if (fBackend->HasBackend())
+        fSearch->AskPublishedVersion();
 }
 
-void TFormMain::CheckVersion()
+void TFormMain::VersionPublished(quint32 published)
 {
-    if (!fBackend->HasBackend())
-        return;
-    quint32 published = 0;
-    try {
-        published = fBackend->Wait<quint32>(
-            [](IStationBackend& backend) { return backend.PublishedVersion(); });
-    } catch (const EPollarisError& error) {
-        // A version that cannot be read offers no update.
-        qCInfo(lcWorkflow) << "No published version:" << error.Explained();
-    }
     if (published <= GetVersion())
         return;
     // A version the updater refused for its signature is not offered again; a newer one is.
@@ -284,9 +288,12 @@ void TFormMain::resizeEvent(QResizeEvent* event)
 void TFormMain::FormDestroy()
 {
     fExamRun.reset();
+    fResultView.reset();
     fExamTree.reset();
     // Withdraws a pending application through the servers, which are still there.
     fRoad.reset();
+    fSearch.reset();
+    fSearchCursor.reset();
     fTaskManager.reset();
     fExamList->Close();
     fBackend.reset();

@@ -7,7 +7,9 @@
 #include "StationSession.h"
 #include "TaskManager.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QSqlRecord>
 #include <exception>
 #include <memory>
 
@@ -22,10 +24,12 @@ class TCardStart;
 class TCardWaitAccept;
 class TCardWaitExam;
 class TExamRun;
+class TResultView;
 class TExamListModel;
 class TExamTreeBase;
 class TFMXForm;
 class TBackendWorker;
+class TExamSearch;
 class TBusyCursor;
 class TPollarisRegistry;
 class TQVCryptorEngine;
@@ -72,6 +76,8 @@ public:
     TBackendWorker* Backend() const { return fBackend.get(); }
     // The examinee's road.
     TStationSession* Road() const { return fRoad.get(); }
+    // The first connect, the version check and the exam search.
+    TExamSearch* Search() const { return fSearch.get(); }
     TExamTreeBase* ExamTree() const { return fExamTree.get(); }
     TExamListModel* ExamList() const { return fExamList; }
 
@@ -79,7 +85,8 @@ public:
     const TExamSession& Session() const { return fSession; }
     bool ProposalAsGroupStudent() const { return fSession.ProposalAsGroupStudent; }
 
-    // Start card and exam list (FormMainSearch.cpp).
+    // Start card and exam list (FormMainSearch.cpp). The search and the list answer by
+    // ExamsFound or SearchFailed.
     void SearchExam();
     void OpenExamList(const QString& Login, const QString& ExKey);
     void ButtonBackToStartFromSelectExamClick();
@@ -110,7 +117,11 @@ private:
     void FormDestroy();
     // The servers' creation: one connection tried and handed back again.
     void CreateBackend();
-    void CheckVersion();
+    void ConnectSearch();
+    // A published version newer than this station's offers the update.
+    void VersionPublished(quint32 published);
+    void ExamsFound(const QString& login, const QString& exKey, const QList<QSqlRecord>& rows);
+    void SearchFailed(std::exception_ptr error);
     void Update();
     void EndStation();
     void ShowCard(TCardIndex card);
@@ -152,8 +163,22 @@ private:
     std::unique_ptr<TBackendWorker> fBackend;
     // The examinee's road, on the task manager's clock and the servers' worker.
     std::unique_ptr<TStationSession> fRoad;
+    std::unique_ptr<TExamSearch> fSearch;
+    // What the exam search in flight is for: the start card's search, or the list again when
+    // the examinee comes back to it.
+    enum class TListing
+    {
+        None,
+        Search,
+        Reopen,
+    };
+    TListing fListing = TListing::None;
+    // The busy cursor while the search waits for the server.
+    std::unique_ptr<TBusyCursor> fSearchCursor;
     // The busy cursor while the examinee waits for the servers (applying, starting, uploading).
     std::unique_ptr<TBusyCursor> fBusyCursor;
+    // The result sheet and the questions opened from it.
+    std::unique_ptr<TResultView> fResultView;
     // The exam run, bound to the task manager and the exam cards.
     std::unique_ptr<TExamRun> fExamRun;
 

@@ -4,9 +4,10 @@
 #include "CardSelectExam.h"
 #include "CardStart.h"
 #include "ExamListModel.h"
+#include "ExamSearch.h"
 #include "FormMain.h"
+#include "MessageService.h"
 #include "PollarisError.h"
-#include "StationBackend.h"
 #include "StationLog.h"
 #include "StationTexts.h"
 #include "VeltranoUtils.h"
@@ -42,52 +43,76 @@ void TFormMain::SearchExam()
         start->FocusExKey();
         return;
     }
-    TBusyCursor busy;
-    const bool found = !fBackend
-                            ->Wait<QList<QSqlRecord>>([&](IStationBackend& backend) {
-                                return backend.ExamList(login, exKey);
-                            })
-                            .isEmpty();
-    if (found) {
-        ShowCard(ciSelectExam);
-        OpenExamList(login, exKey);
-        fSession.SelectedOrganizer = login;
-        fSession.SelectedExKey = exKey;
-    } else {
-        start->SetSearchResult(Translate(txtExamNotFound));
-        start->FocusExKey();
-    }
+    // A press (or Enter) while the search waits for its answer is not a second search.
+    if (fSearch->Finding())
+        return;
+    fListing = TListing::Search;
+    fSearchCursor = std::make_unique<TBusyCursor>();
+    fSearch->Find(login, exKey);
 }
 
 void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
 {
-    TBusyCursor busy;
-    TCardSelectExam* card = fCardSelectExam;
-    try {
-        const QList<QSqlRecord> rows = fBackend->Wait<QList<QSqlRecord>>(
-            [&](IStationBackend& backend) { return backend.ExamList(Login, ExKey); });
-        card->SetUpdatesEnabled(false);
-        fExamList->Load(rows);
-        QList<TCardSelectExam::TColumn> columns;
-        for (const TListColumn& column : VisibleColumns)
-            columns.append({column.Width, Translate(column.Caption)});
-        card->ShowColumns(columns);
-        card->SelectFirstRow();
-        card->SetUpdatesEnabled(true);
-    } catch (const EPollarisError& error) {
-        card->SetUpdatesEnabled(true);
-        qCWarning(lcWorkflow) << "Exam list:" << error.Explained();
-        throw EPollarisError(Translate(txtUnableToConnect), error.Explained());
-    } catch (...) {
-        card->SetUpdatesEnabled(true);
-        qCWarning(lcWorkflow) << "Exam list: unknown error";
-        throw EPollarisError(Translate(txtUnableToConnect), QStringLiteral("unknown error"));
+    // The card shows the list it had until the server's answer replaces it.
+    fListing = TListing::Reopen;
+    fSearchCursor = std::make_unique<TBusyCursor>();
+    fSearch->Find(Login, ExKey);
+}
+
+void TFormMain::ExamsFound(const QString& login, const QString& exKey,
+                           const QList<QSqlRecord>& rows)
+{
+    fSearchCursor.reset();
+    const TListing listing = std::exchange(fListing, TListing::None);
+    if (listing == TListing::None)
+        return; // the examinee went back to the start card meanwhile
+    if (listing == TListing::Search) {
+        if (rows.isEmpty()) {
+            fCardStart->SetSearchResult(Translate(txtExamNotFound));
+            fCardStart->FocusExKey();
+            return;
+        }
+        ShowCard(ciSelectExam);
+        fSession.SelectedOrganizer = login;
+        fSession.SelectedExKey = exKey;
     }
+    TCardSelectExam* card = fCardSelectExam;
+    card->SetUpdatesEnabled(false);
+    fExamList->Load(rows);
+    QList<TCardSelectExam::TColumn> columns;
+    for (const TListColumn& column : VisibleColumns)
+        columns.append({column.Width, Translate(column.Caption)});
+    card->ShowColumns(columns);
+    card->SelectFirstRow();
+    card->SetUpdatesEnabled(true);
+}
+
+void TFormMain::SearchFailed(std::exception_ptr error)
+{
+    fSearchCursor.reset();
+    const TListing listing = std::exchange(fListing, TListing::None);
+    if (listing == TListing::Search) {
+        // Reported as it came: the examinee stays on the start card.
+        RoadFailed(error);
+        return;
+    }
+    if (listing == TListing::None)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EPollarisError& failure) {
+        qCWarning(lcWorkflow) << "Exam list:" << failure.Explained();
+    } catch (...) {
+        qCWarning(lcWorkflow) << "Exam list: unknown error";
+    }
+    TMessageService::ErrorBox(Translate(txtUnableToConnect));
 }
 
 void TFormMain::ButtonBackToStartFromSelectExamClick()
 {
+    fListing = TListing::None;
+    fSearchCursor.reset();
     fExamList->Close();
-    fBackend->Wait<void>([](IStationBackend& backend) { backend.Close(); });
+    fSearch->Release();
     ShowCard(ciStart);
 }

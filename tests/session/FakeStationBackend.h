@@ -15,6 +15,8 @@ public:
     // Each call may be made to fail by its name: the error thrown instead of the answer.
     std::function<void(const QString& call)> Fault;
 
+    quint32 Version = 0;
+    QList<QSqlRecord> Exams;
     bool CodeExists = true;
     // The server refuses the numbers of this address (too many wrong ones).
     bool CodesRefused = false;
@@ -40,6 +42,12 @@ public:
         QMutexLocker lock(&fMutex);
         return fStored;
     }
+    // The last heartbeat's answered and flagged counts and signals, "|" between them.
+    QString LastHeartbeat() const
+    {
+        QMutexLocker lock(&fMutex);
+        return fHeartbeat;
+    }
     QString LastSecret() const
     {
         QMutexLocker lock(&fMutex);
@@ -48,10 +56,10 @@ public:
 
     bool Connect() override { return Note("Connect"), true; }
     void Close() override {}
-    quint32 PublishedVersion() override { return Note("PublishedVersion"), 0; }
+    quint32 PublishedVersion() override { return Note("PublishedVersion"), Version; }
     QList<QSqlRecord> ExamList(const QString&, const QString&) override
     {
-        return Note("ExamList"), QList<QSqlRecord>();
+        return Note("ExamList"), Exams;
     }
     bool TicketExists(const QString&, qint64, qint64) override
     {
@@ -78,9 +86,13 @@ public:
         return Note("Poll", secret), PollState;
     }
     TStart Start(qint64, const QString& secret) override { return Note("Start", secret), Started; }
-    TApplicationState Heartbeat(qint64, const QString& secret, int, int, const QString&) override
+    TApplicationState Heartbeat(qint64, const QString& secret, int answered, int flagged,
+                                const QString& signalsJson) override
     {
-        return Note("Heartbeat", secret), HeartbeatState;
+        Note("Heartbeat", secret);
+        QMutexLocker lock(&fMutex);
+        fHeartbeat = QStringLiteral("%1|%2|%3").arg(answered).arg(flagged).arg(signalsJson);
+        return HeartbeatState;
     }
     void StoreSignals(qint64, const QString& secret, const QByteArray&) override
     {
@@ -150,4 +162,5 @@ private:
     QByteArray fStored;
     QString fCommitted;
     QString fSecret;
+    QString fHeartbeat;
 };

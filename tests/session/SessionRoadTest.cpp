@@ -1,6 +1,9 @@
 #include "ApplicationSecret.h"
 #include "BackendWorker.h"
+#include "ExamSearch.h"
+#include "ExamTree.h"
 #include "FakeStationBackend.h"
+#include "PollarisError.h"
 #include "ProjectHash.h"
 #include "StationSession.h"
 #include "TicketCheck.h"
@@ -144,8 +147,7 @@ TEST_F(SessionRoadTest, WholeRoadStoresTheAnswersAndLeavesNothingBehind)
     EXPECT_EQ(fRecords.SealKey, "project key");
     EXPECT_EQ(fSession->RemainingSeconds(), 45 * 60);
 
-    // A heartbeat every thirty seconds, with what the window reports.
-    fSession->Report = [] { return TStationSession::TReport{3, 1, "{}"}; };
+    // A heartbeat every thirty seconds.
     Tick(30);
     EXPECT_EQ(Count("Heartbeat"), 1);
     EXPECT_EQ(fSession->RemainingSeconds(), 45 * 60 - 30);
@@ -465,6 +467,114 @@ TEST_F(SessionRoadTest, ClosingWhileWaitingWithdrawsTheApplication)
     Settle();
     fSession.reset();
     EXPECT_EQ(Count("Withdraw"), 1);
+}
+
+// Two choice questions; a copy shares the questions' GUIDs, without the answers.
+struct TTwoQuestions
+{
+    explicit TTwoQuestions(const TTwoQuestions* like = nullptr)
+    {
+        auto& subject = Exam.AddNew<TExamContainer>();
+        for (int i = 0; i < 2; ++i) {
+            auto& doc = subject.AddNew<TExamDocument>();
+            doc.SetQuestionType(qtChoice);
+            doc.SetAnswerType(atAlphabet);
+            doc.SetDescriptionForm(dfHorizontal);
+            doc.Body().AddPage(std::make_unique<TPage>());
+            if (like)
+                doc.SetGUID(like->Docs[i]->GUID());
+            Docs.push_back(&doc);
+        }
+    }
+    TExamTreeBase Exam{true};
+    std::vector<TExamDocument*> Docs;
+};
+
+// The road keeps what the examinee did in the journal at once, tells the server in the
+// heartbeat, gives it back to a restarted station, and removes it with the stored answers.
+TEST_F(SessionRoadTest, JournalKeepsWhatTheExamineeDidUntilTheAnswersAreStored)
+{
+    ASSERT_NO_FATAL_FAILURE(ToRunning());
+    TTwoQuestions exam;
+    fSession->OpenJournal(exam.Exam, true);
+    exam.Docs[0]->SetExamineeAnswer(" B   ");
+    fSession->AnswersChanged();
+    const QString flagged = exam.Docs[1]->GUID().ToString();
+    fSession->ToggleFlag(flagged);
+    fSession->RecordSignal([](TIntegritySignals& s) { ++s.FocusLost; });
+    EXPECT_TRUE(fSession->Journal().IsFlagged(flagged));
+    EXPECT_EQ(fSession->Journal().Signals().FocusLost, 1);
+    Tick(30);
+    EXPECT_EQ(fFake->LastHeartbeat(),
+              "1|1|" + QString::fromUtf8(fSession->Journal().Signals().ToJson()));
+    ASSERT_TRUE(fSession->Journal().Writer()->Flush());
+    ASSERT_TRUE(QFile::exists(fSession->JournalFile()));
+
+    // A restarted station: the journal fills the resumed exam; the lock turned off before
+    // stays on record.
+    {
+        TTaskManager tasks;
+        TStationSession restarted(*fWorker, tasks, fRecords, fData.path());
+        TTwoQuestions resumed(&exam);
+        restarted.OpenJournal(resumed.Exam, false);
+        restarted.ResumeJournal(resumed.Exam);
+        EXPECT_EQ(resumed.Docs[0]->ExaminerAnswer(), " B   ");
+        EXPECT_TRUE(restarted.Journal().IsFlagged(flagged));
+        EXPECT_EQ(restarted.Journal().Signals().FocusLost, 1);
+        EXPECT_TRUE(restarted.Journal().Signals().ExamModeOff);
+    }
+
+    fSession->Finish("packed answers");
+    Settle();
+    EXPECT_EQ(fSession->Step(), TStep::Done);
+    EXPECT_EQ(fSession->Journal().Writer(), nullptr);
+    EXPECT_FALSE(QFile::exists(fSession->JournalFile()));
+}
+
+// Before the application: each question to the servers answers by its signal, a failure by
+// its own, and nothing waits meanwhile.
+TEST_F(SessionRoadTest, SearchAnswersEveryQuestionBySignal)
+{
+    TExamSearch search(*fWorker);
+    QStringList heard;
+    QObject::connect(&search, &TExamSearch::Connected, [&](bool open) {
+        heard << QStringLiteral("connected %1").arg(open);
+    });
+    QObject::connect(&search, &TExamSearch::ConnectFailed,
+                     [&](std::exception_ptr) { heard << QStringLiteral("connect failed"); });
+    QObject::connect(&search, &TExamSearch::VersionPublished,
+                     [&](quint32 version) { heard << QStringLiteral("version %1").arg(version); });
+    QObject::connect(&search, &TExamSearch::Found,
+                     [&](const QString& login, const QString& exKey, const QList<QSqlRecord>& rows) {
+                         heard << QStringLiteral("found %1 %2 %3").arg(login, exKey).arg(rows.size());
+                     });
+    QObject::connect(&search, &TExamSearch::FindFailed, [&](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EPollarisError& e) {
+            heard << QStringLiteral("find failed: ") + e.message();
+        }
+    });
+    const auto settle = [&] { ASSERT_TRUE(WaitFor([&] { return search.Busy() == 0; })); };
+
+    fFake->Version = 65542;
+    fFake->Exams = {QSqlRecord(), QSqlRecord()};
+    search.Connect();
+    search.AskPublishedVersion();
+    search.Find(QStringLiteral("org"), QStringLiteral("Key12345"));
+    EXPECT_TRUE(search.Finding());
+    settle();
+    EXPECT_FALSE(search.Finding());
+    EXPECT_EQ(heard, QStringList({"connected 1", "version 65542", "found org Key12345 2"}));
+
+    // Out of reach: the connect and the search fail, an unreadable version offers none.
+    heard.clear();
+    fFake->Fault = [](const QString&) { throw EConnectError(QStringLiteral("no server")); };
+    search.Connect();
+    search.AskPublishedVersion();
+    search.Find(QStringLiteral("org"), QStringLiteral("Key12345"));
+    settle();
+    EXPECT_EQ(heard, QStringList({"connect failed", "version 0", "find failed: no server"}));
 }
 
 } // namespace

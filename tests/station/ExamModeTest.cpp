@@ -98,7 +98,7 @@ TEST_F(ExamModeTest, LockedWindowKeepsTheFocusAndReportsAFocusLossOnce)
     EXPECT_EQ(TopWindow(), station);
 
     // The window manager's switching keys reach the station, not the window manager.
-    const int lost = form->ExamRun()->Signals().FocusLost;
+    const int lost = form->Road()->Journal().Signals().FocusLost;
     for (const char* keys : {"alt+Tab", "alt+Tab", "super", "ctrl+alt+Right", "ctrl+alt+Left"}) {
         RunTool("xdotool", {"key", keys});
         QTest::qWait(300);
@@ -106,14 +106,14 @@ TEST_F(ExamModeTest, LockedWindowKeepsTheFocusAndReportsAFocusLossOnce)
     QTest::qWait(500);
     EXPECT_EQ(ActiveWindow(), station);
     EXPECT_EQ(TopWindow(), station);
-    EXPECT_EQ(form->ExamRun()->Signals().FocusLost, lost) << "the keys never left the station";
+    EXPECT_EQ(form->Road()->Journal().Signals().FocusLost, lost) << "the keys never left the station";
 
     // The focus taken away from outside: counted once, taken back.
     RunTool("xdotool", {"windowactivate", QString::number(intruder)});
     QTest::qWait(1500);
     QTRY_COMPARE(ActiveWindow(), station);
-    EXPECT_EQ(form->ExamRun()->Signals().FocusLost, lost + 1);
-    EXPECT_GE(form->ExamRun()->Signals().FocusLostSeconds, 1);
+    EXPECT_EQ(form->Road()->Journal().Signals().FocusLost, lost + 1);
+    EXPECT_GE(form->Road()->Journal().Signals().FocusLostSeconds, 1);
 
     // With POLLARIS_SCREENSHOT_DIR set, the whole display as the examinee sees it.
     if (qEnvironmentVariableIsSet("POLLARIS_SCREENSHOT_DIR"))
@@ -122,7 +122,7 @@ TEST_F(ExamModeTest, LockedWindowKeepsTheFocusAndReportsAFocusLossOnce)
 
     // The finish: the signals reach the server, the window is an ordinary one again.
     const qint64 examiner = form->Session().SEID;
-    const TIntegritySignals atFinish = form->ExamRun()->Signals();
+    const TIntegritySignals atFinish = form->Road()->Journal().Signals();
     // The station's own dialog shows above the locked window, with the focus: the examinee can
     // answer it.
     fConfirmAnswers.push_back(true);
@@ -219,9 +219,9 @@ TEST_F(KilledExamModeStation, DISABLED_Life)
     ASSERT_EQ(Card(*form), ciExamProcess);
     Say("exam");
     // The parent takes the focus away; the loss is in the journal before the kill.
-    for (int i = 0; i < 600 && form->ExamRun()->Signals().FocusLostSeconds == 0; ++i)
+    for (int i = 0; i < 600 && form->Road()->Journal().Signals().FocusLostSeconds == 0; ++i)
         QTest::qWait(50);
-    ASSERT_EQ(form->ExamRun()->Signals().FocusLost, 1);
+    ASSERT_EQ(form->Road()->Journal().Signals().FocusLost, 1);
     Say("lost");
     for (;;)
         QTest::qWait(100);
@@ -270,7 +270,7 @@ TEST_F(ExamModeTest, SignalsSurviveAKillAndTheResume)
     OpenProposal(*form, false);
     Propose(*form, fTicket);
     ASSERT_EQ(Card(*form), ciExamProcess);
-    const TIntegritySignals resumed = form->ExamRun()->Signals();
+    const TIntegritySignals resumed = form->Road()->Journal().Signals();
     EXPECT_EQ(resumed.FocusLost, 1);
     EXPECT_GE(resumed.FocusLostSeconds, 1);
     EXPECT_EQ(resumed.Resumes, 1);

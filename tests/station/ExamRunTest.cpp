@@ -54,7 +54,7 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     ApplyAndDownload(*form);
     EXPECT_TRUE(TakeMessages().empty());
     ToFirstQuestion(*form);
-    EXPECT_TRUE(QFile::exists(form->ExamRun()->ResumeFile()));
+    EXPECT_TRUE(QFile::exists(form->Road()->ResumeFile()));
     const qint64 examiner = form->Session().SEID;
     EXPECT_EQ(State(examiner), "p");
     EXPECT_EQ(Text(*form, "LabelExamTaker"), QString("Exam taker: ") + Initials);
@@ -77,7 +77,7 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
                           "from QZ_Heartbeats where ExaminerID = ?",
                           {examiner})
                   .toString(),
-              "1|0|" + QString::fromUtf8(form->ExamRun()->Signals().ToJson()));
+              "1|0|" + QString::fromUtf8(form->Road()->Journal().Signals().ToJson()));
     SendKey(&Tree(*form), Qt::Key_Down);
     EXPECT_EQ(Focused(*form), "2");
     // A blank header hides its panel.
@@ -100,11 +100,11 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     const QStringList blank(5, QString(5, u' '));
     EXPECT_EQ(keysOf(*form->ExamTree()), blank);
     TExamTreeBase resumed(false);
-    LoadResumeFile(resumed, form->ExamRun()->ResumeFile());
+    LoadResumeFile(resumed, form->Road()->ResumeFile());
     EXPECT_EQ(keysOf(resumed), blank);
     constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                             QFileDevice::ReadOther | QFileDevice::WriteOther;
-    for (const QString& file : {form->ExamRun()->ResumeFile(), form->ExamRun()->JournalFile()}) {
+    for (const QString& file : {form->Road()->ResumeFile(), form->Road()->JournalFile()}) {
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         EXPECT_EQ(QFile::permissions(file) & others, 0) << file.toStdString();
     }
@@ -157,7 +157,7 @@ TEST_F(ExamRunTest, FromApplicationToTheUploadedResult)
     const int handle = track.pixelColor(part(QStyle::SC_ScrollBarSlider)).lightness();
     const int groove = track.pixelColor(part(QStyle::SC_ScrollBarAddPage)).lightness();
     EXPECT_GE(std::abs(handle - groove), 60) << handle << " on " << groove;
-    EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
+    EXPECT_FALSE(QFile::exists(form->Road()->PendingUploadFile()));
     EXPECT_EQ(TakeMessages().size(), 1u); // text 38, answered Yes
 }
 
@@ -184,8 +184,8 @@ TEST_F(ExamRunTest, StationExportEqualsTheOrganizersExportOfTheRecord)
     const TResultHeader& header = form->ExamTree()->ResultHeader();
     EXPECT_EQ(DateTimeText(header.StartDateTime), DateTimeText(fNow.addSecs(-(25 * 60 + 7))));
     EXPECT_EQ(DateTimeText(header.FinishDateTime), DateTimeText(fNow));
-    for (const QString& file : {form->ExamRun()->ResumeFile(), form->ExamRun()->JournalFile(),
-                                form->ExamRun()->PendingUploadFile()})
+    for (const QString& file : {form->Road()->ResumeFile(), form->Road()->JournalFile(),
+                                form->Road()->PendingUploadFile()})
         EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
 
     const QString stationJson = fDataDir.filePath("station.json");
@@ -326,7 +326,7 @@ TEST_F(ExamRunTest, ProjectSwappedOnTheFileStoreIsNotLoaded)
         EXPECT_EQ(messages[0].Caption, "Error");
         EXPECT_TRUE(form->Ended());
         EXPECT_EQ(form->ExamTree()->NodeCount(), 0);
-        EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
+        EXPECT_FALSE(QFile::exists(form->Road()->ResumeFile()));
         form.reset();
         fDeployment->Exec("delete from QZ_Examiners");
     }
@@ -393,8 +393,8 @@ TEST_F(ExamResumeTest, ResumesWithTheAnswersAndTheStoredStart)
         EXPECT_EQ(form->Session().SEID, fExaminer);
         EXPECT_EQ(State(fExaminer), "p");
         // 80 minutes left, less the seconds the restart took on a busy machine.
-        EXPECT_LE(form->ExamRun()->RemaindedTime(), 80 * 60);
-        EXPECT_GE(form->ExamRun()->RemaindedTime(), 80 * 60 - 5);
+        EXPECT_LE(form->Road()->RemainingSeconds(), 80 * 60);
+        EXPECT_GE(form->Road()->RemainingSeconds(), 80 * 60 - 5);
         EXPECT_EQ(Answers(*form), QStringList({" B   ", "     ", "     ", "     ", "     "}));
         EXPECT_EQ(Text(*form, "LabelAnsweredCount"), "Answered: 1");
         // Answers go on after the resume.
@@ -439,7 +439,7 @@ TEST_F(ExamResumeTest, StoredStartDecidesTheRemainingTime)
             EXPECT_EQ(messages[0].Text, c.Message);
         } else {
             EXPECT_TRUE(messages.empty());
-            const qint32 left = form->ExamRun()->RemaindedTime();
+            const qint32 left = form->Road()->RemainingSeconds();
             EXPECT_GT(left, 0);
             EXPECT_LE(left, 5);
             Tick(*form, left); // the time runs out
@@ -483,7 +483,7 @@ TEST_F(ExamResumeTest, FailedUploadIsKeptAndOfferedAgain)
         EXPECT_EQ(Card(*form), ciExamProcess);
         EXPECT_EQ(form->TaskManager()->TaskKind(), tkNone);
         EXPECT_TRUE(form->CardExamProcess()->UploadPending());
-        EXPECT_TRUE(QFile::exists(form->ExamRun()->PendingUploadFile()));
+        EXPECT_TRUE(QFile::exists(form->Road()->PendingUploadFile()));
         Click(*form, "ButtonRetryUpload"); // still refused: offered again
         EXPECT_EQ(TakeMessages().size(), 1u);
         EXPECT_TRUE(form->CardExamProcess()->UploadPending());
@@ -505,7 +505,7 @@ TEST_F(ExamResumeTest, FailedUploadIsKeptAndOfferedAgain)
         ASSERT_EQ(stored.size(), 6);
         EXPECT_EQ(stored[0].toObject()["Answer"].toString(), "0,0");
         EXPECT_EQ(Answers(*form)[0], "    E");
-        EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
+        EXPECT_FALSE(QFile::exists(form->Road()->PendingUploadFile()));
         form.reset();
         fDeployment->Exec("delete from QZ_Examiners");
         TakeMessages();
@@ -565,7 +565,7 @@ TEST_F(ExamRunTest, FailedDownloadLoadsNothingAndEndsTheStation)
         EXPECT_FALSE(messages[0].Text.isEmpty());
         EXPECT_TRUE(form->Ended());
         EXPECT_EQ(form->ExamTree()->NodeCount(), 0);
-        EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
+        EXPECT_FALSE(QFile::exists(form->Road()->ResumeFile()));
         EXPECT_EQ(form->TaskManager()->TaskKind(), tkDownloadExam);
         EXPECT_FALSE(form->TaskManager()->TimerActive());
         form.reset();
@@ -708,7 +708,7 @@ TEST_F(ExamRunTest, DISABLED_ChildAnswersAndWaitsToBeKilled)
     ClickVariant(*form, 3);
     // The answers are acknowledged once the journal's writer has them on the disk; the kill
     // comes right after.
-    ASSERT_TRUE(form->ExamRun()->JournalWriter()->Flush());
+    ASSERT_TRUE(form->Road()->Journal().Writer()->Flush());
     QStringList answers;
     form->ExamTree()->ForEachDocument(
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
@@ -808,11 +808,11 @@ TEST_F(ExamResumeTest, TimeWarningsAtFiveMinutesAndAtOneMinute)
     };
     for (const TStep& step : steps) {
         // The workflow's ticks, some of which poll instead of counting down.
-        for (int guard = 0; form->ExamRun()->RemaindedTime() > step.Remaining && guard < 400;
+        for (int guard = 0; form->Road()->RemainingSeconds() > step.Remaining && guard < 400;
              ++guard)
             Tick(*form, 1);
         SCOPED_TRACE(step.Remaining);
-        ASSERT_EQ(form->ExamRun()->RemaindedTime(), step.Remaining);
+        ASSERT_EQ(form->Road()->RemainingSeconds(), step.Remaining);
         EXPECT_EQ(card.TimeWarning(), step.Level);
         EXPECT_EQ(card.Notice(), step.Notice);
         // The examinee is never stopped by a box.
@@ -847,7 +847,7 @@ TEST_F(ExamResumeTest, FlagsSurviveAResumeAndTheFinishSummaryLeadsBack)
         SendKey(tree, Qt::Key_Right);
         SendKey(tree, Qt::Key_F);
         SendKey(tree, Qt::Key_F); // question 3 flagged and unflagged
-        EXPECT_EQ(form->ExamRun()->Flags().size(), 2);
+        EXPECT_EQ(form->Road()->Journal().Flags().size(), 2);
         fExaminer = form->Session().SEID;
         form.reset(); // gone without closing: only the journal knows
         TakeMessages();
@@ -1084,7 +1084,7 @@ TEST_F(ExamRunTest, KeyboardOnlyFromTheStartCardToTheResult)
     form->ExamTree()->ForEachDocument(
         [&answers](const TExamDocument& doc) { answers << doc.ExaminerAnswer(); });
     EXPECT_EQ(answers, QStringList({" B   ", "     ", "   D ", "     ", "     "}));
-    EXPECT_EQ(form->ExamRun()->Flags().size(), 1);
+    EXPECT_EQ(form->Road()->Journal().Flags().size(), 1);
     // The finish: Tab to its button, Space, Yes to the summary, the parameters by keys.
     fConfirmAnswers.push_back(true);
     tabTo("ButtonFinishExam");

@@ -2,6 +2,7 @@
 #include "BackendWorker.h"
 #include "CardStart.h"
 #include "DataModuleMain.h"
+#include "ExamSearch.h"
 #include "ExamListModel.h"
 #include "PollarisRegistry.h"
 #include "QVCryptorEngine.h"
@@ -11,9 +12,11 @@
 #include "VeltranoUtils.h"
 
 #include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -25,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -210,6 +214,7 @@ TEST_F(StartCardTest, EnterMovesOnAndSearches)
     EXPECT_TRUE(password->hasFocus());
     QTest::keyClicks(password, ExKey);
     QTest::keyClick(password, Qt::Key_Enter);
+    Settle(*form);
     EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSelectExam);
 }
 
@@ -312,6 +317,67 @@ TEST_F(StartCardTest, CaptionAndVersionCheck)
         // Declined: the station stays on its start card.
         EXPECT_FALSE(form->Ended()) << c.Published;
         EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
+    }
+}
+
+// A server that holds the version check or the exam search for seconds holds no window: the
+// start card paints on meanwhile, and the answer that comes at last is shown as ever. (The
+// all-rights account locks the table the server's answer needs.)
+TEST_F(StartCardTest, SlowServerKeepsTheStartCardPainting)
+{
+    WriteExecutable(1, 5);
+    fDeployment->Exec("insert into QZ_Pollaris_versions (version) values (65542)");
+    for (const bool search : {false, true}) {
+        const char* name = search ? "exam search" : "version check";
+        auto form = CreateForm(true, /*show=*/search);
+        TakeMessages();
+        TRawConnection admin(AdminSettings());
+        ASSERT_TRUE(admin.Open()) << admin.Error().toStdString();
+        ASSERT_EQ(admin.Run(QStringLiteral("lock tables %1.%2 write")
+                                .arg(fDeployment->Database(),
+                                     search ? "QZ_Clients" : "QZ_Pollaris_versions")),
+                  "");
+        if (search) {
+            Edit(*form, "EditOrganizerName")->setText(Login);
+            Edit(*form, "EditActiveExamPassword")->setText(ExKey);
+            auto* button = form->findChild<QAbstractButton*>("ButtonSearchExam");
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            form->resize(1280, 800);
+            form->show(); // asks for the published version
+        }
+        ASSERT_GT(form->Search()->Busy(), 0) << name;
+
+        QWidget* card = form->CardPanelMain()->currentWidget();
+        int paints = 0;
+        TEventCounter painted(*card, QEvent::Paint, paints);
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, card, [card] { card->update(); });
+        repaint.start(50);
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 3000)
+            QTest::qWait(20);
+        repaint.stop();
+        // Still waiting on the server; the window went on all the while.
+        EXPECT_GT(form->Search()->Busy(), 0) << name;
+        EXPECT_GE(paints, 20) << name;
+        EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart) << name;
+
+        ASSERT_EQ(admin.Run("unlock tables"), "");
+        Settle(*form);
+        const auto messages = TakeMessages();
+        if (search) {
+            EXPECT_TRUE(messages.empty()) << name;
+            EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSelectExam);
+            EXPECT_EQ(form->ExamList()->rowCount(), 2);
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << name;
+            EXPECT_EQ(messages[0].Text,
+                      "A new version of the program is available! Want to update?");
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << name;
     }
 }
 

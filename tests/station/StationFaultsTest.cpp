@@ -24,26 +24,6 @@
 
 namespace {
 
-// Counts the events of one kind that reach a widget.
-class TEventCounter : public QObject
-{
-public:
-    TEventCounter(QObject& watched, QEvent::Type type, int& count) : fType(type), fCount(count)
-    {
-        watched.installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == fType)
-            ++fCount;
-        return false;
-    }
-
-private:
-    QEvent::Type fType;
-    int& fCount;
-};
-
 // What one fault did, for the run's report.
 void Report(const char* run, const QString& step, const std::vector<TShownMessage>& messages,
             const QString& outcome)
@@ -137,7 +117,7 @@ TEST_F(DatabaseFaultTest, DISABLED_DatabaseStoppedAroundEveryStep)
     messages = TakeMessages();
     EXPECT_FALSE(messages.empty());
     EXPECT_TRUE(form->Ended());
-    EXPECT_FALSE(QFile::exists(form->ExamRun()->ResumeFile()));
+    EXPECT_FALSE(QFile::exists(form->Road()->ResumeFile()));
     Database(true);
     // The examinee starts the station again and applies again: accepted, downloaded.
     form = CreateForm();
@@ -224,7 +204,7 @@ TEST_F(DatabaseFaultTest, DISABLED_DatabaseStoppedAroundEveryStep)
                : "NOT stored as given");
     EXPECT_EQ(Card(*form), ciFinish);
     EXPECT_EQ(stored, answers);
-    EXPECT_FALSE(QFile::exists(form->ExamRun()->PendingUploadFile()));
+    EXPECT_FALSE(QFile::exists(form->Road()->PendingUploadFile()));
 }
 
 namespace {
@@ -328,7 +308,7 @@ TEST_F(ExamRunTest, FileStoreStoppedMidDownloadLoadsNothing)
     stopper.stop();
     const auto messages = TakeMessages();
     const bool nothingLoaded = form->ExamTree()->NodeCount() == 0 &&
-                               !QFile::exists(form->ExamRun()->ResumeFile()) &&
+                               !QFile::exists(form->Road()->ResumeFile()) &&
                                Card(*form) != ciAdvert;
     Report("ftp run",
            QStringLiteral("the FTP server stopped at %1% of the download").arg(stoppedAt),
@@ -359,8 +339,8 @@ TEST_F(ExamRunTest, FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy)
     ApplyAndDownload(*form);
     ToFirstQuestion(*form);
     ClickVariant(*form, 2);
-    ASSERT_TRUE(form->ExamRun()->JournalWriter()->Flush());
-    const QString journalFile = form->ExamRun()->JournalFile();
+    ASSERT_TRUE(form->Road()->Journal().Writer()->Flush());
+    const QString journalFile = form->Road()->JournalFile();
     QFile journal(journalFile);
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QByteArray before = journal.readAll();
@@ -374,7 +354,7 @@ TEST_F(ExamRunTest, FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy)
     Click(*form, "ButtonNext");
     ClickVariant(*form, 4); // told once only
     // The writer's failures reach the window through its event queue.
-    EXPECT_FALSE(form->ExamRun()->JournalWriter()->Flush());
+    EXPECT_FALSE(form->Road()->Journal().Writer()->Flush());
     QCoreApplication::sendPostedEvents();
     const auto messages = TakeMessages();
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
@@ -382,7 +362,7 @@ TEST_F(ExamRunTest, FullDiskWhileTheJournalIsWrittenKeepsTheLastCopy)
     journal.close();
     // What a restart would resume: the exam saved at the start and the last good journal.
     TExamTreeBase resumed(false);
-    LoadResumeFile(resumed, form->ExamRun()->ResumeFile());
+    LoadResumeFile(resumed, form->Road()->ResumeFile());
     TAnswerJournal copy(journalFile);
     const bool applied = copy.Apply(resumed);
     QStringList answers;

@@ -1,6 +1,7 @@
 #include "StationFixture.h"
 #include "AnswerKeys.h"
 #include "BackendWorker.h"
+#include "ExamSearch.h"
 #include "ExamNodes.h"
 #include "FileVersion.h"
 #include "ProjectHash.h"
@@ -151,9 +152,11 @@ std::unique_ptr<TFormMain> StationFixture::CreateForm(bool reachable, bool show,
     if (show && !form->Ended()) {
         form->resize(1280, 800);
         form->show();
-        // What the window does once it is on the screen (the version check) is done too.
-        QCoreApplication::processEvents();
     }
+    // The first connect and what the window does once it is on the screen (the version check)
+    // are answered too.
+    if (!form->Ended())
+        Settle(*form);
     return form;
 }
 
@@ -277,8 +280,10 @@ void OnStationData(TFormMain& form, const std::function<void(TDataModuleMain&)>&
 void Settle(TFormMain& form)
 {
     TStationSession* road = form.Road();
+    TExamSearch* search = form.Search();
     QDeadlineTimer deadline(30000);
-    while (road->Busy() > 0 || road->Step() == TStationSession::TStep::Applying) {
+    while (road->Busy() > 0 || road->Step() == TStationSession::TStep::Applying ||
+           search->Busy() > 0) {
         ASSERT_FALSE(deadline.hasExpired()) << "the station's server work did not end";
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }

@@ -4,6 +4,7 @@
 #include "MessageService.h"
 #include "ServerTestEnv.h"
 
+#include <QEvent>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -14,10 +15,31 @@ class QAbstractButton;
 class QLineEdit;
 class TDataModuleMain;
 
+// Counts the events of one kind that reach an object.
+class TEventCounter : public QObject
+{
+public:
+    TEventCounter(QObject& watched, QEvent::Type type, int& count) : fType(type), fCount(count)
+    {
+        watched.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == fType)
+            ++fCount;
+        return false;
+    }
+
+private:
+    QEvent::Type fType;
+    int& fCount;
+};
+
 // Runs fn with the data module under the station's servers, on their worker's thread, where
 // its connection lives.
 void OnStationData(TFormMain& form, const std::function<void(TDataModuleMain&)>& fn);
-// Until the station's road has no server work in flight and no wait running.
+// Until the station's road and its exam search have no server work in flight and no wait
+// running.
 void Settle(TFormMain& form);
 
 // A station against a deployment of its own: the user's settings in a temporary folder, the
