@@ -1,5 +1,6 @@
 #include "ExamRun.h"
 #include "AnswerKeys.h"
+#include "AdvertView.h"
 #include "AnswerPanel.h"
 #include "CardIndex.h"
 #include "CardWaitExam.h"
@@ -60,6 +61,7 @@ bool SaveOwnerOnly(const QString& fileName, const QByteArray& bytes, QString& er
 
 TExamRun::TExamRun(TExamRunContext context)
     : c(std::move(context)), fCardView(c.CardExamProcess),
+      fAdverts(c.ExamTree, c.PageRenderer, c.CardAdvert),
       fPageBeside(new TFMXForm(&c.CardExamProcess.PagePanel()))
 {
     InstallExamAccessibility();
@@ -141,7 +143,6 @@ void TExamRun::BindTaskHooks()
     };
     c.PageRenderer.SetOnCallBackKeyEvent(keys);
     fPageBeside->SetOnCallBackKeyEvent(keys);
-    c.PageRenderer.SetOnNextAdvert(Guarded<TFMXForm*>([this](TFMXForm*) { NextAdvert(); }));
 
     TCardExamProcess& exam = c.CardExamProcess;
     connect(&exam, &TCardExamProcess::FinishClicked, this,
@@ -171,8 +172,7 @@ void TExamRun::BindTaskHooks()
         Guarded([this, key, &handled] { handled = FormKeyDown(key); })();
         return handled;
     });
-    connect(&c.CardAdvert, &TCardAdvert::NextClicked, this, Guarded([this] { NextAdvert(); }));
-    connect(&c.CardAdvert, &TCardAdvert::PrevClicked, this, Guarded([this] { PrevAdvert(); }));
+    connect(&fAdverts, &TAdvertView::Seen, this, Guarded([this] { AdvertsDone(); }));
 }
 
 // Download, load, prepare, save.
@@ -206,7 +206,7 @@ void TExamRun::Downloaded(const QByteArray& sealed)
     fWait.reset();
     c.Road.ProjectLoaded();
     c.ShowCard(ciAdvert);
-    SetAdvertIndex(0);
+    fAdverts.Show(0);
 }
 
 void TExamRun::DownloadFailed(const QString& message)
@@ -373,29 +373,7 @@ void TExamRun::FormClose()
 void TExamRun::FormResize()
 {
     if (c.Tasks.TaskKind() == tkAdvert)
-        SetAdvertIndex(fAdvertIndex);
-}
-
-// Adverts.
-
-void TExamRun::SetAdvertIndex(int value)
-{
-    if (value < 0)
-        return;
-    fAdvertIndex = value;
-    TBody& adverts = c.ExamTree.ExamAdvert();
-    if (value >= adverts.PageCount()) {
-        AdvertsDone();
-        return;
-    }
-    c.ShowCard(ciAdvert);
-    TPage& page = *adverts.Pages()[size_t(value)];
-    if (page.Items().empty())
-        throw EListError(QStringLiteral("List index out of bounds (0)"));
-    c.PageRenderer.SetPaintObject(page.Items().front().get());
-    c.PageRenderer.SetFormPaintType(fptViewAdvert);
-    EmbedRenderer(c.PageRenderer, c.CardAdvert.PagePanel());
-    c.CardAdvert.FocusNext();
+        fAdverts.Redraw();
 }
 
 // Countdown and start.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdvertView.h"
 #include "ExamCardView.h"
 #include "ExamSession.h"
 #include "StationSession.h"
@@ -106,11 +107,8 @@ public:
     bool AnswerKey(int key);
     void ShowQuestion(TExamNode* node);
 
-    // Adverts.
-    int AdvertIndex() const { return fAdvertIndex; }
-    void SetAdvertIndex(int value);
-    void NextAdvert() { SetAdvertIndex(fAdvertIndex + 1); }
-    void PrevAdvert() { SetAdvertIndex(fAdvertIndex - 1); }
+    // The advert page shown.
+    int AdvertIndex() const { return fAdverts.Index(); }
 
     bool AnswerMode() const { return fAnswerMode; }
 
@@ -154,6 +152,7 @@ private:
     TExamRunContext c;
     // The exam card's title bar and counters.
     TExamCardView fCardView;
+    TAdvertView fAdverts;
     // The downloaded exam until its run starts: sealed, its project not yet opened.
     QByteArray fSealedExam;
     // The key of the exam's project, from the start on; in memory only, it seals the resume
@@ -163,7 +162,6 @@ private:
     bool fResuming = false;
     // The question's page while the answer grid shows beside it; owned by the page's panel.
     QPointer<TFMXForm> fPageBeside;
-    int fAdvertIndex = 0;
     bool fAnswerMode = false;
     // The download's progress dialog while the project arrives.
     std::unique_ptr<TFormWait> fWait;
