@@ -18,6 +18,7 @@
 #include "ExamSeal.h"
 #include "ProjectHash.h"
 #include "RenderViewState.h"
+#include "ResultView.h"
 #include "SqlStationBackend.h"
 #include "StationSession.h"
 #include "TarvionCloud.h"
@@ -215,9 +216,9 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
     for (auto _ : state) {
         TExamTreeBase tree(false);
         tree.SetName(QStringLiteral("Large exam"));
+        TResultView result({tree, page, header, footer, finish, view, [](int) {}, &window});
         TExamRun run(TExamRunContext{tree, tasks, session, road, page, header, footer, waitExam,
-                                     advert, exam, finish, view, [](int) {}, [] {}, gData->path(),
-                                     &window});
+                                     advert, exam, result, [](int) {}, [] {}, &window});
         run.BindTaskHooks();
         // The download runs on the road's worker; the loaded exam shows its adverts. The start
         // brings the project's key: the project is opened and its first question shown.
