@@ -160,7 +160,7 @@ void TOrganizerDesk::Refresh()
     try {
         applications = fBackend.Applications(fExam, {});
     } catch (const EPollarisError& e) {
-        qCWarning(lcDesk) << "refresh failed:" << e.message();
+        qCWarning(lcDesk) << "refresh failed:" << e.Explained();
         ShowStatus(tr("Cannot refresh the list: %1").arg(e.message()), true);
         return;
     }
@@ -243,7 +243,7 @@ void TOrganizerDesk::ActOnSelected(const QString& verb,
             act(a.ID);
             done << QString::number(a.ID);
         } catch (const EPollarisError& e) {
-            qCWarning(lcDesk) << verb << a.ID << "failed:" << e.message();
+            qCWarning(lcDesk) << verb << a.ID << "failed:" << e.Explained();
             failed << QStringLiteral("%1 (%2)").arg(a.ID).arg(e.message());
         }
     }
@@ -294,7 +294,7 @@ void TOrganizerDesk::OpenSelectedResult()
         try {
             OpenResult(a);
         } catch (const EPollarisError& e) {
-            qCWarning(lcDesk) << "opening the result of" << a.ID << "failed:" << e.message();
+            qCWarning(lcDesk) << "opening the result of" << a.ID << "failed:" << e.Explained();
             ShowStatus(tr("Cannot open the result of %1: %2").arg(a.ID).arg(e.message()), true);
         }
         return;
@@ -308,7 +308,7 @@ void TOrganizerDesk::ShowStatistics()
     try {
         OpenStatistics();
     } catch (const EPollarisError& e) {
-        qCWarning(lcDesk) << "opening the statistics failed:" << e.message();
+        qCWarning(lcDesk) << "opening the statistics failed:" << e.Explained();
         ShowStatus(tr("Cannot open the statistics: %1").arg(e.message()), true);
     }
 }

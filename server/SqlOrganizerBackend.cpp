@@ -32,7 +32,7 @@ void TSqlOrganizerBackend::Close()
 QSqlDatabase TSqlOrganizerBackend::Connection()
 {
     if (!Data().Connect())
-        throw EConnectError(TextCouldNotConnect());
+        throw EConnectError(TextCouldNotConnect(), QStringLiteral("the connection did not open"));
     return Data().Connection();
 }
 
