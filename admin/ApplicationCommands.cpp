@@ -4,7 +4,6 @@
 #include "AdminCommand.h"
 #include "AnswerReceipt.h"
 #include "AdminFiles.h"
-#include "Applications.h"
 #include "CsvTable.h"
 #include "ExamResults.h"
 #include "ExamTree.h"
@@ -12,8 +11,6 @@
 #include "ResultJson.h"
 #include "ResultScorer.h"
 #include "ServerAccess.h"
-
-#include <QSqlError>
 
 namespace {
 
@@ -32,23 +29,21 @@ int RunApplicationsList(const QStringList& arguments, QTextStream& out)
     if (!args.isEmpty())
         throw EUsageError();
     out << "ID\tStudent\tState\tAccepted\tGroup\tNumber\tInitials\tPhone\tStart\tFinish\n";
-    for (const TApplication& a : Applications::List(servers, exam, state)) {
+    IOrganizerBackend& backend = servers.Backend();
+    for (const TApplication& a : backend.Applications(exam, state)) {
         out << a.ID << '\t' << a.SID << '\t' << ConsoleField(QString(ApplicationStateLetter(a.State))) << '\t'
             << (a.Accepted ? "yes" : "no") << '\t' << a.GID << '\t' << ConsoleField(a.Identity)
             << '\t' << ConsoleField(a.Initials) << '\t' << ConsoleField(a.Phone) << '\t'
             << TimeText(a.Start) << '\t' << TimeText(a.Finish) << '\n';
     }
-    // Stations refused for guessing numbers cannot apply for a while: said beside the table.
-    QSqlQuery refused = servers.Run(
-        "select r.Address, r.RefusedUntil from QZ_Guess_Refusals r where r.RefusedUntil > now(3) "
-        "and (r.EID = ? or (r.EID = 0 and r.CID = (select x.CID from QZ_Exams x where x.ID = ?))) "
-        "order by r.RefusedFrom",
-        {exam, exam});
-    while (refused.next())
-        QTextStream(stderr) << "refused for guessing numbers until "
-                            << TimeText(refused.value(1).toDateTime()) << ": "
-                            << ConsoleField(refused.value(0).toString())
-                            << " (see applications refusals)\n";
+    // Stations refused for guessing numbers cannot apply for a while: said beside the table,
+    // oldest first.
+    const QList<TGuessRefusal> refusals = backend.GuessRefusals(exam);
+    for (auto refusal = refusals.crbegin(); refusal != refusals.crend(); ++refusal)
+        if (refusal->Current)
+            QTextStream(stderr) << "refused for guessing numbers until " << TimeText(refusal->Until)
+                                << ": " << ConsoleField(refusal->Address)
+                                << " (see applications refusals)\n";
     return 0;
 }
 
@@ -62,20 +57,12 @@ int RunApplicationsRefusals(const QStringList& arguments, QTextStream& out)
     const qint64 exam = TakeId(args, "--exam");
     if (!args.isEmpty())
         throw EUsageError();
-    QSqlQuery rows = servers.Run(
-        "select r.Address, r.EID, r.RefusedFrom, r.RefusedUntil, r.Refused, "
-        "r.RefusedUntil > now(3) from QZ_Guess_Refusals r "
-        "where r.EID = ? or (r.EID = 0 and r.CID = (select x.CID from QZ_Exams x where x.ID = ?)) "
-        "order by r.RefusedFrom desc, r.ID desc",
-        {exam, exam});
     out << "Address\tNumbers\tFrom\tUntil\tRefused\tNow\n";
-    while (rows.next()) {
-        out << ConsoleField(rows.value(0).toString()) << '\t'
-            << (rows.value(1).toLongLong() == 0 ? "work numbers" : "tickets") << '\t'
-            << TimeText(rows.value(2).toDateTime()) << '\t' << TimeText(rows.value(3).toDateTime())
-            << '\t' << rows.value(4).toLongLong() << '\t'
-            << (rows.value(5).toInt() == 1 ? "refused" : "over") << '\n';
-    }
+    for (const TGuessRefusal& refusal : servers.Backend().GuessRefusals(exam))
+        out << ConsoleField(refusal.Address) << '\t'
+            << (refusal.Exam == 0 ? "work numbers" : "tickets") << '\t' << TimeText(refusal.From)
+            << '\t' << TimeText(refusal.Until) << '\t' << refusal.Refused << '\t'
+            << (refusal.Current ? "refused" : "over") << '\n';
     return 0;
 }
 
@@ -86,11 +73,7 @@ int RunAccept(const QStringList& arguments, QTextStream& out)
     if (args.size() != 1)
         throw EUsageError();
     const qint64 examiner = ParseId(args.first());
-    servers.Run("update QZ_Examiners set Accepted = 1 where ID = ?", {examiner});
-    // An update that changed nothing may mean an accepted record or none at all.
-    QSqlQuery exists = servers.Run("select count(*) from QZ_Examiners where ID = ?", {examiner});
-    if (!exists.next() || exists.value(0).toInt() == 0)
-        throw EPollarisError(QStringLiteral("There is no application %1").arg(examiner));
+    servers.Backend().Accept(examiner);
     out << "accepted " << examiner << '\n';
     return 0;
 }
@@ -104,13 +87,13 @@ int RunDecline(const QStringList& arguments, QTextStream& out)
     const qint64 examiner = ParseId(args.first());
     // The station sees a declined application as a deleted record; a ticket examinee's
     // student record goes with it, a group student stays.
-    Applications::Decline(servers, examiner);
+    servers.Backend().Decline(examiner);
     out << "declined " << examiner << '\n';
     return 0;
 }
 
 // results --verify: an examinee's receipt against the stored row. Status 0 when it matches.
-int VerifyReceipt(TAdminServers& servers, const QString& text, QTextStream& out)
+int VerifyReceipt(IOrganizerBackend& backend, const QString& text, QTextStream& out)
 {
     QTextStream err(stderr);
     const std::optional<TAnswerReceipt> receipt = TAnswerReceipt::Parse(text);
@@ -119,29 +102,23 @@ int VerifyReceipt(TAdminServers& servers, const QString& text, QTextStream& out)
             QStringLiteral("\"%1\" is not a receipt: it reads like 57-3F2A9C1D7B04E6F1-"
                            "20261213T140509 (application, fingerprint, the server's finish)")
                 .arg(ConsoleField(text)));
-    QSqlQuery row = servers.Run(
-        "select sha2(e.Answers, 256), date_format(e.FinishDateTime, '%Y-%m-%d %H:%i:%s'), "
-        "e.State, e.Annulled, s.Initials, e.EID from QZ_Examiners e "
-        "join QZ_Students s on s.ID = e.SID where e.ID = ?",
-        {receipt->Application});
+    const std::optional<TStoredReceipt> row = backend.Receipt(receipt->Application);
     const QString id = QString::number(receipt->Application);
-    if (!row.next()) {
+    if (!row) {
         err << "NO MATCH: there is no application " << id << '\n';
         return 1;
     }
-    if (row.value(2).toString() != u"f" || row.value(3).toBool() || row.value(0).isNull()) {
+    if (row->State != u"f" || row->Annulled || row->AnswersSha256.isEmpty()) {
         err << "NO MATCH: application " << id << " has no stored answers ("
-            << (row.value(3).toBool()
-                    ? QStringLiteral("annulled")
-                    : QStringLiteral("state ") + ConsoleField(row.value(2).toString()))
+            << (row->Annulled ? QStringLiteral("annulled")
+                              : QStringLiteral("state ") + ConsoleField(row->State))
             << ")\n";
         return 1;
     }
-    const QString sha256 = row.value(0).toString();
-    const QString finish = row.value(1).toString();
+    const QString sha256 = row->AnswersSha256;
+    const QString finish = row->Finish;
     const QString whose = QStringLiteral("application %1 (%2, exam %3)")
-                              .arg(id, ConsoleField(row.value(4).toString()),
-                                   row.value(5).toString());
+                              .arg(id, ConsoleField(row->Initials), QString::number(row->Exam));
     if (receipt->Matches(sha256, finish)) {
         out << "MATCH: " << whose << " stored these answers at " << finish
             << " by the server's clock; SHA-256 " << sha256 << '\n';
@@ -160,7 +137,7 @@ int RunResults(const QStringList& arguments, QTextStream& out)
     if (!receipt.isEmpty()) {
         if (!args.isEmpty())
             throw EUsageError();
-        return VerifyReceipt(servers, receipt, out);
+        return VerifyReceipt(servers.Backend(), receipt, out);
     }
     const QString projectFile = TakeOption(args, "--project");
     const QString jsonFile = TakeOption(args, "--json");
@@ -170,7 +147,7 @@ int RunResults(const QStringList& arguments, QTextStream& out)
     if (args.size() != 1)
         throw EUsageError();
     const qint64 exam = ParseId(args.first());
-    TExamResults results(servers, exam, projectFile, all);
+    TExamResults results(servers.Backend(), exam, projectFile, all);
     results.SetTakeLate(late);
     TResultScorer& scorer = results.Scorer();
     TExamTreeBase& tree = scorer.Tree();

@@ -2,13 +2,8 @@
 // database and the people in it.
 
 #include "AdminCommand.h"
-#include "DatabaseInstaller.h"
 #include "PollarisError.h"
 #include "ServerAccess.h"
-#include "TicketCheck.h"
-#include "VaultSettings.h"
-
-#include <QSqlError>
 
 namespace {
 
@@ -36,10 +31,10 @@ int RunDbInit(const QStringList& arguments, QTextStream& out)
         throw EUsageError();
     accounts.StationPassword = PasswordFromEnvironment("POLLARIS_STATION_PASSWORD");
     accounts.OrganizerPassword = PasswordFromEnvironment("POLLARIS_ORGANIZER_PASSWORD");
-    const TDatabaseSettings admin = DatabaseSettingsFromVault(servers.Vault());
-    for (const QString& warning : InstallDatabase(admin, admin.Database, accounts))
+    const IOrganizerBackend::TInstalled installed = servers.Backend().InstallDeployment(accounts);
+    for (const QString& warning : installed.Warnings)
         out << warning << '\n';
-    out << "database " << admin.Database << " ready; accounts " << accounts.StationUser << ", "
+    out << "database " << installed.Database << " ready; accounts " << accounts.StationUser << ", "
         << accounts.OrganizerUser << '\n';
     return 0;
 }
@@ -51,9 +46,7 @@ int RunOrganizerAdd(const QStringList& arguments, QTextStream& out)
     const QString name = TakeOption(args, "--name", QStringLiteral(""));
     if (args.size() != 1 || args.first().trimmed().isEmpty())
         throw EUsageError();
-    QSqlQuery insert =
-        servers.Run("insert into QZ_Clients (Login, Name) values (?, ?)", {args.first(), name});
-    out << insert.lastInsertId().toLongLong() << '\n';
+    out << servers.Backend().AddOrganizer(args.first(), name) << '\n';
     return 0;
 }
 
@@ -64,21 +57,8 @@ int RunGroupAdd(const QStringList& arguments, QTextStream& out)
     const qint64 organizer = TakeId(args, "--organizer");
     if (args.size() != 1 || args.first().trimmed().isEmpty())
         throw EUsageError();
-    QSqlQuery insert =
-        servers.Run("insert into QZ_Groups (CID, Name) values (?, ?)", {organizer, args.first()});
-    out << insert.lastInsertId().toLongLong() << '\n';
+    out << servers.Backend().AddGroup(organizer, args.first()) << '\n';
     return 0;
-}
-
-// A work number no student of the organizer's groups holds yet.
-QString NewWorkNumber(TAdminServers& servers, qint64 organizer)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString number = NewTicketNumber();
-        if (servers.Data().ExistsGroupStudent(organizer, number) == 0)
-            return number;
-    }
-    throw EPollarisError(QStringLiteral("No free work number found"));
 }
 
 int RunStudentAdd(const QStringList& arguments, QTextStream& out)
@@ -88,16 +68,8 @@ int RunStudentAdd(const QStringList& arguments, QTextStream& out)
     const qint64 group = TakeId(args, "--group");
     if (args.size() != 1 || args.first().trimmed().isEmpty())
         throw EUsageError();
-    QSqlQuery owner = servers.Run("select CID from QZ_Groups where ID = ?", {group});
-    if (!owner.next())
-        throw EPollarisError(QStringLiteral("There is no group %1").arg(group));
-    const qint64 organizer = owner.value(0).toLongLong();
-    owner = QSqlQuery();
-    const QString number = NewWorkNumber(servers, organizer);
-    QSqlQuery insert =
-        servers.Run("insert into QZ_Students (GID, Identity, Initials) values (?, ?, ?)",
-                    {group, number, args.first().trimmed()});
-    out << insert.lastInsertId().toLongLong() << ' ' << number << '\n';
+    const TGroupStudent student = servers.Backend().AddGroupStudent(group, args.first().trimmed());
+    out << student.ID << ' ' << student.WorkNumber << '\n';
     return 0;
 }
 

@@ -24,26 +24,27 @@ int RunDesk(const QStringList& arguments, QTextStream&)
         throw EUsageError();
     // The print and save dialogs of the results speak the results' language.
     UseQtTranslations(language);
-    Applications::CheckExamExists(servers, exam);
-    TOrganizerDesk desk(servers, exam);
+    IOrganizerBackend& backend = servers.Backend();
+    backend.ExamOrganizer(exam); // a mistyped exam is said at once, not by an empty desk
+    TOrganizerDesk desk(backend, exam);
     TScoringProject project; // downloaded once, when the first result is opened
     desk.OpenResult = [&](const TApplication& application) {
         if (project.Packed.isEmpty())
-            project = Applications::ScoringProject(servers, exam);
+            project = ScoringProject(backend, exam);
         QStringList notes = application.Signals.Describe();
         if (application.Late)
             notes.prepend(QStringLiteral("LATE: finished after the deadline, left out of the "
                                          "statistics"));
         auto* window =
-            new TResultWindow(Applications::ScoredResult(servers, project, application.ID),
+            new TResultWindow(ScoredResult(backend, project, application.ID),
                               language, notes.join(QStringLiteral("; ")), &desk);
         window->setWindowFlag(Qt::Window);
         window->show();
     };
     desk.OpenStatistics = [&] {
         auto* view = new TStatisticsView(
-            [&servers, exam](TStatsSource& source) {
-                TExamResults results(servers, exam, {}, false);
+            [&backend, exam](TStatsSource& source) {
+                TExamResults results(backend, exam, {}, false);
                 source.Exam = exam;
                 return AnalyseResults(results, source);
             },

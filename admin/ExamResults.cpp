@@ -1,11 +1,10 @@
 #include "ExamResults.h"
 
-#include "Applications.h"
+#include "AdminFiles.h"
 #include "DateTimeText.h"
+#include "OrganizerBackend.h"
 #include "PollarisError.h"
-#include "ServerAccess.h"
-
-#include <QSqlQuery>
+#include "ProjectHash.h"
 
 QString ResultDurationText(qint64 seconds)
 {
@@ -15,25 +14,19 @@ QString ResultDurationText(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-TExamResults::TExamResults(TAdminServers& servers, qint64 exam, const QString& projectFile,
+TExamResults::TExamResults(IOrganizerBackend& backend, qint64 exam, const QString& projectFile,
                            bool all)
-    : fServers(servers), fExam(exam), fAll(all)
+    : fBackend(backend), fExam(exam), fAll(all)
 {
-    QSqlQuery owner = servers.Run("select x.Duration, c.Login, x.Exam, x.GraceSeconds "
-                                  "from QZ_Exams x join QZ_Clients c on c.ID = x.CID "
-                                  "where x.ID = ?",
-                                  {exam});
-    if (!owner.next())
-        throw EPollarisError(QStringLiteral("There is no exam %1").arg(exam));
-    fDuration = owner.value(0).toLongLong();
-    fOrganizerLogin = owner.value(1).toString();
-    fTitle = owner.value(2).toString();
-    fGrace = owner.value(3).toLongLong();
-    owner = QSqlQuery();
+    const TExamHeader header = backend.ExamHeader(exam);
+    fDuration = header.DurationSeconds;
+    fOrganizerLogin = header.OrganizerLogin;
+    fTitle = header.Title;
+    fGrace = header.GraceSeconds;
 
     // The exam's project as the stations got it (or the named file, checked against it) with
     // the organizer's keys: scores count only against the project the stations were given.
-    const TScoringProject project = Applications::ScoringProject(servers, exam, projectFile);
+    const TScoringProject project = ScoringProject(backend, exam, projectFile);
     fScorer = std::make_unique<TResultScorer>(project);
 }
 
@@ -41,48 +34,22 @@ TExamResults::~TExamResults() = default;
 
 void TExamResults::ForEach(const std::function<void(const TResultRow& row)>& visit)
 {
-    QString statement = "select e.ID, s.Initials, s.Identity, e.State, e.Accepted, e.Annulled, "
-                        "e.StartDateTime, e.FinishDateTime, e.Answers, "
-                        "timestampdiff(second, e.ServerStartDateTime, e.ServerFinishDateTime), "
-                        "e.Signals, e.Late, e.Commitment is not null, " +
-                        QString::fromLatin1(Applications::LateColumn) +
-                        " from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
-                        "join QZ_Exams x on x.ID = e.EID where e.EID = ?";
-    if (!fAll)
-        statement += " and e.State = 'f' and e.Accepted = 1 and e.Annulled = 0";
-    // A page of applications at a time, each page after the last one's ID: the memory stays
-    // that of one page however many examinees the exam had.
-    statement += " and e.ID > ? order by e.ID limit " + QString::number(ResultPageRows);
     TExamTreeBase& tree = fScorer->Tree();
-    qint64 after = 0;
-    for (;;) {
-        QSqlQuery records = fServers.Run(statement, {fExam, after});
-        int rows = 0;
-        while (records.next()) {
-            ++rows;
-            after = records.value(0).toLongLong();
-            VisitRow(records, tree, visit);
-        }
-        if (rows < ResultPageRows)
-            break;
-    }
+    fBackend.ForEachResult(fExam, fAll,
+                           [&](const TResultRecord& record) { VisitRow(record, tree, visit); });
 }
 
-void TExamResults::VisitRow(const QSqlQuery& records, TExamTreeBase& tree,
+void TExamResults::VisitRow(const TResultRecord& record, TExamTreeBase& tree,
                             const std::function<void(const TResultRow& row)>& visit)
 {
     TResultRow row;
-    row.ID = records.value(0).toLongLong();
-    row.Initials = records.value(1).toString();
-    row.Number = records.value(2).toString();
-    row.State = records.value(3).toString();
-    row.Accepted = records.value(4).toBool();
-    const bool annulled = records.value(5).toBool();
-    if (!records.value(6).isNull())
-        row.Start = records.value(6).toDateTime();
-    if (!records.value(7).isNull())
-        row.Finish = records.value(7).toDateTime();
-    const QByteArray answers = records.value(8).toByteArray();
+    row.ID = record.ID;
+    row.Initials = record.Initials;
+    row.Number = record.Number;
+    row.State = record.State;
+    row.Accepted = record.Accepted;
+    row.Start = record.Start;
+    row.Finish = record.Finish;
 
     row.Taken = QStringLiteral("-");
     qint64 seconds = -1;
@@ -92,10 +59,10 @@ void TExamResults::VisitRow(const QSqlQuery& records, TExamTreeBase& tree,
     }
     // Why a row is late, for the organizer: the server's mark, else the longer of the stored
     // times and the server's own stamps.
-    const qint64 served = records.value(9).isNull() ? -1 : records.value(9).toLongLong();
+    const qint64 served = record.ServerSeconds;
     const qint64 longest = qMax(served, seconds);
-    row.Late = records.value(13).toBool();
-    if (row.Late && !records.value(11).isNull())
+    row.Late = record.Late;
+    if (row.Late && record.LateMarked)
         row.Notes << QStringLiteral("LATE: stored %1 after the start, after the exam's %2 "
                                     "and its grace")
                          .arg(ResultDurationText(longest), ResultDurationText(fDuration));
@@ -104,27 +71,27 @@ void TExamResults::VisitRow(const QSqlQuery& records, TExamTreeBase& tree,
                          .arg(served > seconds ? QStringLiteral("the server saw")
                                                : QStringLiteral("finished after"),
                               ResultDurationText(longest), ResultDurationText(fDuration));
-    else if (longest > fDuration + fGrace && records.value(12).toBool())
+    else if (longest > fDuration + fGrace && record.Committed)
         row.Notes << QStringLiteral("in time by the answers it committed to before the "
                                     "deadline, stored %1 after the start")
                          .arg(ResultDurationText(longest));
     if (fAll && !row.Accepted)
         row.Notes << QStringLiteral("not accepted");
-    row.Signals = Applications::SignalsFromColumn(records.value(10));
+    row.Signals = record.Signals;
     const QStringList signalLines = row.Signals.Describe();
     if (!signalLines.isEmpty())
         row.Notes << QStringLiteral("signals: ") + signalLines.join(QStringLiteral(", "));
 
-    if (annulled || answers.isEmpty()) {
-        row.Notes.prepend(annulled ? QStringLiteral("annulled") : QStringLiteral("no answers"));
+    if (record.Annulled || record.Answers.isEmpty()) {
+        row.Notes.prepend(record.Annulled ? QStringLiteral("annulled") : QStringLiteral("no answers"));
         visit(row);
         return;
     }
     try {
-        const TInstalledRecord record = fScorer->Install(answers);
-        if (record.ResumedEntries > 0)
+        const TInstalledRecord installed = fScorer->Install(record.Answers);
+        if (installed.ResumedEntries > 0)
             row.Notes << QStringLiteral("read on past %1 GUID(s) beginning with 00")
-                             .arg(record.ResumedEntries);
+                             .arg(installed.ResumedEntries);
         row.Outcome = TResultRow::roScored;
         TResultHeader& header = tree.ResultHeader();
         header.Organizer = fOrganizerLogin;
@@ -156,4 +123,48 @@ TExamStats AnalyseResults(TExamResults& results, TStatsSource& source)
             ++source.Failed;
     });
     return analysis.Result();
+}
+
+TScoringProject ScoringProject(IOrganizerBackend& backend, qint64 exam, const QString& projectFile)
+{
+    TScoringProject project;
+    project.Packed =
+        projectFile.isEmpty() ? backend.PublishedProject(exam) : ReadInputFile(projectFile);
+    const TPublication publication = backend.Publication(exam);
+    // The published file itself, or the organizer's own project it was made of: published
+    // without its keys, that one packs to the same bytes once they are taken out.
+    if (!projectFile.isEmpty()) {
+        if (ProjectHashText(project.Packed) != publication.Hash)
+            project.Packed = ReadFileAs(ExamProjectFile, projectFile, [](const QByteArray& bytes) {
+                return SplitAnswerKeys(bytes).Packed;
+            });
+        CheckProjectHash(project.Packed, publication.Hash);
+    }
+    if (!publication.AnswerKeys.isNull()) {
+        try {
+            project.Keys = TAnswerKeys::FromJson(publication.AnswerKeys.toString().toUtf8());
+        } catch (const EPollarisError& error) {
+            throw EPollarisError(QStringLiteral("The stored answer keys of exam %1 are damaged: "
+                                                "%2; publish the exam again")
+                                     .arg(exam)
+                                     .arg(error.message()));
+        }
+    }
+    return project;
+}
+
+std::unique_ptr<TResultScorer> ScoredResult(IOrganizerBackend& backend,
+                                            const TScoringProject& project, qint64 application)
+{
+    const TStoredResult stored = backend.StoredResult(application);
+    if (stored.State != u"f" || stored.Annulled || stored.Answers.isNull())
+        throw EPollarisError(QStringLiteral("Application %1 has no result").arg(application));
+    auto scorer = std::make_unique<TResultScorer>(project);
+    scorer->Install(stored.Answers);
+    TResultHeader& header = scorer->Tree().ResultHeader();
+    header.Organizer = stored.OrganizerLogin;
+    header.Examiner = stored.Initials;
+    header.StartDateTime = stored.Start.isValid() ? DateTimeToValue(stored.Start) : 0;
+    header.FinishDateTime = stored.Finish.isValid() ? DateTimeToValue(stored.Finish) : 0;
+    return scorer;
 }

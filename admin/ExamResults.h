@@ -2,6 +2,7 @@
 
 #include "IntegritySignals.h"
 #include "ItemAnalysis.h"
+#include "OrganizerRecords.h"
 #include "ResultScorer.h"
 
 #include <QDateTime>
@@ -9,8 +10,7 @@
 #include <functional>
 #include <memory>
 
-class QSqlQuery;
-class TAdminServers;
+class IOrganizerBackend;
 
 // One application of an exam as the results see it. A scored row's answers are in the scorer's
 // tree while the row is visited.
@@ -53,7 +53,7 @@ class TExamResults
 public:
     // Raises when the exam does not exist or the project is not the published one. With all,
     // every application is visited; else only the finished, accepted, not annulled ones.
-    TExamResults(TAdminServers& servers, qint64 exam, const QString& projectFile, bool all);
+    TExamResults(IOrganizerBackend& backend, qint64 exam, const QString& projectFile, bool all);
     ~TExamResults();
 
     // Visits every row in the order of the applications. Failures of one record are the row's.
@@ -75,12 +75,10 @@ public:
     qint64 DurationSeconds() const { return fDuration; }
 
 private:
-    // Applications read from the database at a time.
-    static constexpr int ResultPageRows = 500;
-    void VisitRow(const QSqlQuery& records, TExamTreeBase& tree,
+    void VisitRow(const TResultRecord& record, TExamTreeBase& tree,
                   const std::function<void(const TResultRow& row)>& visit);
 
-    TAdminServers& fServers;
+    IOrganizerBackend& fBackend;
     qint64 fExam;
     bool fAll;
     bool fTakeLate = false;
@@ -90,6 +88,16 @@ private:
     QString fTitle;
     std::unique_ptr<TResultScorer> fScorer;
 };
+
+// The exam's project as the organizer scores it: the published project, or projectFile when
+// named (checked against the published fingerprint), with the answer keys stored at its
+// publishing. Every tool that scores an exam of the server reads it through this.
+TScoringProject ScoringProject(IOrganizerBackend& backend, qint64 exam,
+                               const QString& projectFile = {});
+// A finished application's answers scored against the project, the result header filled as
+// the station fills it (the organizer's login, the initials, start and finish).
+std::unique_ptr<TResultScorer> ScoredResult(IOrganizerBackend& backend,
+                                            const TScoringProject& project, qint64 application);
 
 // "1:05:09" for a count of seconds.
 QString ResultDurationText(qint64 seconds);

@@ -1,6 +1,6 @@
 #include "OrganizerDesk.h"
+#include "OrganizerBackend.h"
 #include "PollarisError.h"
-#include "ServerAccess.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,8 +94,8 @@ QString DeskDuration(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* parent)
-    : QWidget(parent), fServers(servers), fExam(exam), fSummary(new QLabel(this)),
+TOrganizerDesk::TOrganizerDesk(IOrganizerBackend& backend, qint64 exam, QWidget* parent)
+    : QWidget(parent), fBackend(backend), fExam(exam), fSummary(new QLabel(this)),
       fTable(new QTableWidget(0, dcCount, this)), fStatus(new QLabel(this)),
       fAccept(new QPushButton(tr("&Accept"), this)),
       fDecline(new QPushButton(tr("&Decline"), this)),
@@ -116,7 +116,10 @@ TOrganizerDesk::TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* par
     fTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fTable->verticalHeader()->hide();
-    fTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns that fit their contents by themselves measure every row again for each cell that
+    // changes: with the times of 500 rows changing every second, that was seconds per refresh.
+    // Refresh fits them once, after the whole table is filled.
+    fTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fTable->horizontalHeader()->setStretchLastSection(true);
     fTable->setAccessibleName(tr("Applications"));
     fStatus->setWordWrap(true);
@@ -155,9 +158,9 @@ void TOrganizerDesk::Refresh()
 {
     QList<TApplication> applications;
     try {
-        applications = Applications::List(fServers, fExam);
+        applications = fBackend.Applications(fExam);
     } catch (const EPollarisError& e) {
-        qCWarning(lcDesk) << "refresh failed:" << e.message();
+        qCWarning(lcDesk) << "refresh failed:" << e.Explained();
         ShowStatus(tr("Cannot refresh the list: %1").arg(e.message()), true);
         return;
     }
@@ -193,6 +196,8 @@ void TOrganizerDesk::Refresh()
         running += a.Running();
         finished += a.Finished();
     }
+    // The columns fit their contents once the whole table is filled (see the constructor).
+    fTable->resizeColumnsToContents();
     SelectIds(selected.values());
     QString summary = tr("%1 applications: %2 waiting for you, %3 running, %4 finished")
                           .arg(applications.size())
@@ -238,7 +243,7 @@ void TOrganizerDesk::ActOnSelected(const QString& verb,
             act(a.ID);
             done << QString::number(a.ID);
         } catch (const EPollarisError& e) {
-            qCWarning(lcDesk) << verb << a.ID << "failed:" << e.message();
+            qCWarning(lcDesk) << verb << a.ID << "failed:" << e.Explained();
             failed << QStringLiteral("%1 (%2)").arg(a.ID).arg(e.message());
         }
     }
@@ -253,14 +258,14 @@ void TOrganizerDesk::AcceptSelected()
 {
     ActOnSelected(
         tr("Accepted"), [](const TApplication& a) { return a.Waiting(); },
-        [this](qint64 id) { Applications::Accept(fServers, id); });
+        [this](qint64 id) { fBackend.Accept(id); });
 }
 
 void TOrganizerDesk::DeclineSelected()
 {
     ActOnSelected(
         tr("Declined"), [](const TApplication& a) { return a.State == TApplicationState::Waiting; },
-        [this](qint64 id) { Applications::Decline(fServers, id); });
+        [this](qint64 id) { fBackend.Decline(id); });
 }
 
 void TOrganizerDesk::AnnulSelected()
@@ -276,7 +281,7 @@ void TOrganizerDesk::AnnulSelected()
         return;
     ActOnSelected(
         tr("Annulled"), [](const TApplication& a) { return a.Running(); },
-        [this](qint64 id) { Applications::Annul(fServers, id); });
+        [this](qint64 id) { fBackend.Annul(id); });
 }
 
 void TOrganizerDesk::OpenSelectedResult()
@@ -289,7 +294,7 @@ void TOrganizerDesk::OpenSelectedResult()
         try {
             OpenResult(a);
         } catch (const EPollarisError& e) {
-            qCWarning(lcDesk) << "opening the result of" << a.ID << "failed:" << e.message();
+            qCWarning(lcDesk) << "opening the result of" << a.ID << "failed:" << e.Explained();
             ShowStatus(tr("Cannot open the result of %1: %2").arg(a.ID).arg(e.message()), true);
         }
         return;
@@ -303,7 +308,7 @@ void TOrganizerDesk::ShowStatistics()
     try {
         OpenStatistics();
     } catch (const EPollarisError& e) {
-        qCWarning(lcDesk) << "opening the statistics failed:" << e.message();
+        qCWarning(lcDesk) << "opening the statistics failed:" << e.Explained();
         ShowStatus(tr("Cannot open the statistics: %1").arg(e.message()), true);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Applications.h"
+#include "OrganizerRecords.h"
 
 #include <QWidget>
 #include <functional>
@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class QTimer;
-class TAdminServers;
+class IOrganizerBackend;
 
 // The organizer's desk: one exam's applications, refreshed every few seconds, with the
 // organizer's acts on the selected rows. Failures show in the status line (and the log); the
@@ -18,7 +18,7 @@ class TOrganizerDesk : public QWidget
 {
     Q_OBJECT
 public:
-    TOrganizerDesk(TAdminServers& servers, qint64 exam, QWidget* parent = nullptr);
+    TOrganizerDesk(IOrganizerBackend& backend, qint64 exam, QWidget* parent = nullptr);
 
     // Asked before an annulment; a test answers it. By default a Yes/No message box.
     std::function<bool(const QString& question)> Confirm;
@@ -50,7 +50,7 @@ private:
     void ShowStatus(const QString& text, bool error);
     void UpdateButtons();
 
-    TAdminServers& fServers;
+    IOrganizerBackend& fBackend;
     qint64 fExam;
     QList<TApplication> fApplications;
     QLabel* fSummary;

@@ -2,12 +2,11 @@
 #include "AdminCommand.h"
 #include "PassphraseInput.h"
 #include "ServerErrors.h"
-#include "ServerTexts.h"
+#include "SqlOrganizerBackend.h"
 #include "VaultSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
 
 namespace {
 
@@ -24,40 +23,18 @@ QString TakeVaultFile(QStringList& args)
 
 } // namespace
 
-TAdminServers::TAdminServers(QStringList& args)
-    : fVault(TakeVaultPassphrase(args)), fCloud(CloudSettingsSource(fVault))
+TAdminServers::TAdminServers(QStringList& args) : fVault(TakeVaultPassphrase(args))
 {
     fVault.LoadFromFile(TakeVaultFile(args));
+    fBackend = std::make_unique<TSqlOrganizerBackend>(DatabaseSettingsSource(fVault),
+                                                      CloudSettingsSource(fVault));
 }
 
-TDataModuleMain& TAdminServers::Data()
-{
-    if (!fData) {
-        // The code-check functions live in the deployment's own database.
-        fData = std::make_unique<TDataModuleMain>(DatabaseSettingsSource(fVault),
-                                                  DatabaseSettingsFromVault(fVault).Database);
-    }
-    return *fData;
-}
+TAdminServers::~TAdminServers() = default;
 
-QSqlDatabase TAdminServers::Connection()
+IOrganizerBackend& TAdminServers::Backend()
 {
-    if (!Data().Connect())
-        throw EConnectError(TextCouldNotConnect());
-    return Data().Connection();
-}
-
-QSqlQuery TAdminServers::Run(const QString& statement, const QVariantList& values)
-{
-    QSqlQuery query(Connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw EDatabaseError(query.lastError().databaseText());
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw EDatabaseError(query.lastError().databaseText());
-    return query;
+    return *fBackend;
 }
 
 qint64 ParseId(const QString& text)

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "DataModuleMain.h"
+#include "OrganizerBackend.h"
 #include "QVCryptorEngine.h"
-#include "TarvionCloud.h"
 
-#include <QSqlQuery>
 #include <QStringList>
-#include <QVariant>
 #include <memory>
+
+class TSqlOrganizerBackend;
 
 // The organizer's servers for one command: the vault named by "--vault FILE" (its passphrase as
 // TakeVaultPassphrase finds it) holds the organizer's database account and the file store, in the
@@ -17,22 +16,15 @@ class TAdminServers
 public:
     // Takes --vault and the passphrase options out of args; a missing vault file is an error.
     explicit TAdminServers(QStringList& args);
+    ~TAdminServers();
 
     const TQVCryptorEngine& Vault() const { return fVault; }
-    // The organizer's connection, opened on first use through the station's data module.
-    TDataModuleMain& Data();
-    TTarvionCloud& Cloud() { return fCloud; }
-
-    // The organizer's connection, opened if it is not; raises EConnectError when it cannot be.
-    QSqlDatabase Connection();
-    // Runs one statement with values bound to "?" in order; raises EDatabaseError with the
-    // server's message.
-    QSqlQuery Run(const QString& statement, const QVariantList& values = {});
+    // The deployment's MariaDB and file store as the vault names them.
+    IOrganizerBackend& Backend();
 
 private:
     TQVCryptorEngine fVault;
-    std::unique_ptr<TDataModuleMain> fData;
-    TTarvionCloud fCloud;
+    std::unique_ptr<TSqlOrganizerBackend> fBackend;
 };
 
 // Parses a positive ID of the command line; raises EUsageError otherwise.

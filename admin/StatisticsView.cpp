@@ -53,7 +53,7 @@ void TStatisticsView::Refresh()
     try {
         fStats = fLoad(source);
     } catch (const EPollarisError& e) {
-        qCWarning(lcStatistics) << "analysis failed:" << e.message();
+        qCWarning(lcStatistics) << "analysis failed:" << e.Explained();
         fStatus->setStyleSheet(QStringLiteral("color: #b00020"));
         fStatus->setText(tr("Cannot analyse the results: %1").arg(e.message()));
         return;

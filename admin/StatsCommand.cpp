@@ -22,7 +22,7 @@ int RunStats(const QStringList& arguments, QTextStream& out)
     if (!args.isEmpty())
         throw EUsageError();
 
-    TExamResults results(servers, exam, projectFile, false);
+    TExamResults results(servers.Backend(), exam, projectFile, false);
     results.SetTakeLate(late);
     TStatsSource source;
     source.Exam = exam;

@@ -4,15 +4,11 @@
 #include "AdminCommand.h"
 #include "AdminFiles.h"
 #include "FileVersion.h"
-#include "FtpClient.h"
 #include "PollarisError.h"
-#include "PublishedVersion.h"
 #include "ServerAccess.h"
-#include "VaultSettings.h"
 #include "VersionSignature.h"
 #include "ZlibCodec.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,20 +59,6 @@ QByteArray ReadSecretKey(const QString& fileName)
     return key;
 }
 
-// Uploads under a temporary name, then renames: a reader sees the whole file or the old one.
-void Store(TFtpClient& client, const QByteArray& bytes, const QString& file)
-{
-    const QString temporary = file + QStringLiteral(".upload");
-    QByteArray copy = bytes;
-    QBuffer source(&copy);
-    source.open(QIODevice::ReadOnly);
-    if (!client.Put(source, temporary, {}) || !client.Rename(temporary, file)) {
-        const QString error = client.LastError();
-        client.Delete(temporary);
-        throw EPollarisError(QStringLiteral("Upload of %1 failed: %2").arg(file, error));
-    }
-}
-
 int RunVersionPublish(const QStringList& arguments, QTextStream& out)
 {
     QStringList args = arguments;
@@ -99,18 +81,9 @@ int RunVersionPublish(const QStringList& arguments, QTextStream& out)
     const QByteArray signature = SignVersion(executable, ReadSecretKey(keyFile));
     const QByteArray packed = ZDeflate(executable);
 
-    // The signature first: until the executable is renamed into place nothing new is offered,
-    // and until the version row exists no updater asks for either file.
-    const TCloudSettings settings = CloudSettingsFromVault(servers.Vault());
-    TFtpClient client(settings, TFtpTimeouts{});
-    const QString folder = VersionsRemoteFolder(settings.Path);
-    client.ChangeDir(folder); // created by the first upload when it is missing
-    Store(client, signature, VersionSignatureName(version));
-    Store(client, packed, VersionFileName(version));
-    servers.Run(QStringLiteral("insert into QZ_Pollaris_versions (version) values (?) "
-                               "on duplicate key update version = version"),
-                {version});
-    out << folder << '/' << VersionFileName(version) << ' ' << packed.size() << " bytes, version "
+    const QString file =
+        servers.Backend().PublishStationVersion(version, signature, packed);
+    out << file << ' ' << packed.size() << " bytes, version "
         << record->Major << '.' << record->Minor << " (" << version << ")\n";
     return 0;
 }

@@ -100,8 +100,12 @@ int main(int argc, char* argv[])
         err << "usage: pollaris-admin " << command->Words << ' ' << command->Usage << '\n';
         return 2;
     } catch (const EPollarisError& e) {
-        // One line, whatever the message carries from a file name or the server.
+        // One line, whatever the message carries from a file name or the server; then what
+        // lies behind a generic message.
         err << ConsoleText(e.message()).replace(u'\n', QStringLiteral("\\n")) << '\n';
+        if (!e.cause().isEmpty())
+            err << "  cause: " << ConsoleText(e.cause()).replace(u'\n', QStringLiteral("\\n"))
+                << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         err << "Out of memory\n";

@@ -4,20 +4,28 @@
 #include <exception>
 
 // The one error style of the program: every failure is an exception that carries the text a
-// person is shown. The global handler of each program displays message(); command-line tools
-// print it.
+// person is shown and, where that text is a generic one ("Unable to connect to the server!"),
+// the cause behind it. The global handler of each program displays message() and logs
+// Explained(); command-line tools print message(). A cause is for the log: never a secret.
 class EPollarisError : public std::exception
 {
 public:
-    explicit EPollarisError(QString message)
-        : fMessage(std::move(message)), fUtf8(fMessage.toUtf8())
+    explicit EPollarisError(QString message, QString cause = {})
+        : fMessage(std::move(message)), fCause(std::move(cause)), fUtf8(fMessage.toUtf8())
     {
     }
     const QString& message() const noexcept { return fMessage; }
+    const QString& cause() const noexcept { return fCause; }
+    // The message and, when there is one, its cause: what a log line says.
+    QString Explained() const
+    {
+        return fCause.isEmpty() ? fMessage : fMessage + QStringLiteral(" (") + fCause + u')';
+    }
     const char* what() const noexcept override { return fUtf8.constData(); }
 
 private:
     QString fMessage;
+    QString fCause;
     QByteArray fUtf8;
 };
 

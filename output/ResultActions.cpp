@@ -68,7 +68,7 @@ void ActionResultJSONExecute(const TResultActionContext& context)
     try {
         WriteResultJSON(fileName, *context.Tree);
     } catch (const EPollarisError& e) {
-        qCWarning(lcResultActions) << "JSON export failed:" << e.message();
+        qCWarning(lcResultActions) << "JSON export failed:" << e.Explained();
         OutputDialogs().ShowMessage(context.Parent,
                                     QStringLiteral("JSON saving error: ") + e.message());
     }
@@ -83,7 +83,7 @@ void ActionResultToHTMLExecute(const TResultActionContext& context)
     try {
         WriteResultHTML(fileName, *context.Tree, context.Tree->ResultHeader(), context.Language);
     } catch (const EPollarisError& e) {
-        qCWarning(lcResultActions) << "HTML export failed:" << e.message();
+        qCWarning(lcResultActions) << "HTML export failed:" << e.Explained();
         OutputDialogs().ShowMessage(context.Parent,
                                     QStringLiteral("Ошибка сохранения HTML: ") + e.message());
     }

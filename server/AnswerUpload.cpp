@@ -17,7 +17,7 @@ TUploadOutcome UploadAnswerRecord(IStationBackend& backend, qint64 application,
                                 << "in time";
     } catch (const EPollarisError& error) {
         qCWarning(lcUpload) << "The commitment of application" << application
-                            << "did not reach the server:" << error.message();
+                            << "did not reach the server:" << error.Explained();
     }
     TUploadOutcome outcome;
     outcome.Stored = backend.Finish(application, secret, answers);
@@ -34,7 +34,7 @@ TUploadOutcome UploadAnswerRecord(IStationBackend& backend, qint64 application,
             outcome.Receipt = receipt;
     } catch (const EPollarisError& error) {
         qCWarning(lcUpload) << "The receipt of application" << application
-                            << "could not be read:" << error.message();
+                            << "could not be read:" << error.Explained();
     }
     return outcome;
 }

@@ -32,6 +32,14 @@ bool ConnectionLost(const QSqlError& error)
            (number && ((code >= 2000 && code < 3000) || code == 1053 || code == 1927));
 }
 
+// A number check the server could not answer is no refused number: the examinee learns that
+// the server failed, and the log keeps why.
+EConnectError CheckFailed(const EDatabaseError& error)
+{
+    qCWarning(lcDataModule) << "The number check failed:" << error.Explained();
+    return EConnectError(TextUnableToConnect(), error.message());
+}
+
 QChar FirstCharacter(const QVariant& value)
 {
     const QString text = value.toString();
@@ -80,10 +88,11 @@ bool TDataModuleMain::Connect()
     } catch (const EPollarisError& error) {
         // Whatever went wrong (a missing setting, a refused login or certificate, no server),
         // the user learns only that the server is out of reach; the log keeps why.
-        qCWarning(lcDataModule) << "No database connection:" << error.message();
-        throw EConnectError(TextUnableToConnect());
+        qCWarning(lcDataModule) << "No database connection:" << error.Explained();
+        throw EConnectError(TextUnableToConnect(), error.Explained());
     } catch (...) {
-        throw EConnectError(TextUnableToConnect());
+        qCWarning(lcDataModule) << "No database connection: an unknown error";
+        throw EConnectError(TextUnableToConnect(), QStringLiteral("unknown error"));
     }
 }
 
@@ -96,7 +105,7 @@ void TDataModuleMain::Close()
 void TDataModuleMain::ConnectFirst()
 {
     if (!Connect())
-        throw EPollarisError(TextCouldNotConnect());
+        throw EPollarisError(TextCouldNotConnect(), QStringLiteral("the connection did not open"));
 }
 
 QSqlQuery TDataModuleMain::Prepare(const QString& statement)
@@ -122,7 +131,7 @@ void TDataModuleMain::Fail(const QSqlError& error)
                             << error.nativeErrorCode();
     if (fConnection.isValid())
         fConnection.close();
-    throw EConnectError(TextUnableToConnect());
+    throw EConnectError(TextUnableToConnect(), ErrorText(error));
 }
 
 QSqlRecord TDataModuleMain::Call(const QString& call,
@@ -156,7 +165,10 @@ quint32 TDataModuleMain::GetVersionFromBase()
     try {
         return quint32(Select(fFunctionSchema + QStringLiteral(".PublishedStationVersion()"), {})
                            .toLongLong());
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& error) {
+        // No update is offered then; the station works on with its own version.
+        qCWarning(lcDataModule) << "The published station version cannot be read:"
+                                << error.Explained();
         return 0;
     }
 }
@@ -215,8 +227,7 @@ bool TDataModuleMain::GetIsExistsValidTicket(const QString& code, qint64 exam_id
                          {QStringLiteral(":client_id"), client_id}})
                      .toInt();
     } catch (const EDatabaseError& error) {
-        qCWarning(lcDataModule) << "The ticket check failed:" << error.message();
-        return false;
+        throw CheckFailed(error);
     }
     return CodeCheckAnswer(answer, QStringLiteral("the tickets of exam %1").arg(exam_id));
 }
@@ -231,8 +242,7 @@ bool TDataModuleMain::GetIsExistsValidIdentity(const QString& code, qint64 clien
                    {{QStringLiteral(":code"), code}, {QStringLiteral(":client_id"), client_id}})
                 .toInt();
     } catch (const EDatabaseError& error) {
-        qCWarning(lcDataModule) << "The work-number check failed:" << error.message();
-        return false;
+        throw CheckFailed(error);
     }
     return CodeCheckAnswer(answer,
                            QStringLiteral("the work numbers of organizer %1").arg(client_id));
@@ -359,7 +369,7 @@ bool TDataModuleMain::FinishApplication(qint64 ID, const QString& Secret, const 
                                   .value(0)) == u'+';
     } catch (const EDatabaseError& error) {
         qCWarning(lcDataModule) << "The finish of application" << ID
-                                << "failed:" << error.message();
+                                << "failed:" << error.Explained();
         return false;
     }
 }

@@ -351,6 +351,27 @@ QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& datab
     return warnings + EnableWatchdogOnOtherNodes(admin, database, nodes);
 }
 
+void DropDeployment(const TDatabaseSettings& admin, const QString& database,
+                    const QStringList& users, const QString& accountHost)
+{
+    if (!IsPlainSqlIdentifier(database))
+        throw EDatabaseError(QStringLiteral("Invalid database name \"%1\"").arg(database));
+    for (const QString& user : users)
+        CheckAccountPart(user, QStringLiteral("account"), {});
+    CheckAccountPart(accountHost, QStringLiteral("account host"), QStringLiteral("%:"));
+    const QString failure = WithConnection(InstallConnection, admin, [&](QSqlDatabase& connection) {
+        Run(connection, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(database));
+        QStringList accounts;
+        for (const QString& user : users)
+            accounts << StringLiteral(connection, user) + u'@' +
+                            StringLiteral(connection, accountHost);
+        if (!accounts.isEmpty())
+            Run(connection, QStringLiteral("DROP USER IF EXISTS ") + accounts.join(u", "));
+    });
+    if (!failure.isEmpty())
+        throw EDatabaseError(failure);
+}
+
 QStringList SplitSqlScript(const QString& script)
 {
     QStringList statements;

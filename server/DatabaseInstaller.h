@@ -35,6 +35,11 @@ struct TDeploymentAccounts
 QStringList InstallDatabase(const TDatabaseSettings& admin, const QString& database,
                             const TDeploymentAccounts& accounts);
 
+// Drops a deployment's database and its accounts (user names at accountHost), as a load run
+// leaves its own; `admin` logs in as for InstallDatabase. Throws EDatabaseError.
+void DropDeployment(const TDatabaseSettings& admin, const QString& database,
+                    const QStringList& users, const QString& accountHost = QStringLiteral("%"));
+
 // Splits a script into statements at the delimiter in force; "DELIMITER x" lines switch it as
 // in the mysql client; "--" comment lines and blank statements are left out.
 QStringList SplitSqlScript(const QString& script);

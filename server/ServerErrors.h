@@ -2,8 +2,9 @@
 
 #include "PollarisError.h"
 
-// The database server could not be reached or refused the login; the message is the
-// user-facing "Unable to connect to the server!".
+// The database server could not be reached, refused the login or failed a statement the user
+// cannot help; the message is the user-facing "Unable to connect to the server!", the cause
+// what the server or the connection said.
 class EConnectError : public EPollarisError
 {
 public:

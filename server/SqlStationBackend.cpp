@@ -139,7 +139,7 @@ QByteArray TSqlStationBackend::DownloadProject(qint64, const QString&, qint64 or
         cloud.DownloadStream(QStringLiteral("QZ_EXAMS"), file);
     if (!cloud.LastError().isEmpty()) {
         qCWarning(lcStationBackend) << "Download of" << file << "failed:" << cloud.LastError();
-        throw EPollarisError(TextUnableToConnect());
+        throw EPollarisError(TextUnableToConnect(), cloud.LastError());
     }
     return stream->buffer();
 }

@@ -46,5 +46,6 @@ void TBackendWorker::SetBackend(std::unique_ptr<IStationBackend> backend)
 
 void TBackendWorker::NoBackend()
 {
-    throw EPollarisError(TextUnableToConnect());
+    throw EPollarisError(TextUnableToConnect(),
+                         QStringLiteral("the station has no server settings"));
 }

@@ -52,7 +52,7 @@ void TExamSearch::AskPublishedVersion()
                           version = result();
                       } catch (const EPollarisError& error) {
                           // A version that cannot be read offers no update.
-                          qCInfo(lcExamSearch) << "No published version:" << error.message();
+                          qCInfo(lcExamSearch) << "No published version:" << error.Explained();
                       }
                       emit VersionPublished(version);
                   });
@@ -84,7 +84,7 @@ void TExamSearch::Release()
                        result();
                    } catch (const EPollarisError& error) {
                        qCInfo(lcExamSearch)
-                           << "The connection was not handed back:" << error.message();
+                           << "The connection was not handed back:" << error.Explained();
                    }
                });
 }

@@ -76,7 +76,7 @@ TStationSession::~TStationSession()
         } catch (const EPollarisError& error) {
             // Nothing is left to show it to: the window that would report it is going away.
             qCWarning(lcSession) << "The waiting application was not withdrawn at the close:"
-                                 << error.message();
+                                 << error.Explained();
         }
     }
 }
@@ -210,7 +210,9 @@ void TStationSession::SendApplication(const QString& code, const QString& initia
                 const TApplied outcome =
                     TakeApplication(applied.State, applied.SecretTaken, secret);
                 if (outcome == TApplied::Failed)
-                    throw EPollarisError(TextCouldNotConnect());
+                    throw EPollarisError(TextCouldNotConnect(),
+                                         QStringLiteral("the server did not take application %1")
+                                             .arg(applied.Application));
                 emit Applied(outcome);
             } catch (...) {
                 SetStep(TStep::Idle);
@@ -322,13 +324,14 @@ void TStationSession::Withdraw()
                        if (!result())
                            cause = QStringLiteral("refused");
                    } catch (const EPollarisError& error) {
-                       cause = error.message();
+                       cause = error.Explained();
                    }
                    if (!cause.isEmpty()) {
                        // The examinee stays on the waiting card and the polling goes on.
                        qCWarning(lcSession) << "The application" << id
                                             << "could not be withdrawn:" << cause;
-                       emit Failed(std::make_exception_ptr(EPollarisError(TextCouldNotConnect())));
+                       emit Failed(
+                           std::make_exception_ptr(EPollarisError(TextCouldNotConnect(), cause)));
                        return;
                    }
                    ApplicationSecret::Remove(fDataFolder, id);
@@ -349,7 +352,7 @@ bool TStationSession::WithdrawNow()
         else
             cause = QStringLiteral("refused");
     } catch (const EPollarisError& error) {
-        cause = error.message();
+        cause = error.Explained();
     }
     if (cause.isEmpty()) {
         fTasks.SetTaskKind(tkNone);
@@ -357,7 +360,7 @@ bool TStationSession::WithdrawNow()
         return true;
     }
     qCWarning(lcSession) << "The application" << id << "could not be withdrawn:" << cause;
-    throw EPollarisError(TextCouldNotConnect());
+    throw EPollarisError(TextCouldNotConnect(), cause);
 }
 
 // The download, the adverts and the start.
@@ -386,11 +389,13 @@ void TStationSession::Download()
             download.ProjectHash = b.PublishedProjectHash(id, secret);
             return download;
         },
-        [this](std::function<TDownload()> result) {
+        [this, id](std::function<TDownload()> result) {
             TDownload download;
             try {
                 download = result();
             } catch (const EPollarisError& error) {
+                qCWarning(lcSession) << "The exam of application" << id
+                                     << "could not be downloaded:" << error.Explained();
                 End();
                 emit DownloadFailed(error.message());
                 return;
@@ -436,7 +441,7 @@ void TStationSession::Start()
                 // The server is out of reach: the exam cannot start without its stored start
                 // time. The countdown runs again, after which the start is tried again.
                 qCWarning(lcSession) << "The start of application" << id
-                                     << "could not reach the server:" << error.message();
+                                     << "could not reach the server:" << error.Explained();
                 SetStep(TStep::Countdown);
                 fTasks.SetTaskKind(tkWaitExamStart);
                 emit StartUnreachable(error.message());
@@ -530,8 +535,8 @@ void TStationSession::Heartbeat()
                                          << "found it no longer running; its state:"
                                          << StateLogText(state);
             } catch (const EPollarisError& error) {
-                qCWarning(lcSession) << "The heartbeat of application" << id
-                                     << "failed:" << error.message();
+                qCWarning(lcSession)
+                    << "The heartbeat of application" << id << "failed:" << error.Explained();
             }
         });
 }
@@ -583,7 +588,7 @@ void TStationSession::Upload()
                 b.StoreSignals(id, secret, signalsJson);
             } catch (const EPollarisError& error) {
                 qCWarning(lcSession) << "The signals of application" << id
-                                     << "were not stored:" << error.message();
+                                     << "were not stored:" << error.Explained();
             }
             TStored stored{UploadAnswerRecord(b, id, secret, answers), {}};
             // The exam came without its answer keys: the server hands them out only now that
@@ -593,7 +598,7 @@ void TStationSession::Upload()
                     stored.Keys = b.AnswerKeys(id, secret);
                 } catch (const EPollarisError& error) {
                     qCWarning(lcSession) << "The answer keys of application" << id
-                                         << "were not released:" << error.message();
+                                         << "were not released:" << error.Explained();
                 }
             }
             return stored;
@@ -607,7 +612,7 @@ void TStationSession::Upload()
                 fReleasedKeys = stored.Keys;
             } catch (const EPollarisError& error) {
                 qCWarning(lcSession) << "The answers of application" << id
-                                     << "were not stored:" << error.message();
+                                     << "were not stored:" << error.Explained();
             }
             if (!ok) {
                 SetStep(TStep::UploadPending);

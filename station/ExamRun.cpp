@@ -195,7 +195,7 @@ QByteArray TExamRun::OpenSealed(const QByteArray& file, int part, const QByteArr
     } catch (const EExamNotSealed& error) {
         // Published before exams were sealed: only the organizer can mend it.
         qCWarning(lcExamRun) << "Exam" << c.Session.EID << "of application" << c.Session.SEID
-                             << "cannot be opened:" << error.message();
+                             << "cannot be opened:" << error.Explained();
         throw EPollarisError(Translate(otExamNotSealed));
     }
 }
@@ -254,7 +254,7 @@ bool TExamRun::LoadSavedExam()
         c.ExamTree.LoadFromStreamZip(ExamSeal::Open(file.readAll(), 0, fSealKey));
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The resume file" << resumeFile
-                             << "is unreadable:" << error.message();
+                             << "is unreadable:" << error.Explained();
         return false;
     }
     PrepareLoadedExam();
@@ -451,7 +451,7 @@ bool TExamRun::MergeReleasedKeys()
         return true;
     } catch (const EPollarisError& error) {
         qCWarning(lcExamRun) << "The answer keys of application" << c.Session.SEID
-                             << "could not be used:" << error.message();
+                             << "could not be used:" << error.Explained();
         return false;
     }
 }

@@ -101,7 +101,7 @@ void TFormMain::SearchFailed(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const EPollarisError& failure) {
-        qCWarning(lcWorkflow) << "Exam list:" << failure.message();
+        qCWarning(lcWorkflow) << "Exam list:" << failure.Explained();
     } catch (...) {
         qCWarning(lcWorkflow) << "Exam list: unknown error";
     }

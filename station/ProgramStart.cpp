@@ -3,6 +3,7 @@
 #include "DesktopFileOpener.h"
 #include "FormMain.h"
 #include "IntegrityProbes.h"
+#include "LogFile.h"
 #include "MessageService.h"
 #include "PollarisApplication.h"
 #include "PollarisRegistry.h"
@@ -51,6 +52,8 @@ int RunPollaris(int argc, char** argv)
     }
     ApplyLightStyle(application);
     const TStationOptions options = TStationOptions::ForRunningProgram();
+    // Where a school's IT person finds what went wrong behind a generic message.
+    LogFile::Install(options.DataFolder, QStringLiteral("Pollaris"));
     QLockFile lock(QDir(options.DataFolder).filePath(QStringLiteral("Pollaris.lock")));
     if (IsOtherStationRunning(options, lock))
         return 1;

@@ -8,6 +8,7 @@
 #include "QuestionPanels.h"
 #include "ResultActions.h"
 #include "ResultTranslate.h"
+#include "StationLog.h"
 #include "StationTexts.h"
 #include "VeltranoUtils.h"
 
@@ -31,6 +32,7 @@ bool TResultView::CanShow()
 {
     if (TVeltranoUtils::InternetAccess())
         return true;
+    qCWarning(lcExamRun) << "The system reports no network connection: no result sheet";
     TMessageService::MessageBox(Translate(txtResultsNoInternet));
     return false;
 }

@@ -1,13 +1,13 @@
 #include "LoadDeployment.h"
 #include "AdminCommand.h"
 #include "ConnectionPool.h"
-#include "DataModuleMain.h"
 #include "DatabaseInstaller.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
 #include "QVCryptorEngine.h"
 #include "ServerAccess.h"
 #include "ServerErrors.h"
+#include "ServerFacts.h"
 #include "TarvionCloud.h"
 #include "VaultJson.h"
 #include "VaultPassphrase.h"
@@ -16,7 +16,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSqlQuery>
 #include <QUuid>
 
 namespace {
@@ -51,11 +50,6 @@ void WriteVault(const QString& file, const QString& passphrase, const TDatabaseS
     }
     VaultFromJson(vault, entries);
     vault.SaveToFile(file);
-}
-
-TDataModuleMain AdminModule(const TDatabaseSettings& admin)
-{
-    return TDataModuleMain([admin] { return admin; }, QStringLiteral("mysql"));
 }
 
 } // namespace
@@ -133,12 +127,7 @@ TLoadDeployment::~TLoadDeployment()
     for (const QString& file : fPublished)
         cloud.DeleteCloudFile(QStringLiteral("QZ_EXAMS"), file);
     try {
-        TDataModuleMain admin = AdminModule(fAdmin);
-        admin.Connect();
-        QSqlQuery drop(admin.Connection());
-        drop.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(fDatabase));
-        drop.exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%', '%2'@'%'")
-                      .arg(fStationUser, fOrganizerUser));
+        DropDeployment(fAdmin, fDatabase, {fStationUser, fOrganizerUser});
     } catch (const EPollarisError&) {
         // The names are printed at the start; a server that went away keeps them.
     }
@@ -207,12 +196,9 @@ std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int exa
     // What `exam publish` stores besides the upload, without a file store.
     QStringList args = vault;
     TAdminServers servers(args);
-    servers.Run(QStringLiteral("update QZ_Exams set ProjectHash = ? where ID = ?"),
-                {ProjectHashText(project), hall->Exam});
-    servers.Run(
-        QStringLiteral("insert into QZ_ExamSeals (ExamID, SealKey, AdvertKey) "
-                       "values (?, ?, ?)"),
-        {hall->Exam, ExamSeal::KeyText(sealed.ProjectKey), ExamSeal::KeyText(sealed.AdvertKey)});
+    servers.Backend().RecordPublication(hall->Exam, {ProjectHashText(project),
+                                                     ExamSeal::KeyText(sealed.ProjectKey),
+                                                     ExamSeal::KeyText(sealed.AdvertKey), {}});
     return hall;
 }
 
@@ -221,29 +207,29 @@ QMultiHash<QString, TLoadDeployment::TStored> TLoadDeployment::Stored(const THal
     QStringList args{QStringLiteral("--vault"), OrganizerVault(),
                      QStringLiteral("--passphrase-file"), PassphraseFile()};
     TAdminServers servers(args);
-    QSqlQuery query = servers.Run(
-        QStringLiteral("select s.Identity, e.ID, e.State, e.Annulled, e.Answers "
-                       "from QZ_Examiners e join QZ_Students s on s.ID = e.SID where e.EID = ?"),
-        {hall.Exam});
     QMultiHash<QString, TStored> stored;
-    while (query.next()) {
+    servers.Backend().ForEachResult(hall.Exam, true, [&](const TResultRecord& record) {
         TStored row;
-        row.ID = query.value(1).toLongLong();
-        const QString state = query.value(2).toString();
-        row.State = state.isEmpty() ? QChar() : state.front();
-        row.Annulled = query.value(3).toBool();
-        row.Answers = query.value(4).toByteArray();
-        stored.insert(query.value(0).toString(), row);
-    }
+        row.ID = record.ID;
+        row.State = record.State.isEmpty() ? QChar() : record.State.front();
+        row.Annulled = record.Annulled;
+        row.Answers = record.Answers;
+        stored.insert(record.Number, row);
+    });
     return stored;
 }
 
-QString TLoadDeployment::ServerValue(const QString& expression)
+TServerFacts TLoadDeployment::ServerFacts()
 {
-    TDataModuleMain admin = AdminModule(fAdmin);
-    admin.Connect();
-    QSqlQuery query(admin.Connection());
-    if (!query.exec(QStringLiteral("SELECT ") + expression) || !query.next())
-        return QStringLiteral("?");
-    return query.value(0).toString();
+    return ReadServerFacts(fAdmin, fStationUser);
+}
+
+TServerCounters TLoadDeployment::ServerCounters()
+{
+    return ReadServerCounters(fAdmin);
+}
+
+int TLoadDeployment::ServerSessions()
+{
+    return ::ServerSessions(fAdmin);
 }

@@ -2,6 +2,7 @@
 
 #include "ExamSeal.h"
 #include "LoadPlan.h"
+#include "ServerFacts.h"
 #include "ServerSettings.h"
 
 #include <QByteArray>
@@ -64,8 +65,10 @@ public:
     // The hall's applications by ticket.
     QMultiHash<QString, TStored> Stored(const THall& hall);
 
-    // The all-rights account's view of one server value ("@@max_connections").
-    QString ServerValue(const QString& expression);
+    // The all-rights account's view of the server: its settings, its counters, its sessions now.
+    TServerFacts ServerFacts();
+    TServerCounters ServerCounters();
+    int ServerSessions();
 
 private:
     TDatabaseSettings fAdmin;

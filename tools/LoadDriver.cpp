@@ -292,22 +292,14 @@ int Run(const TLoadOptions& o)
     QTextStream& out = Out();
     for (const QString& warning : deployment.Warnings())
         out << "server warning: " << warning << '\n';
+    const TServerFacts facts = deployment.ServerFacts();
     out << "database " << deployment.Database() << " on " << admin.Server << ':' << admin.Port
-        << ", " << deployment.ServerValue(QStringLiteral("VERSION()")) << '\n'
-        << "server: max_connections " << deployment.ServerValue(QStringLiteral("@@max_connections"))
-        << ", station account " << deployment.StationUser() << " max_user_connections "
-        << deployment.ServerValue(
-               QStringLiteral("max_user_connections FROM mysql.user WHERE User = '%1' LIMIT 1")
-                   .arg(deployment.StationUser()))
-        << ", max_statement_time "
-        << deployment.ServerValue(
-               QStringLiteral("max_statement_time FROM mysql.user WHERE User = '%1' LIMIT 1")
-                   .arg(deployment.StationUser()))
-        << " s, thread_handling " << deployment.ServerValue(QStringLiteral("@@thread_handling"))
-        << ", innodb_buffer_pool_size "
-        << deployment.ServerValue(QStringLiteral("@@innodb_buffer_pool_size DIV 1048576"))
-        << " MB, innodb_flush_log_at_trx_commit "
-        << deployment.ServerValue(QStringLiteral("@@innodb_flush_log_at_trx_commit")) << '\n';
+        << ", " << facts.Version << '\n'
+        << "server: max_connections " << facts.MaxConnections << ", station account "
+        << deployment.StationUser() << " max_user_connections " << facts.StationMaxUserConnections
+        << ", max_statement_time " << facts.StationMaxStatementTime << " s, thread_handling "
+        << facts.ThreadHandling << ", innodb_buffer_pool_size " << facts.BufferPoolMB
+        << " MB, innodb_flush_log_at_trx_commit " << facts.FlushLogAtTrxCommit << '\n';
     out.flush();
 
     std::vector<std::unique_ptr<THall>> halls;
@@ -360,14 +352,7 @@ int Run(const TLoadOptions& o)
     std::vector<TLoadStats> organizerStats(halls.size());
     std::vector<TStationOutcome> outcomes(plans.size());
     std::vector<std::unique_ptr<QThread>> threads;
-    const QString deadlocksQuery =
-        QStringLiteral("VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
-                       "'INNODB_DEADLOCKS'");
-    const qint64 deadlocksBefore = deployment.ServerValue(deadlocksQuery).toLongLong();
-    const QString loginsQuery =
-        QStringLiteral("VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = "
-                       "'CONNECTIONS'");
-    const qint64 loginsBefore = deployment.ServerValue(loginsQuery).toLongLong();
+    const TServerCounters before = deployment.ServerCounters();
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t h = 0; h < halls.size(); ++h) {
         threads.emplace_back(QThread::create([&, h] {
@@ -403,8 +388,7 @@ int Run(const TLoadOptions& o)
         }
         peakConnections = std::max(
             peakConnections,
-            deployment.ServerValue(QStringLiteral("COUNT(*) FROM information_schema.PROCESSLIST"))
-                .toInt());
+            deployment.ServerSessions());
         QThread::msleep(1000);
     }
     for (auto& thread : threads)
@@ -459,19 +443,14 @@ int Run(const TLoadOptions& o)
                 << " MB/s (p99)\n";
     }
     const TCheck check = CheckStored(deployment, halls, plans);
+    const TServerCounters after = deployment.ServerCounters();
     const bool lost = check.Stored != o.Stations;
     out << "\n"
         << statements << " statements in " << QString::number(seconds, 'f', 1) << " s ("
         << QString::number(statements / seconds, 'f', 0) << " per second); peak " << peakConnections
         << " connections on the server; load average after: " << LoadAverage() << '\n'
-        << deployment.ServerValue(deadlocksQuery).toLongLong() - deadlocksBefore
-        << " deadlocks on the server; "
-        << deployment.ServerValue(loginsQuery).toLongLong() - loginsBefore
-        << " logins; the server's threads: "
-        << deployment.ServerValue(QStringLiteral(
-               "GROUP_CONCAT(CONCAT(VARIABLE_NAME, ' ', VARIABLE_VALUE)) FROM "
-               "information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME IN ('THREADS_CREATED', "
-               "'THREADPOOL_THREADS')"))
+        << after.Deadlocks - before.Deadlocks << " deadlocks on the server; "
+        << after.Logins - before.Logins << " logins; the server's threads: " << after.Threads
         << '\n'
         << withdrew << " withdrew and applied again, " << resumed << " were killed and resumed, "
         << failed << " gave up\n"

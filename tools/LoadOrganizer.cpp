@@ -1,5 +1,4 @@
 #include "LoadOrganizer.h"
-#include "Applications.h"
 #include "ConnectionPool.h"
 #include "LoadStation.h"
 #include "PollarisError.h"
@@ -19,14 +18,15 @@ void RunOrganizer(THall& hall, const QString& vaultFile, const QString& passphra
         QStringList args{QStringLiteral("--vault"), vaultFile, QStringLiteral("--passphrase-file"),
                          passphraseFile};
         TAdminServers servers(args);
+        IOrganizerBackend& backend = servers.Backend();
         while (hall.Done.load() < hall.Stations && clock.Sleep(RefreshSeconds)) {
             QList<TApplication> applications;
             try {
                 applications =
-                    Timed(stats, lsOrganizerList, [&] { return Applications::List(servers, hall.Exam); });
+                    Timed(stats, lsOrganizerList, [&] { return backend.Applications(hall.Exam); });
             } catch (const EPollarisError& error) {
                 stats.Message(lsOrganizerList, error.message());
-                servers.Data().Close();
+                backend.Close();
                 continue;
             }
             for (const TApplication& application : applications) {
@@ -36,14 +36,14 @@ void RunOrganizer(THall& hall, const QString& vaultFile, const QString& passphra
                     continue;
                 try {
                     Timed(stats, lsOrganizerAccept,
-                          [&] { Applications::Accept(servers, application.ID); });
+                          [&] { backend.Accept(application.ID); });
                 } catch (const EPollarisError& error) {
                     // A station may withdraw between the list and the accept.
                     if (error.message().startsWith(QStringLiteral("There is no application"))) {
                         stats.ErrorWasRefusal(lsOrganizerAccept);
                     } else {
                         stats.Message(lsOrganizerAccept, error.message());
-                        servers.Data().Close();
+                        backend.Close();
                     }
                 }
             }

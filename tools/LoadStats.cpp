@@ -22,8 +22,8 @@ QString LoadStatementName(TLoadStatement statement)
         "FinishApplication",
         "ApplicationReceipt",
         "StationHeartbeat",
-        "organizer: Applications::List",
-        "organizer: Applications::Accept",
+        "organizer: the applications list",
+        "organizer: Accept",
     };
     return QString::fromLatin1(names[statement]);
 }

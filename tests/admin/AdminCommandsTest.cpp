@@ -9,34 +9,14 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TRun
-{
-    int Status = -1;
-    QByteArray Out;
-    QByteArray Err;
-};
-
-TRun Admin(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(POLLARIS_ADMIN), args);
-    EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-    TRun run;
-    run.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = process.readAllStandardOutput();
-    run.Err = process.readAllStandardError();
-    return run;
-}
-
 // A failure as the tools promise it: status 1, one line on stderr holding the reader's own
 // message, nothing on stdout.
-void ExpectFailure(const TRun& run, const QString& message, const QString& what)
+void ExpectFailure(const TAdminRun& run, const QString& message, const QString& what)
 {
     EXPECT_EQ(run.Status, 1) << what.toStdString();
     EXPECT_TRUE(run.Out.isEmpty()) << what.toStdString();
@@ -80,11 +60,11 @@ TEST_F(AdminCommands, DumpThenBuildGivesTheSameRecordBytes)
 {
     const QByteArray original = TreeBytes(*MakeOddExam());
     const QString packed = WriteFile("odd.qz", ZDeflate(original));
-    const TRun dump = Admin({"project", "dump", packed});
+    const TAdminRun dump = Admin({"project", "dump", packed});
     ASSERT_EQ(dump.Status, 0) << dump.Err.toStdString();
     EXPECT_TRUE(dump.Err.isEmpty());
     const QString json = WriteFile("odd.json", dump.Out);
-    const TRun build = Admin({"project", "build", json, Path("rebuilt.qz")});
+    const TAdminRun build = Admin({"project", "build", json, Path("rebuilt.qz")});
     ASSERT_EQ(build.Status, 0) << build.Err.toStdString();
     EXPECT_EQ(ZInflate(ReadFile("rebuilt.qz")).toHex(' '), original.toHex(' '));
 }
@@ -93,7 +73,7 @@ TEST_F(AdminCommands, TheSampleBuildsDumpsAndBuildsBackTheSame)
 {
     ASSERT_EQ(Admin({"project", "sample", Path("sample.json")}).Status, 0);
     ASSERT_EQ(Admin({"project", "build", Path("sample.json"), Path("sample.qz")}).Status, 0);
-    const TRun dump = Admin({"project", "dump", Path("sample.qz")});
+    const TAdminRun dump = Admin({"project", "dump", Path("sample.qz")});
     ASSERT_EQ(dump.Status, 0);
     WriteFile("dumped.json", dump.Out);
     ASSERT_EQ(Admin({"project", "build", Path("dumped.json"), Path("again.qz")}).Status, 0);
@@ -115,7 +95,7 @@ TEST_F(AdminCommands, AnswerRecordsBuildAndDump)
     read.LoadFromStreamZip(ReadFile("a.qz"));
     ASSERT_EQ(read.Answers.size(), 2);
     EXPECT_EQ(read.Answers[1].Answer, QStringLiteral("  C  "));
-    const TRun dump = Admin({"answers", "dump", Path("a.qz")});
+    const TAdminRun dump = Admin({"answers", "dump", Path("a.qz")});
     ASSERT_EQ(dump.Status, 0);
     EXPECT_EQ(Json(dump.Out), Json(json));
 }
@@ -135,7 +115,7 @@ TEST_F(AdminCommands, ScoreReportsParametersQuestionsAndTotals)
                        {doc(1, 1), QStringLiteral("  C  ")}}; // right, 3 points
     WriteFile("answers.qz", answers.SaveToStreamZip());
 
-    const TRun run = Admin({"score", Path("exam.qz"), Path("answers.qz")});
+    const TAdminRun run = Admin({"score", Path("exam.qz"), Path("answers.qz")});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     const QJsonObject result = Json(run.Out);
     const QJsonObject parameters = result["ExamParameters"].toObject();
@@ -223,18 +203,18 @@ TEST_P(ZeroGuidRecords, AreReadWholeAndScoredRight)
         answers.Answers.append({questions[i]->GUID(), given[i]});
     WriteFile("answers.qz", answers.SaveToStreamZip());
 
-    const TRun score = Admin({"score", Path("exam.qz"), Path("answers.qz")});
+    const TAdminRun score = Admin({"score", Path("exam.qz"), Path("answers.qz")});
     ASSERT_EQ(score.Status, 0) << score.Err.toStdString();
     const QJsonObject result = Json(score.Out);
     EXPECT_EQ(result["CorrectCount"], QJsonValue(2));
     EXPECT_EQ(result["InCorrectCount"], QJsonValue(1));
     EXPECT_EQ(result["Score"], QJsonValue(3.75));
     EXPECT_TRUE(score.Err.contains("read on past")) << score.Err.toStdString();
-    const TRun exported =
+    const TAdminRun exported =
         Admin({"export", Path("exam.qz"), Path("answers.qz"), "--json", Path("r.json")});
     EXPECT_EQ(exported.Status, 0) << exported.Err.toStdString();
 
-    const TRun dump = Admin({"answers", "dump", Path("answers.qz")});
+    const TAdminRun dump = Admin({"answers", "dump", Path("answers.qz")});
     ASSERT_EQ(dump.Status, 0) << dump.Err.toStdString();
     EXPECT_EQ(Json(dump.Out)["Answers"].toArray().size(), 5);
     EXPECT_TRUE(dump.Err.contains("read on past")) << dump.Err.toStdString();
@@ -255,7 +235,7 @@ TEST_F(AdminCommands, ExportWritesTheStationsResultFiles)
     exam->MakeCompactAnswers(answers); // every question right
     WriteFile("answers.qz", answers.SaveToStreamZip());
 
-    const TRun run = Admin({"export",
+    const TAdminRun run = Admin({"export",
                             Path("exam.qz"),
                             Path("answers.qz"),
                             "--json",
@@ -303,7 +283,7 @@ TEST_F(AdminCommands, ExportWritesTheStationsResultFiles)
         {{"--html", fDir.path()}, "Cannot create file"},
     };
     for (const auto& [options, message] : refused) {
-        const TRun failed =
+        const TAdminRun failed =
             Admin(QStringList{"export", Path("exam.qz"), Path("answers.qz")} + options);
         EXPECT_EQ(failed.Status, 1) << message;
         EXPECT_TRUE(failed.Out.isEmpty()) << message;
@@ -437,7 +417,7 @@ TEST_F(AdminCommands, HelpGoesToStdoutAndAnUnknownCommandIsNamed)
         {{"project"}, 2, false, "unknown command 'project'"},
     };
     for (const TCase& c : cases) {
-        const TRun run = Admin(c.Args);
+        const TAdminRun run = Admin(c.Args);
         const std::string what = c.Args.join(' ').toStdString();
         EXPECT_EQ(run.Status, c.Status) << what;
         EXPECT_EQ(run.Out.contains("usage: pollaris-admin"), c.HelpOnStdout) << what;
@@ -472,14 +452,14 @@ TEST_F(AdminCommands, AProjectFromAnotherWriterDumpsBuildsBackAndScores)
     const QByteArray plain = plainFile.readAll();
     const QString project = data.filePath("independent-project.qz");
 
-    const TRun dump = Admin({"project", "dump", project});
+    const TAdminRun dump = Admin({"project", "dump", project});
     ASSERT_EQ(dump.Status, 0) << dump.Err.toStdString();
     WriteFile("dumped.json", dump.Out);
-    const TRun build = Admin({"project", "build", Path("dumped.json"), Path("rebuilt.qz")});
+    const TAdminRun build = Admin({"project", "build", Path("dumped.json"), Path("rebuilt.qz")});
     ASSERT_EQ(build.Status, 0) << build.Err.toStdString();
     EXPECT_EQ(ZInflate(ReadFile("rebuilt.qz")), plain);
 
-    const TRun score = Admin({"score", project, data.filePath("independent-answers.qz")});
+    const TAdminRun score = Admin({"score", project, data.filePath("independent-answers.qz")});
     ASSERT_EQ(score.Status, 0) << score.Err.toStdString();
     const QJsonObject result = Json(score.Out);
     EXPECT_EQ(result["Score"].toDouble(), 2.75);

@@ -1,6 +1,8 @@
 #include "AdminFixtures.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <gtest/gtest.h>
 #include <bit>
 #include <limits>
 
@@ -175,4 +177,19 @@ QByteArray TreeBytes(const TExamTreeBase& tree)
     buffer.open(QIODevice::WriteOnly);
     tree.WriteToStream(buffer);
     return bytes;
+}
+
+TAdminRun RunProgram(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
+    TAdminRun run;
+    run.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.Out = process.readAllStandardOutput();
+    for (const QByteArray& line : process.readAllStandardError().split('\n'))
+        if (!line.startsWith("QStandardPaths:"))
+            run.Err += line + '\n';
+    run.Err.chop(1); // the split's last part follows the last newline
+    return run;
 }

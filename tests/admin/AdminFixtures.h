@@ -3,6 +3,7 @@
 #include "ExamTree.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <memory>
 
 // An exam that uses every record kind and the values that are easy to lose on the way through
@@ -24,3 +25,24 @@ QByteArray TreeBytes(const TExamTreeBase& tree);
 
 // A GUID whose first stored byte is `first` and whose other bytes follow from n.
 TGUID TestGUID(int n, quint8 first = 0x5A);
+
+// One run of a built program: its status (-1 when it did not end normally) and what it wrote;
+// the platform's own notes ("QStandardPaths: ...") are left out of the error output.
+struct TAdminRun
+{
+    int Status = -1;
+    QByteArray Out;
+    QByteArray Err;
+
+    QString OutText() const { return QString::fromUtf8(Out); }
+    QString ErrText() const { return QString::fromUtf8(Err); }
+};
+TAdminRun RunProgram(const QString& program, const QStringList& args);
+
+#ifdef POLLARIS_ADMIN
+// pollaris-admin as a person runs it.
+inline TAdminRun Admin(const QStringList& args)
+{
+    return RunProgram(QStringLiteral(POLLARIS_ADMIN), args);
+}
+#endif

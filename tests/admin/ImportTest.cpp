@@ -1,36 +1,13 @@
 // pollaris-admin project import, run as a person runs it, on small banks in tests/data/import.
 
+#include "AdminFixtures.h"
 #include "ExamTree.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct TRun
-{
-    int Status = -1;
-    QString Out;
-    QString Err;
-};
-
-TRun Admin(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(POLLARIS_ADMIN), args);
-    EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-    TRun run;
-    run.Status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.Out = QString::fromUtf8(process.readAllStandardOutput());
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    // The platform's own notes are not the program's.
-    QStringList lines = run.Err.split(u'\n', Qt::SkipEmptyParts);
-    lines.removeIf([](const QString& line) { return line.startsWith(u"QStandardPaths:"); });
-    run.Err = lines.join(u'\n');
-    return run;
-}
 
 QString Bank(const QString& name)
 {
@@ -69,15 +46,15 @@ TEST_P(ImportMapping, BuildsTheExamAPersonExpects)
     const TMapping& m = GetParam();
     QTemporaryDir dir;
     const QString out = dir.filePath("exam.qz");
-    const TRun run = Admin(QStringList{"project", "import", Bank(m.Bank), out} + m.Options);
+    const TAdminRun run = Admin(QStringList{"project", "import", Bank(m.Bank), out} + m.Options);
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.isEmpty()) << run.Err.toStdString();
     EXPECT_TRUE(
-        run.Out.startsWith(QStringLiteral("imported %1 of %1 questions").arg(m.Keys.size())))
+        run.OutText().startsWith(QStringLiteral("imported %1 of %1 questions").arg(m.Keys.size())))
         << run.Out.toStdString();
 
     // The station would show nothing wrong of it.
-    const TRun check = Admin({"exam", "check", out});
+    const TAdminRun check = Admin({"exam", "check", out});
     EXPECT_EQ(check.Status, 0) << check.Out.toStdString() << check.Err.toStdString();
     EXPECT_TRUE(check.Out.contains("0 errors, 0 warnings")) << check.Out.toStdString();
 
@@ -360,9 +337,9 @@ TEST_P(ImportRefusal, NamesWhatItCannotHold)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    const TRun run = Admin({"project", "import", Bank(r.Bank), out});
+    const TAdminRun run = Admin({"project", "import", Bank(r.Bank), out});
     EXPECT_EQ(run.Status, r.Status) << run.Err.toStdString();
-    const QStringList lines = run.Err.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = run.ErrText().split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), r.ErrLines.size()) << run.Err.toStdString();
     for (int i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(lines.at(i).contains(r.ErrLines.at(i)))

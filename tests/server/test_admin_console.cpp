@@ -13,6 +13,7 @@
 #include "ResultScorer.h"
 #include "ServerAccess.h"
 #include "ServerTestEnv.h"
+#include "SqlOrganizerBackend.h"
 #include "StatisticsView.h"
 #include "TestApplication.h"
 #include "TicketCheck.h"
@@ -649,7 +650,7 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
 
     QStringList args{"--vault", fVault};
     TAdminServers servers(args);
-    TOrganizerDesk desk(servers, eid);
+    TOrganizerDesk desk(servers.Backend(), eid);
     desk.SetRefreshInterval(60000);
     ASSERT_EQ(desk.Shown().size(), 3);
     EXPECT_TRUE(desk.Shown()[0].Waiting());
@@ -722,7 +723,7 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     // The second examinee finishes with the key as answers; the desk opens the result scored.
     ASSERT_EQ(station.StartApplication(applications[1], secrets[1]).State, u'p');
     TExamTreeBase tree(false);
-    const TScoringProject scoring = Applications::ScoringProject(servers, eid);
+    const TScoringProject scoring = ScoringProject(servers.Backend(), eid);
     tree.LoadFromStreamZip(scoring.Packed);
     ASSERT_TRUE(scoring.Keys);
     scoring.Keys->MergeInto(tree);
@@ -754,10 +755,10 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     desk.SelectIds({applications[0], applications[1]});
     desk.OpenSelectedResult();
     EXPECT_EQ(opened, QList<qint64>{applications[1]});
-    const auto result = Applications::ScoredResult(servers, scoring, applications[1]);
+    const auto result = ScoredResult(servers.Backend(), scoring, applications[1]);
     EXPECT_EQ(result->Tree().ResultHeader().Examiner, "Examinee 1");
     EXPECT_EQ(result->Tree().CorrectCount(), result->Tree().DocumentCount());
-    EXPECT_THROW(Applications::ScoredResult(servers, scoring, applications[0]), EPollarisError);
+    EXPECT_THROW(ScoredResult(servers.Backend(), scoring, applications[0]), EPollarisError);
 }
 
 // A CSV file as Python's csv module reads it: the rows, each a list of fields.
@@ -784,6 +785,48 @@ QList<QStringList> ReadCsv(const QString& fileName)
 // From a teacher's GIFT bank to the item analysis: the bank is imported and published, four
 // examinees finish (one late), one record is damaged and one annulled; `stats` analyses what
 // `results` scores, and the CSV files read back whole in a real CSV reader.
+// The results are read a page of the database at a time: at the seams of the pages no
+// application is skipped or read twice, also when the last page is full.
+TEST_F(AdminConsoleTest, ResultsVisitEveryApplicationOnceAcrossPages)
+{
+    const qint64 cid = Ok({"organizer", "add", "--vault", fVault, "paged"}).toLongLong();
+    const qint64 eid = Ok({"exam", "create", "--vault", fVault, "--organizer",
+                           QString::number(cid), "--title", "Paged", "--minutes", "30", "--key",
+                           "Paged123"})
+                           .toLongLong();
+    const int page = TSqlOrganizerBackend::ResultPageRows;
+    {
+        TDatabaseSettings rootSettings = AdminSettings();
+        rootSettings.Database = fDatabase;
+        TDataModuleMain root([rootSettings] { return rootSettings; }, fDatabase + "_paged");
+        ASSERT_TRUE(root.Connect());
+        QSqlQuery insert(root.Connection());
+        ASSERT_TRUE(insert.exec(QString("insert into QZ_Students (Identity, Initials) "
+                                        "select concat('T', seq), concat('E', seq) "
+                                        "from seq_1_to_%1")
+                                    .arg(2 * page + 1)))
+            << insert.lastError().text().toStdString();
+        // One application is not accepted: 2 pages + 1 in all, exactly 2 full pages accepted.
+        ASSERT_TRUE(insert.exec(QString("insert into QZ_Examiners (SID, CID, EID, State, Accepted, "
+                                        "Answers) select ID, %1, %2, 'f', Identity <> 'T7', 'x' "
+                                        "from QZ_Students")
+                                    .arg(cid)
+                                    .arg(eid)))
+            << insert.lastError().text().toStdString();
+    }
+    QStringList args{"--vault", fVault};
+    TAdminServers servers(args);
+    for (const bool all : {true, false}) {
+        QList<qint64> visited;
+        servers.Backend().ForEachResult(eid, all, [&](const TResultRecord& record) {
+            EXPECT_TRUE(visited.isEmpty() || record.ID > visited.last());
+            EXPECT_EQ(record.Answers, "x");
+            visited << record.ID;
+        });
+        EXPECT_EQ(visited.size(), all ? 2 * page + 1 : 2 * page) << all;
+    }
+}
+
 TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
 {
     const QString organizer = Ok({"organizer", "add", "--vault", fVault, "quorvane"});
@@ -911,12 +954,12 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     EnsureTestApplication();
     QStringList args{"--vault", fVault};
     TAdminServers servers(args);
-    TOrganizerDesk desk(servers, exam.toLongLong());
+    TOrganizerDesk desk(servers.Backend(), exam.toLongLong());
     desk.SetRefreshInterval(60000);
     std::unique_ptr<TStatisticsView> view;
     desk.OpenStatistics = [&] {
         view = std::make_unique<TStatisticsView>([&](TStatsSource& source) {
-            TExamResults results(servers, exam.toLongLong(), {}, false);
+            TExamResults results(servers.Backend(), exam.toLongLong(), {}, false);
             return AnalyseResults(results, source);
         });
     };

@@ -207,14 +207,27 @@ TEST_F(DataModuleTest, CodeChecks)
     EXPECT_FALSE(fModule->GetIsExistsValidIdentity(fSeed.Ticket, fSeed.Client));
     EXPECT_FALSE(fModule->GetIsExistsValidIdentity(fSeed.WorkNumber, fSeed.Client + 1));
 
-    // A schema without the functions: the error is dropped and the code counts as invalid.
+    // A schema without the functions: a server error, not a refused number. The examinee is
+    // told the server failed; the server's own words are the cause, for the log.
     TDataModuleMain wrongSchema([s = fDeployment->StationSettings()] { return s; }, "mysql");
-    EXPECT_FALSE(wrongSchema.GetIsExistsValidTicket(fSeed.Ticket, fSeed.Exam, fSeed.Client));
-    EXPECT_FALSE(wrongSchema.GetIsExistsValidIdentity(fSeed.WorkNumber, fSeed.Client));
+    const auto expectServerFailure = [](const auto& check) {
+        try {
+            check();
+            ADD_FAILURE() << "a failed check counted as an answer";
+        } catch (const EConnectError& error) {
+            EXPECT_EQ(error.message(), "Unable to connect to the server!");
+            EXPECT_FALSE(error.cause().isEmpty());
+        }
+    };
+    expectServerFailure(
+        [&] { wrongSchema.GetIsExistsValidTicket(fSeed.Ticket, fSeed.Exam, fSeed.Client); });
+    expectServerFailure(
+        [&] { wrongSchema.GetIsExistsValidIdentity(fSeed.WorkNumber, fSeed.Client); });
     // Any name the server allows is taken, quoted, and cannot change the statement.
     for (const QString schema : {"pollaris-db", "x`; drop table QZ_Students; --"}) {
         TDataModuleMain quoted([s = fDeployment->StationSettings()] { return s; }, schema);
-        EXPECT_FALSE(quoted.GetIsExistsValidTicket(fSeed.Ticket, fSeed.Exam, fSeed.Client));
+        EXPECT_THROW(quoted.GetIsExistsValidTicket(fSeed.Ticket, fSeed.Exam, fSeed.Client),
+                     EConnectError);
     }
     EXPECT_GT(fDeployment->Value("select count(*) from QZ_Students").toLongLong(), 0);
     EXPECT_THROW(TDataModuleMain([] { return TDatabaseSettings(); }, ""), EDatabaseError);

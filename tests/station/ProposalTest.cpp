@@ -14,7 +14,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
@@ -164,6 +166,38 @@ TEST_F(ProposalTest, NumbersRefusedByTheServerAreSaidSo)
             << messages[0].Text.toStdString();
         EXPECT_EQ(Count("QZ_Examiners"), 0);
     }
+}
+
+// A check the server cannot answer is no wrong number: the examinee is told the server failed,
+// at once and without the wait, keeps what was typed, and the log says why.
+TEST_F(ProposalTest, AServerErrorInTheCheckIsNoWrongNumber)
+{
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    fDeployment->Exec("drop function CodeExistsInExamAndClient");
+    // The server's words reach the log from the worker's thread.
+    static QMutex lock;
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            QMutexLocker locker(&lock);
+            logged << text;
+        });
+    QSignalSpy waited(form->findChild<QProgressBar*>("ProgressChecking"),
+                      &QProgressBar::valueChanged);
+    Propose(*form, fTicket);
+    qInstallMessageHandler(previous);
+    QMutexLocker locker(&lock);
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "Unable to connect to the server!");
+    EXPECT_EQ(waited.count(), 0) << "no penalty for the server's failure";
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSendProposal);
+    EXPECT_EQ(Text(*form, "EditTicket"), fTicket);
+    EXPECT_TRUE(logged.join('\n').contains("CodeExistsInExamAndClient"))
+        << logged.join('\n').toStdString();
+    EXPECT_EQ(Count("QZ_Examiners"), 0);
 }
 
 TEST_F(ProposalTest, BlankInitialsSendNothing)
