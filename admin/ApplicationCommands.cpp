@@ -150,7 +150,6 @@ int RunResults(const QStringList& arguments, QTextStream& out)
     TExamResults results(servers.Backend(), exam, projectFile, all);
     results.SetTakeLate(late);
     TResultScorer& scorer = results.Scorer();
-    TExamTreeBase& tree = scorer.Tree();
 
     out << "ID\tInitials\tNumber\tState\tStart\tFinish\tDuration\tScore\tMaxScore\tCorrect\t"
            "Questions\tNote\n";
@@ -173,9 +172,9 @@ int RunResults(const QStringList& arguments, QTextStream& out)
             .Text(row.Finish.isValid() ? TimeText(row.Finish) : QString())
             .Text(row.Taken == u"-" ? QString() : row.Taken);
         if (row.Outcome == TResultRow::roScored)
-            csv.Number(tree.Score())
+            csv.Number(scorer.Score())
                 .Number(scorer.MaxScore())
-                .Number(tree.CorrectCount())
+                .Number(scorer.CorrectCount())
                 .Number(scorer.QuestionCount());
         else
             csv.Empty().Empty().Empty().Empty();
@@ -185,10 +184,10 @@ int RunResults(const QStringList& arguments, QTextStream& out)
             << '\t' << ConsoleField(row.State) << '\t' << TimeText(row.Start) << '\t'
             << TimeText(row.Finish) << '\t' << row.Taken << '\t';
         if (row.Outcome == TResultRow::roScored) {
-            out << tree.Score() << '\t' << scorer.MaxScore() << '\t' << tree.CorrectCount() << '\t'
-                << scorer.QuestionCount() << '\t';
+            out << scorer.Score() << '\t' << scorer.MaxScore() << '\t' << scorer.CorrectCount()
+                << '\t' << scorer.QuestionCount() << '\t';
             if (!jsonFile.isEmpty() && results.Counts(row))
-                jsonRecords << ResultRecordJson(tree, int(jsonRecords.size()) + 1);
+                jsonRecords << ResultRecordJson(scorer.Tree(), int(jsonRecords.size()) + 1);
             lateLeftOut += !results.Counts(row);
         } else {
             out << "-\t-\t-\t-\t";

@@ -88,8 +88,7 @@ void TItemAnalysis::Add(const TResultScorer& scorer)
             TItem item;
             item.Stats.Number = int(number) + 1;
             const auto* subject = doc.Parent();
-            item.Stats.Subject =
-                subject && subject != &scorer.Tree() ? subject->Name() : QString();
+            item.Stats.Subject = subject && subject != &scorer.Tree() ? subject->Name() : QString();
             item.Stats.Name = scorer.ProjectName(number);
             item.Stats.Key = doc.CompactTrueAnswer();
             item.Stats.Variants = doc.NumberOfVariants();
@@ -106,23 +105,23 @@ void TItemAnalysis::Add(const TResultScorer& scorer)
     quint64* rights = fRights.data() + n * fWords;
     double sum = 0;
     for (size_t index = 0; index < count; ++index) {
-        const TExamDocument& doc = *questions[index];
+        const TResultScorer::TOutcome& outcome = scorer.Outcome(index);
         TItem& item = fItems[index];
-        const QChar result = doc.QResult();
-        const double score = doc.ScoreOf(result);
-        const bool right = result == u'+';
+        const double score = outcome.Score;
+        const bool right = outcome.Result == u'+';
         fRecordScores[index] = score;
         sum += score;
         item.Stats.Correct += right;
         if (right)
             rights[index / 64] |= quint64(1) << (index % 64);
-        const QString& answer = doc.ExaminerAnswer();
-        if (QStringView(answer).trimmed().isEmpty())
+        const QString& answer = *outcome.Answer;
+        if (outcome.Blank)
             ++item.Stats.Unanswered;
         const int variants = item.Stats.Variants;
         if (variants == 0)
             continue;
-        const qsizetype marked = qMin<qsizetype>(answer.size(), qsizetype(variants) * item.Stats.Blocks);
+        const qsizetype marked =
+            qMin<qsizetype>(answer.size(), qsizetype(variants) * item.Stats.Blocks);
         for (qsizetype at = 0; at < marked; ++at) {
             if (answer.at(at) != u' ')
                 ++item.Chosen[size_t(at)];
@@ -139,7 +138,7 @@ void TItemAnalysis::Add(const TResultScorer& scorer)
         item.RightRest += (right - item.Right.First) * (rest - item.Rest.First);
     }
     fItemSums.Add(sum, n);
-    fScores.push_back(scorer.Tree().Score());
+    fScores.push_back(scorer.Score());
 }
 
 TExamStats TItemAnalysis::Result() const

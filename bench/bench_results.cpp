@@ -114,10 +114,9 @@ void BM_ScoreRecords(benchmark::State& state)
         double total = 0;
         for (qsizetype r = 0; r < state.range(0); ++r) {
             scorer.Install(f.Answers[size_t(r)]);
-            TExamTreeBase& tree = scorer.Tree();
             // What a row of the report shows.
             total +=
-                tree.Score() + scorer.MaxScore() + tree.CorrectCount() + scorer.QuestionCount();
+                scorer.Score() + scorer.MaxScore() + scorer.CorrectCount() + scorer.QuestionCount();
         }
         benchmark::DoNotOptimize(total);
     }
@@ -147,12 +146,11 @@ BENCHMARK(BM_ItemAnalysis)->Arg(10'000)->Arg(Records)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    return RunWithRatios(
-        argc, argv,
-        {{"BM_ScoreRecords/10000", "BM_InflateLibdeflate/10000", 2.0},
-         {"BM_ItemAnalysis/10000", "BM_InflateLibdeflate/10000", 2.0},
-         {"BM_ScoreRecords/10000", "BM_InflateZlib/10000", 0},
-         {"BM_InflateZlib/10000", "BM_InflateLibdeflate/10000", 0},
-         {"BM_ScoreRecords/50000", "BM_InflateLibdeflate/50000", 2.0},
-         {"BM_ItemAnalysis/50000", "BM_InflateLibdeflate/50000", 2.0}});
+    return RunWithRatios(argc, argv,
+                         {{"BM_ScoreRecords/10000", "BM_InflateLibdeflate/10000", 2.0},
+                          {"BM_ItemAnalysis/10000", "BM_InflateLibdeflate/10000", 2.0},
+                          {"BM_ScoreRecords/10000", "BM_InflateZlib/10000", 0},
+                          {"BM_InflateZlib/10000", "BM_InflateLibdeflate/10000", 0},
+                          {"BM_ScoreRecords/50000", "BM_InflateLibdeflate/50000", 2.0},
+                          {"BM_ItemAnalysis/50000", "BM_InflateLibdeflate/50000", 2.0}});
 }

@@ -301,7 +301,9 @@ public:
     // Assigns the examinee answer as stored in a compact-answer record, unchecked.
     void SetExaminerAnswerStored(const QString& answer) { fExaminerAnswer = answer; }
     // "+" correct, "-" wrong, " " not counted.
-    QChar QResult() const;
+    QChar QResult() const { return QResultOf(fExaminerAnswer); }
+    // What QResult would be with answer as the examinee's.
+    QChar QResultOf(const QString& answer) const;
     double Score() const { return ScoreOf(QResult()); }
     // The score a result of QResult() gives this question.
     double ScoreOf(QChar result) const;

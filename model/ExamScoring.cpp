@@ -90,11 +90,11 @@ bool SameText(const QString& a, const QString& b)
 
 } // namespace
 
-QChar TExamDocument::QResult() const
+QChar TExamDocument::QResultOf(const QString& answer) const
 {
-    if (!fReady || IsBlankText(fExaminerAnswer))
+    if (!fReady || IsBlankText(answer))
         return u' ';
-    return SameText(fTrueAnswer, fExaminerAnswer) ? u'+' : u'-';
+    return SameText(fTrueAnswer, answer) ? u'+' : u'-';
 }
 
 double TExamDocument::ScoreOf(QChar result) const

@@ -250,16 +250,20 @@ void TExamTreeBase::ReadFromStream(QIODevice& stream)
 
 namespace {
 
-qsizetype MediaBytes(const TBody& body)
+template <typename Visit> void ForEachMedia(const TBody& body, const Visit& visit)
 {
-    qsizetype bytes = 0;
     for (const auto& page : body.Pages()) {
         for (const auto& item : page->Items()) {
-            if (const auto* media = dynamic_cast<const TMediaItem*>(item.get()))
-                bytes += media->Content().size();
+            if (auto* media = dynamic_cast<TMediaItem*>(item.get()))
+                visit(*media);
         }
     }
-    return bytes;
+}
+
+template <typename Visit> void ForEachMedia(const TExamTreeBase& tree, const Visit& visit)
+{
+    ForEachMedia(tree.ExamAdvert(), visit);
+    tree.ForEachDocument([&](const TExamDocument& doc) { ForEachMedia(doc.Body(), visit); });
 }
 
 } // namespace
@@ -267,8 +271,8 @@ qsizetype MediaBytes(const TBody& body)
 QByteArray TExamTreeBase::SaveToStreamZip() const
 {
     // Media bytes dominate large projects; a little room per question covers the rest.
-    qsizetype expected = MediaBytes(*fExamAdvert) + 4096;
-    ForEachDocument([&](const TExamDocument& doc) { expected += MediaBytes(doc.Body()) + 1024; });
+    qsizetype expected = 4096 + 1024 * qsizetype(DocumentCount());
+    ForEachMedia(*this, [&](const TMediaItem& media) { expected += media.Content().size(); });
     return PackStructure([this](QIODevice& plain) { WriteToStream(plain); }, expected);
 }
 
@@ -276,7 +280,19 @@ void TExamTreeBase::LoadFromStreamZip(const QByteArray& packed)
 {
     // Read into a fresh root first, so a damaged project leaves this tree untouched.
     TExamTreeBase loaded(false);
-    UnpackStructure(packed, [&](QIODevice& plain) { loaded.ReadFromStream(plain); });
+    UnpackStructure(packed, [&](QIODevice& plain) {
+        TReader reader(&plain, ExamStreamBufferSize);
+        loaded.ReadFrom(reader, true);
+        // Read in place, the large media share the inflated bytes of the whole project. Where
+        // they are not most of it, they are copied out, so the rest is not kept for their sake.
+        const qint64 shared = reader.SharedBytes();
+        if (shared > 0 && 2 * shared < plain.size()) {
+            ForEachMedia(loaded, [](TMediaItem& item) {
+                if (!item.Content().isDetached())
+                    item.SetContent(QByteArray(item.Content().constData(), item.Content().size()));
+            });
+        }
+    });
     AdoptRoot(std::move(loaded));
 }
 

@@ -19,6 +19,15 @@ QByteArray PackStructure(const std::function<void(QIODevice&)>& write, qsizetype
 
 void UnpackStructure(const QByteArray& packed, const std::function<void(QIODevice&)>& read)
 {
+    // A sound stream is inflated at once and read in place; anything else is inflated while it
+    // is read, so its errors are the decompressor's or the reader's as they come.
+    QByteArray plain;
+    if (ZInflateWhole(packed, plain)) {
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::ReadOnly);
+        read(buffer);
+        return;
+    }
     TZInflateDevice device(packed);
     try {
         read(device);

@@ -3,6 +3,8 @@
 #include "PollarisError.h"
 #include "ValueStream.h"
 
+#include <algorithm>
+
 int ReadListCount(TReader& reader)
 {
     const qint32 count = reader.ReadInteger();
@@ -89,6 +91,8 @@ void TPage::ReadFrom(TReader& reader)
     const int count = ReadListCount(reader);
     if (fItems.size() > size_t(count))
         fItems.resize(size_t(count));
+    // A page holds a few items; a count read from damaged bytes reserves no more than that.
+    fItems.reserve(fItems.size() + size_t(std::min(count, 8)));
     for (int i = 0; i < count; ++i) {
         auto item = TPageItem::CreateOfType(ReadByteValue(reader));
         TPageItem& added = AddItem(std::move(item));

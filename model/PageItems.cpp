@@ -189,7 +189,7 @@ void TTextItem::ReadFrom(TReader& reader, bool canReadType)
 {
     TPageItem::ReadFrom(reader, canReadType);
     const float size = reader.ReadSingle();
-    const QString family = reader.ReadString();
+    const QString family = reader.ReadRepeatedString();
     const TFontStyleExt style = ReadFontStyle(reader);
     fFont.Apply(family, style, size);
     fHorzAlign = TTextAlign(ReadInt32Raw(reader));
@@ -257,7 +257,7 @@ void TMediaItem::ReadFrom(TReader& reader, bool canReadType)
     fViewStyle = TViewStyle(ReadByteValue(reader));
     fScaleOrSpeed = reader.ReadSingle();
     const qint64 length = reader.ReadLE<qint64>();
-    fContent = reader.ReadBytes(length);
+    fContent = reader.ReadSharedBytes(length);
     AssignNewFileId();
 }
 

@@ -2,6 +2,7 @@
 
 #include "PollarisError.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
@@ -14,6 +15,37 @@ namespace {
 // cannot tell its remaining size grows the destination in steps of at most this many bytes,
 // so a damaged length never allocates more than the data really holds.
 constexpr qint64 ReadGrowthStep = qint64(16) << 20;
+
+// Blocks from this size on are shared with a QBuffer's array rather than copied.
+constexpr qint64 SharedBlockSize = 16 * 1024;
+
+// UTF-8 text as QString::fromUtf8 reads it. The texts of exams are ASCII and two-byte letters
+// (Latin with marks, Cyrillic), which are decoded here in two plain passes; anything else (three
+// and four bytes, or bytes that are no UTF-8) is left to Qt, so every text reads as it always did.
+QString Utf8Text(const char* bytes, qsizetype size)
+{
+    const auto* in = reinterpret_cast<const quint8*>(bytes);
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        units += (in[i] & 0xC0) != 0x80;
+    QString text(units, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype i = 0;
+    qsizetype o = 0;
+    while (i < size) {
+        const quint8 lead = in[i];
+        if (lead < 0x80) {
+            out[o++] = lead;
+            ++i;
+        } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {
+            out[o++] = char16_t((lead & 0x1F) << 6 | (in[i + 1] & 0x3F));
+            i += 2;
+        } else {
+            return QString::fromUtf8(bytes, size);
+        }
+    }
+    return text;
+}
 
 } // namespace
 
@@ -173,8 +205,19 @@ void TWriter::WriteString(const QString& value)
 // ---------------------------------------------------------------------------------------------
 // TReader
 
-TReader::TReader(QIODevice* stream, int bufSize) : fStream(stream), fBuffer(qMax(bufSize, 16), '\0')
+TReader::TReader(QIODevice* stream, int bufSize) : fStream(stream)
 {
+    auto* memory = qobject_cast<QBuffer*>(stream);
+    if (memory && memory->isReadable()) {
+        fMemory = memory;
+        fWhole = memory->data();
+        fStart = qBound<qsizetype>(0, qsizetype(memory->pos()), fWhole.size());
+        fData = fWhole.constData() + fStart;
+        fEnd = fWhole.size() - fStart;
+        return;
+    }
+    fBuffer = QByteArray(qMax(bufSize, 16), '\0');
+    fData = fBuffer.constData();
 }
 
 TReader::~TReader()
@@ -184,6 +227,15 @@ TReader::~TReader()
 
 void TReader::FlushBuffer()
 {
+    if (fMemory) {
+        // The buffer stands just behind what was read; the reader goes on from there.
+        fStart += fPos;
+        fMemory->seek(fStart);
+        fData = fWhole.constData() + fStart;
+        fEnd = fWhole.size() - fStart;
+        fPos = 0;
+        return;
+    }
     const qsizetype unread = fEnd - fPos;
     if (unread > 0 && !fStream->isSequential())
         fStream->seek(fStream->pos() - unread);
@@ -202,6 +254,8 @@ void TReader::InvalidValue()
 
 bool TReader::Fill()
 {
+    if (fMemory)
+        return false; // everything is at hand already
     fPos = fEnd = 0;
     const qint64 got = fStream->read(fBuffer.data(), fBuffer.size());
     if (got <= 0)
@@ -214,14 +268,14 @@ quint8 TReader::ReadByte()
 {
     if (fPos == fEnd && !Fill())
         ReadFailed();
-    return quint8(fBuffer[fPos++]);
+    return quint8(fData[fPos++]);
 }
 
 TValueType TReader::PeekValue()
 {
     if (fPos == fEnd && !Fill())
         ReadFailed();
-    return TValueType(quint8(fBuffer[fPos]));
+    return TValueType(quint8(fData[fPos]));
 }
 
 void TReader::Read(void* buffer, qint64 count)
@@ -230,12 +284,14 @@ void TReader::Read(void* buffer, qint64 count)
         return;
     char* out = static_cast<char*>(buffer);
     const qint64 buffered = qMin<qint64>(count, fEnd - fPos);
-    std::memcpy(out, fBuffer.constData() + fPos, size_t(buffered));
+    std::memcpy(out, fData + fPos, size_t(buffered));
     fPos += buffered;
     out += buffered;
     count -= buffered;
     if (count == 0)
         return;
+    if (fMemory)
+        ReadFailed();
     if (count >= fBuffer.size()) {
         // Large blocks bypass the buffer.
         while (count > 0) {
@@ -251,7 +307,7 @@ void TReader::Read(void* buffer, qint64 count)
         if (!Fill())
             ReadFailed();
         const qint64 take = qMin<qint64>(count, fEnd - fPos);
-        std::memcpy(out, fBuffer.constData() + fPos, size_t(take));
+        std::memcpy(out, fData + fPos, size_t(take));
         fPos += take;
         out += take;
         count -= take;
@@ -260,13 +316,40 @@ void TReader::Read(void* buffer, qint64 count)
 
 bool TReader::CanHold(qint64 count) const
 {
+    if (fMemory)
+        return count <= fEnd - fPos;
     if (fStream->isSequential())
         return count <= fEnd - fPos || count <= ReadGrowthStep;
     return count <= (fEnd - fPos) + fStream->bytesAvailable();
 }
 
+const char* TReader::TakeAtHand(qint64 count)
+{
+    if (count < 0 || count > fEnd - fPos)
+        return nullptr;
+    const char* at = fData + fPos;
+    fPos += qsizetype(count);
+    return at;
+}
+
+QByteArray TReader::ReadSharedBytes(qint64 count)
+{
+    // An array without a header of its own (QByteArray::fromRawData) is not shared.
+    if (!fMemory || !fWhole.data_ptr().d_ptr() || count < SharedBlockSize || count > fEnd - fPos)
+        return ReadBytes(count);
+    QByteArray part = fWhole;
+    QByteArray::DataPointer& d = part.data_ptr();
+    d.ptr += fStart + fPos;
+    d.size = qsizetype(count);
+    fPos += qsizetype(count);
+    fShared += count;
+    return part;
+}
+
 QByteArray TReader::ReadBytes(qint64 count)
 {
+    if (const char* at = TakeAtHand(count))
+        return QByteArray(at, qsizetype(count));
     if (count < 0)
         ReadFailed();
     if (!fStream->isSequential() && !CanHold(count))
@@ -283,23 +366,6 @@ QByteArray TReader::ReadBytes(qint64 count)
     }
     return bytes;
 }
-
-template <typename T> T TReader::ReadLE()
-{
-    char bytes[sizeof(T)];
-    Read(bytes, sizeof(T));
-    return qFromLittleEndian<T>(bytes);
-}
-
-template quint8 TReader::ReadLE<quint8>();
-template qint16 TReader::ReadLE<qint16>();
-template quint16 TReader::ReadLE<quint16>();
-template qint32 TReader::ReadLE<qint32>();
-template quint32 TReader::ReadLE<quint32>();
-template qint64 TReader::ReadLE<qint64>();
-template quint64 TReader::ReadLE<quint64>();
-template float TReader::ReadLE<float>();
-template double TReader::ReadLE<double>();
 
 TValueType TReader::ReadValue()
 {
@@ -387,15 +453,27 @@ QString TReader::ReadString()
     case vaLString: {
         const qint64 length = tag == vaString ? qint64(ReadByte()) : qint64(ReadLE<qint32>());
         // Single-byte text: the writers only produce ASCII here; other bytes read as Latin-1.
+        if (const char* at = TakeAtHand(length))
+            return QString::fromLatin1(at, qsizetype(length));
         return QString::fromLatin1(ReadBytes(length));
     }
-    case vaUTF8String:
-        return QString::fromUtf8(ReadBytes(ReadLE<qint32>()));
+    case vaUTF8String: {
+        const qint32 length = ReadLE<qint32>();
+        if (const char* at = TakeAtHand(length))
+            return Utf8Text(at, length);
+        const QByteArray bytes = ReadBytes(length);
+        return Utf8Text(bytes.constData(), bytes.size());
+    }
     case vaWString: {
         const qint32 count = ReadLE<qint32>();
         if (count < 0)
             ReadFailed();
         if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            if (const char* at = TakeAtHand(qint64(count) * 2)) {
+                QString text(count, Qt::Uninitialized);
+                std::memcpy(text.data(), at, size_t(count) * 2);
+                return text;
+            }
             if (CanHold(qint64(count) * 2)) {
                 QString text(count, Qt::Uninitialized);
                 Read(text.data(), qint64(count) * 2);
@@ -411,6 +489,21 @@ QString TReader::ReadString()
     default:
         InvalidValue();
     }
+}
+
+QString TReader::ReadRepeatedString()
+{
+    // A single-byte text at hand is compared where it lies.
+    if (fEnd - fPos >= 2 && quint8(fData[fPos]) == vaString) {
+        const qsizetype length = quint8(fData[fPos + 1]);
+        if (length <= fEnd - fPos - 2 &&
+            QLatin1StringView(fData + fPos + 2, length) == QStringView(fRepeated)) {
+            fPos += 2 + length;
+            return fRepeated;
+        }
+    }
+    fRepeated = ReadString();
+    return fRepeated;
 }
 
 QChar TReader::ReadChar()

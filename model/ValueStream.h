@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 #include <QtGlobal>
+#include <cstring>
 
 class QIODevice;
 
@@ -77,6 +79,8 @@ private:
 // Reads values from a device from its current position, reading ahead into its buffer.
 // FlushBuffer and destruction put the device back just behind the last byte consumed.
 // Too few bytes raise "Stream read error"; an unexpected tag "Invalid property value".
+// A QBuffer is read in place: no copy into the reader's buffer, texts decoded straight from its
+// bytes, and ReadSharedBytes hands out parts of its array without copying them.
 class TReader
 {
 public:
@@ -96,13 +100,31 @@ public:
     double ReadDouble();
     TDateTime ReadDate();
     QString ReadString();
+    // The same, for a short text that comes back in record after record (a font's family):
+    // equal to the one read before, it is that text again, not a new copy.
+    QString ReadRepeatedString();
     QChar ReadChar();
     void FlushBuffer();
 
     // Reads exactly count raw bytes into a new array; count is checked against what the device
     // can still deliver before anything is allocated.
     QByteArray ReadBytes(qint64 count);
-    template <typename T> T ReadLE();
+    // The same; from a QBuffer, large blocks share the buffer's array instead of copying it
+    // (the array stays alive while any of them does).
+    QByteArray ReadSharedBytes(qint64 count);
+    // How many bytes ReadSharedBytes handed out without copying them.
+    qint64 SharedBytes() const { return fShared; }
+    template <typename T> T ReadLE()
+    {
+        char bytes[sizeof(T)];
+        if (fEnd - fPos >= qsizetype(sizeof(T))) {
+            std::memcpy(bytes, fData + fPos, sizeof(T));
+            fPos += qsizetype(sizeof(T));
+        } else {
+            Read(bytes, sizeof(T));
+        }
+        return qFromLittleEndian<T>(bytes);
+    }
 
 private:
     quint8 ReadByte();
@@ -114,10 +136,22 @@ private:
     [[noreturn]] static void ReadFailed();
     [[noreturn]] static void InvalidValue();
 
+    // The bytes of the next count bytes when they are all at hand, else null.
+    const char* TakeAtHand(qint64 count);
+
     QIODevice* fStream;
+    // Reading from a device: fBuffer holds what was read ahead, fData points to it. Reading a
+    // QBuffer in place: fWhole shares its array, fData points to its byte at the reader's start
+    // (fStart) and fEnd is the array's end.
     QByteArray fBuffer;
+    QByteArray fWhole;
+    class QBuffer* fMemory = nullptr;
+    const char* fData = nullptr;
+    qsizetype fStart = 0;
     qsizetype fPos = 0;
     qsizetype fEnd = 0;
+    qint64 fShared = 0;
+    QString fRepeated;
 };
 
 [[noreturn]] void RaiseInvalidPropertyValue();

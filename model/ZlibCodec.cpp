@@ -66,6 +66,43 @@ QByteArray ZInflate(const QByteArray& packed, qsizetype limit)
     return out;
 }
 
+bool ZInflateWhole(const QByteArray& packed, QByteArray& plain)
+{
+    struct Decompressor
+    {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Decompressor() { libdeflate_free_decompressor(d); }
+    } decompressor;
+    if (!decompressor.d)
+        throw std::bad_alloc();
+    // The first room fits media, which do not pack at all; the second a structure of text,
+    // which level 1 packs to a fifth or so; the last the rare structure that packs better. Only
+    // what the plain bytes reach is touched, and a tight first room lets the allocator reuse
+    // memory it has, where a larger block would come fresh from the system.
+    constexpr qsizetype Slack = 64 * 1024;
+    if (packed.size() > std::numeric_limits<qsizetype>::max() / 64)
+        return false;
+    const qsizetype p = packed.size();
+    for (const qsizetype room : {p + p / 4 + Slack, 8 * p + Slack, 32 * p + Slack}) {
+        plain = QByteArray(room, Qt::Uninitialized); // exactly this much: resize would grow it
+        size_t in = 0, out = 0;
+        const libdeflate_result result =
+            libdeflate_zlib_decompress_ex(decompressor.d, packed.constData(), size_t(p),
+                                          plain.data(), size_t(plain.size()), &in, &out);
+        if (result == LIBDEFLATE_SUCCESS) {
+            // The room not reached stays reserved, never touched: giving it back would move
+            // the next load's block out of the allocator's reach, onto fresh pages.
+            plain.truncate(qsizetype(out));
+            return true;
+        }
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE)
+            break;
+    }
+    plain.clear();
+    plain.squeeze();
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TZInflater::TZInflater() : fDecompressor(libdeflate_alloc_decompressor())
@@ -88,9 +125,9 @@ QByteArrayView TZInflater::Inflate(const QByteArray& packed, qsizetype limit)
         fBuffer.resize(qMin(ceiling, qMax<qsizetype>(64 * 1024, packed.size() * 4)));
     for (;;) {
         size_t in = 0, out = 0;
-        const libdeflate_result result = libdeflate_zlib_decompress_ex(
-            fDecompressor, packed.constData(), size_t(packed.size()), fBuffer.data(),
-            size_t(fBuffer.size()), &in, &out);
+        const libdeflate_result result =
+            libdeflate_zlib_decompress_ex(fDecompressor, packed.constData(), size_t(packed.size()),
+                                          fBuffer.data(), size_t(fBuffer.size()), &in, &out);
         if (result == LIBDEFLATE_SUCCESS && qsizetype(out) <= limit)
             return QByteArrayView(fBuffer.constData(), qsizetype(out));
         if (result != LIBDEFLATE_INSUFFICIENT_SPACE || fBuffer.size() >= ceiling)

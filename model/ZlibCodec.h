@@ -23,6 +23,12 @@ QByteArray ZInflate(const QByteArray& packed);
 // stream cannot take the machine's memory.
 QByteArray ZInflate(const QByteArray& packed, qsizetype limit);
 
+// Inflates one whole zlib stream at once with the fastest codec, into an array no larger than
+// its plain bytes, when the stream is sound and inflates to at most 32 times its packed size
+// (a structure's packed form does not say how large it is). Answers false otherwise, leaving
+// the stream to ZInflate or TZInflateDevice, which tell what is wrong with it in zlib's words.
+bool ZInflateWhole(const QByteArray& packed, QByteArray& plain);
+
 // Inflates one packed structure after another into one buffer it keeps, with the fastest
 // codec for whole buffers: for many small streams, such as answer records.
 class TZInflater

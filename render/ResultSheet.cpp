@@ -12,6 +12,7 @@
 #include <QStaticText>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -69,8 +70,8 @@ public:
                 qMax(fLabelWidth, fBoldMetrics.horizontalAdvance(ResultText(entry, fLanguage)));
         for (qint32 entry : {rtAnswersStored, rtReceipt})
             if (receipt)
-                fLabelWidth = qMax(fLabelWidth,
-                                   fBoldMetrics.horizontalAdvance(ResultText(entry, fLanguage)));
+                fLabelWidth =
+                    qMax(fLabelWidth, fBoldMetrics.horizontalAdvance(ResultText(entry, fLanguage)));
         fColonWidth = fBoldMetrics.horizontalAdvance(QStringLiteral(":"));
 
         const std::array<QString, 11> values{tree.Name(),
@@ -123,6 +124,7 @@ public:
                 // A row that holds no column yet takes even a column wider than the sheet, so
                 // no block row stays empty.
                 if (fLayout.right() < w + fX + 10 && fX > fX0 + CellHeight) {
+                    DrawOutlines();
                     fY += BlockHeight + RowGap;
                     StartBlockRow();
                 }
@@ -130,6 +132,7 @@ public:
                     QuestionColumn(*document, texts, w);
                 fX += w;
             }
+            DrawOutlines();
             fY += BlockHeight + RowGap;
             Rule(1);
         }
@@ -265,22 +268,43 @@ private:
             metrics = &*fPointerMetrics;
         }
         fPainter->setPen(color);
-        QRectF cells[4];
         for (int i = 0; i < 4; ++i) {
-            cells[i] = QRectF(fX, fBlockTop + CellHeight * i, w, CellHeight);
+            const QRectF cell(fX, fBlockTop + CellHeight * i, w, CellHeight);
             if (font == &fRegular)
-                DrawColumnText(cells[i], texts[i]);
+                DrawColumnText(cell, texts[i]);
             else
-                DrawText(cells[i], texts[i], *font, *metrics, Qt::AlignHCenter);
+                DrawText(cell, texts[i], *font, *metrics, Qt::AlignHCenter);
+            fOutlines.push_back(cell);
         }
+    }
+
+    // The outlines of the block row's cells, over their texts, in one go.
+    void DrawOutlines()
+    {
+        if (!fPainter || fOutlines.empty())
+            return;
         // Thin outlines are drawn crisp: antialiased hairlines between pixels look grey and cost
         // more than the text of the sheet.
         fPainter->setPen(QPen(ToQColor(RenderColors::Black), 1));
         fPainter->setBrush(Qt::NoBrush);
         fPainter->setRenderHint(QPainter::Antialiasing, false);
-        fPainter->drawRects(cells, 4);
+        // The cells of a row are adjacent: their outlines are the row's grid, a line across for
+        // every cell border and one down for every column border.
+        std::vector<QLineF> lines;
+        const QRectF& first = fOutlines.front();
+        const QRectF& last = fOutlines.back();
+        for (int i = 0; i <= 4; ++i) {
+            const qreal y = first.top() + CellHeight * i;
+            lines.emplace_back(first.left(), y, last.right(), y);
+        }
+        for (size_t c = 0; c < fOutlines.size(); c += 4)
+            lines.emplace_back(fOutlines[c].left(), first.top(), fOutlines[c].left(),
+                               last.bottom());
+        lines.emplace_back(last.right(), first.top(), last.right(), last.bottom());
+        fPainter->drawLines(lines.data(), int(lines.size()));
         fPainter->setRenderHint(QPainter::Antialiasing, true);
         fPainter->setPen(Qt::NoPen);
+        fOutlines.clear();
     }
 
     QPainter* fPainter;
@@ -295,6 +319,7 @@ private:
     QFontMetricsF fRegularMetrics;
     QHash<QString, qreal> fAdvances;
     QHash<QString, QStaticText> fStaticTexts;
+    std::vector<QRectF> fOutlines; // of the block row being drawn
     // The column under the pointer is drawn larger (smaller while pressed).
     QFont fPointerFont;
     std::optional<QFontMetricsF> fPointerMetrics;

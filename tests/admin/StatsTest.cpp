@@ -96,75 +96,129 @@ TEST(ItemAnalysis, WhatCannotBeComputedIsNaNNotZero)
     EXPECT_DOUBLE_EQ(all.Items[1].UnansweredShare, 0.25);
 }
 
-// One scorer for many records must leave each record as a fresh tree would show it alone:
-// the order each examinee saw, the numbers, the answers and the totals, with nothing of the
-// record before (shared answer texts, a damaged record, a question left blank).
-TEST(ResultScorer, EveryRecordScoresAsItWouldAlone)
+// The exams the scorer is tried on: two shuffled subjects of six questions, as plain as
+// stations see them, or with thirds and sevenths of points and penalties for wrong answers (whose
+// totals depend on the order they are added in, and go below 0), or with a question beside a
+// subject of its own inside a subject.
+enum class TLayout
 {
-    TExamTreeBase exam(false);
+    Plain,
+    Fractions,
+    Mixed
+};
+
+std::unique_ptr<TExamTreeBase> ScorerExam(TLayout layout)
+{
+    auto exam = std::make_unique<TExamTreeBase>(false);
     int n = 0;
     for (int s = 0; s < 2; ++s) {
-        auto& subject = exam.AddNew<TExamContainer>(true);
+        auto& subject = exam->AddNew<TExamContainer>(true);
         subject.SetName(QStringLiteral("Subject %1").arg(s + 1));
         subject.SetDoMix(true);
+        TExamContainer* inner = nullptr;
+        if (layout == TLayout::Mixed && s == 1) {
+            inner = &subject.AddNew<TExamContainer>(true);
+            inner->SetName(QStringLiteral("Part"));
+        }
         for (int q = 0; q < 6; ++q) {
-            auto& doc = subject.AddNew<TExamDocument>(false);
+            auto& doc = (inner && q >= 3 ? *inner : subject).AddNew<TExamDocument>(false);
             doc.SetGUID(TestGUID(++n));
             doc.SetName(QStringLiteral("Q%1").arg(n));
             doc.SetQuestionType(qtChoice);
             doc.SetAnswerType(atAlphabet);
             doc.SetNumberOfVariants(3);
             doc.SetKey(q % 2 ? "B  " : "  C");
+            if (layout == TLayout::Fractions) {
+                doc.SetDenominator(q % 2 ? 3 : 7);
+                doc.SetWrongRightLead(s == 1);
+                doc.SetWrongRightLeadCoef(0.3);
+            }
         }
     }
-    const QByteArray project = exam.SaveToStreamZip();
-    TResultScorer scorer(project);
+    return exam;
+}
 
-    const QString marks[] = {"B  ", "  C", " B ", "   ", "B  "};
-    for (int r = 0; r < 12; ++r) {
-        SCOPED_TRACE(r);
-        QByteArray packed;
-        if (r == 5) {
-            packed = QByteArray("not a record");
-        } else {
-            // Subjects in their own order each time, questions reversed on odd records.
-            TExamCompactAnswers record;
-            record.Answers.append({TestGUID(1000), QStringLiteral("0")});
-            for (int s = 0; s < 2; ++s) {
-                for (int q = 0; q < 6; ++q) {
-                    const int at = (r % 2) ? 5 - q : (q + r) % 6;
-                    record.Answers.append(
-                        {TestGUID(s * 6 + at + 1), marks[(r + at + s) % 5]});
+// Every record scored one after another reads as it would alone, installed in a fresh tree with
+// blank answers: the order each examinee saw, the numbers, the answers and the totals (to the
+// last bit), with nothing of the record before (shared answer texts, a damaged record, a
+// question left blank, a question without an entry, which keeps its place in the project).
+TEST(ResultScorer, EveryRecordScoresAsItWouldAlone)
+{
+    for (const TLayout layout : {TLayout::Plain, TLayout::Fractions, TLayout::Mixed}) {
+        SCOPED_TRACE(int(layout));
+        const auto exam = ScorerExam(layout);
+        const QByteArray project = exam->SaveToStreamZip();
+        TResultScorer scorer(project);
+
+        const QString marks[] = {"B  ", "  C", " B ", "   ", "B  "};
+        for (int r = 0; r < 12; ++r) {
+            SCOPED_TRACE(r);
+            QByteArray packed;
+            if (r == 5) {
+                packed = QByteArray("not a record");
+            } else {
+                // Subjects in their own order each time, questions reversed on odd records; the
+                // tenth record has no entry for one question, but one of another exam instead.
+                TExamCompactAnswers record;
+                record.Answers.append({TestGUID(1000), QStringLiteral("0")});
+                for (int s = 0; s < 2; ++s) {
+                    for (int q = 0; q < 6; ++q) {
+                        const int at = (r % 2) ? 5 - q : (q + r) % 6;
+                        const int guid = r == 9 && s == 0 && at == 2 ? 2000 : s * 6 + at + 1;
+                        record.Answers.append({TestGUID(guid), marks[(r + at + s) % 5]});
+                    }
                 }
+                packed = record.SaveToStreamZip();
             }
-            packed = record.SaveToStreamZip();
-        }
-        if (r == 5) {
-            EXPECT_THROW(scorer.Install(packed), EPollarisError);
-            scorer.Tree().ForEachDocument(
-                [](const TExamDocument& doc) { EXPECT_TRUE(doc.ExaminerAnswer().isEmpty()); });
-            continue;
-        }
-        scorer.Install(packed);
+            if (r == 5) {
+                EXPECT_THROW(scorer.Install(packed), EPollarisError);
+                scorer.Tree().ForEachDocument(
+                    [](const TExamDocument& doc) { EXPECT_TRUE(doc.ExaminerAnswer().isEmpty()); });
+                EXPECT_EQ(scorer.Score(), 0);
+                EXPECT_EQ(scorer.CorrectCount(), 0);
+                continue;
+            }
+            scorer.Install(packed);
 
-        TExamTreeBase alone(false);
-        alone.LoadFromStreamZip(project);
-        alone.MakeAnswerable();
-        const TAnswerRecord read = ReadAnswerRecord(packed, &alone);
-        alone.InstallCompactAnswers(read.Answers);
-        alone.ArrangeAsAnswered(read.Answers);
-        alone.MakeNumbering(alone.SubjectInternalNumbering());
+            TExamTreeBase alone(false);
+            alone.LoadFromStreamZip(project);
+            alone.MakeAnswerable();
+            alone.ForEachDocument([](TExamDocument& doc) { doc.SetExaminerAnswerStored({}); });
+            const TAnswerRecord read = ReadAnswerRecord(packed, &alone);
+            alone.InstallCompactAnswers(read.Answers);
+            alone.ArrangeAsAnswered(read.Answers);
+            alone.MakeNumbering(alone.SubjectInternalNumbering());
 
-        QStringList got, expected;
-        scorer.Tree().ForEachDocument([&](const TExamDocument& doc) {
-            got << doc.GUID().ToString() + doc.Name() + u'|' + doc.ExaminerAnswer();
-        });
-        alone.ForEachDocument([&](const TExamDocument& doc) {
-            expected << doc.GUID().ToString() + doc.Name() + u'|' + doc.ExaminerAnswer();
-        });
-        EXPECT_EQ(got, expected);
-        EXPECT_EQ(scorer.Tree().Score(), alone.Score());
-        EXPECT_EQ(scorer.Tree().CorrectCount(), alone.CorrectCount());
+            // The totals come before the tree is asked for, which arranges it.
+            EXPECT_EQ(scorer.Score(), alone.Score());
+            EXPECT_EQ(scorer.CorrectCount(), alone.CorrectCount());
+            QStringList outcomes, expectedOutcomes;
+            for (size_t q = 0; q < scorer.ProjectQuestions().size(); ++q) {
+                const auto& outcome = scorer.Outcome(q);
+                outcomes << QString(outcome.Result) + QString::number(outcome.Score, 'g', 17) +
+                                u'|' + *outcome.Answer;
+            }
+            exam->ForEachDocument([&](const TExamDocument& original) {
+                alone.ForEachDocument([&](const TExamDocument& doc) {
+                    if (doc.GUID() == original.GUID())
+                        expectedOutcomes << QString(doc.QResult()) +
+                                                QString::number(doc.Score(), 'g', 17) + u'|' +
+                                                doc.ExaminerAnswer();
+                });
+            });
+            EXPECT_EQ(outcomes, expectedOutcomes);
+
+            QStringList got, expected;
+            scorer.Tree().ForEachDocument([&](const TExamDocument& doc) {
+                got << doc.GUID().ToString() + doc.Name() + u'|' + doc.ExaminerAnswer();
+            });
+            alone.ForEachDocument([&](const TExamDocument& doc) {
+                expected << doc.GUID().ToString() + doc.Name() + u'|' + doc.ExaminerAnswer();
+            });
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(scorer.Tree().Score(), alone.Score());
+            EXPECT_EQ(scorer.Tree().CorrectCount(), alone.CorrectCount());
+        }
     }
 }
 

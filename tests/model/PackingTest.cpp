@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -177,6 +178,57 @@ TEST(TreePacking, TruncatedAndDamagedProjectsFailCleanly)
         } catch (const EPollarisError&) {
             ASSERT_EQ(TreeBytes(scratch), before) << "damage at " << at;
         }
+    }
+}
+
+// A project of two pictures and some text (texts of textBytes in all).
+std::unique_ptr<TExamTreeBase> PictureTree(const QByteArray& picture, qsizetype textBytes)
+{
+    auto tree = std::make_unique<TExamTreeBase>(true);
+    auto& subject = tree->AddNew<TExamContainer>();
+    for (int q = 0; q < 2; ++q) {
+        auto& doc = subject.AddNew<TExamDocument>();
+        doc.Header().TextItem().SetText(QString(textBytes / 2, QChar(u'a' + q)));
+        auto& page = doc.Body().AddPage(std::make_unique<TPage>());
+        auto image = std::make_unique<TImageItem>();
+        image->SetContent(picture + char('0' + q));
+        page.AddItem(std::move(image));
+    }
+    return tree;
+}
+
+const QByteArray& PictureOf(const TExamTreeBase& tree, int question)
+{
+    const auto& subject = static_cast<const TExamContainer&>(tree.Node(0));
+    const auto& doc = static_cast<const TExamDocument&>(subject.Node(question));
+    return static_cast<const TMediaItem&>(doc.Body().Page(0).Item(0)).Content();
+}
+
+// Pictures that are most of a project keep sharing its inflated bytes; pictures in a project of
+// text are copied out, so the text's bytes are not kept for them; a project that packs far
+// better than usual is read while it inflates. All read back byte for byte.
+TEST(TreePacking, PicturesShareTheProjectsBytesOnlyWhereTheyAreMostOfIt)
+{
+    QByteArray noise(100 * 1024, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const struct
+    {
+        const char* name;
+        QByteArray picture;
+        qsizetype text;
+        bool shared;
+    } cases[] = {
+        {"media", noise, 1000, true},
+        {"text", noise.left(20 * 1024), 400 * 1024, false},
+        {"zeros", QByteArray(4 << 20, '\0'), 100, false},
+    };
+    for (const auto& c : cases) {
+        auto tree = PictureTree(c.picture, c.text);
+        TExamTreeBase read;
+        read.LoadFromStreamZip(tree->SaveToStreamZip());
+        EXPECT_EQ(TreeBytes(read), TreeBytes(*tree)) << c.name;
+        EXPECT_EQ(PictureOf(read, 1), c.picture + '1') << c.name;
+        EXPECT_EQ(!PictureOf(read, 0).isDetached(), c.shared) << c.name;
     }
 }
 

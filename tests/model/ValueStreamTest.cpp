@@ -1,6 +1,7 @@
 #include "ValueStream.h"
 #include "PollarisError.h"
 #include "TestBytes.h"
+#include "ZlibCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,105 @@ TEST(Reader, FlushBufferPutsUnreadBytesBack)
     EXPECT_EQ(buffer.pos(), 4);
     TReader second(&buffer, 4132);
     EXPECT_EQ(second.ReadInteger(), 7);
+}
+
+// A memory buffer is read in place, any other device through the reader's own buffer; both
+// must read the same. The inflating device stands for the devices that are not memory.
+template <typename F> auto ReadFromDevice(const QByteArray& bytes, F&& read)
+{
+    TZInflateDevice device(ZDeflate(bytes));
+    TReader reader(&device, 4132);
+    return read(reader);
+}
+
+// UTF-8 texts read as QString::fromUtf8 reads them, valid or not, in place or from a device.
+TEST(Reader, Utf8TextsReadAsQtReadsThem)
+{
+    const char* const texts[] = {
+        "61 62 63",                // ASCII
+        "41 62 c4 9f c3 bc c5 9f", // Latin with marks
+        "d0 b2 d0 be d0 bf d1 80", // Cyrillic
+        "78 c2 b2 2b 31",          // x squared
+        "e2 82 ac 20 35",
+        "f0 9d 84 9e", // three and four bytes
+        "ef bb bf 62", // a byte-order mark
+        "c0 80",
+        "c1 bf",
+        "61 80 62",
+        "65 c4",
+        "c4 78",
+        "ed a0 80",
+        "ff fe",       // no UTF-8
+        "d0 b2 e2 82", // a two-byte letter, then a cut three-byte one
+        "6e 00 69",    // a 0 byte inside
+    };
+    for (const char* hex : texts) {
+        const QByteArray text = Hex(hex);
+        const QString expected = QString::fromUtf8(text);
+        QByteArray record = Hex("14");
+        const qint32 size = qint32(text.size());
+        record.append(reinterpret_cast<const char*>(&size), 4);
+        record += text;
+        EXPECT_EQ(ReadFrom(record, [](TReader& r) { return r.ReadString(); }), expected)
+            << text.toHex(' ').constData();
+        EXPECT_EQ(ReadFromDevice(record, [](TReader& r) { return r.ReadString(); }), expected)
+            << text.toHex(' ').constData();
+    }
+}
+
+TEST(Reader, LargeBlocksOfAMemoryBufferAreSharedNotCopied)
+{
+    QByteArray bytes = Hex("02 05");
+    for (int i = 0; i < 40000; ++i)
+        bytes += char(i * 7);
+    const QByteArray large = bytes.mid(2, 30000);
+    const QByteArray small = bytes.mid(30002, 100);
+
+    QByteArray readLarge, readSmall;
+    qint64 shared = 0;
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TReader reader(&buffer, 4132);
+        EXPECT_EQ(reader.ReadInteger(), 5);
+        readLarge = reader.ReadSharedBytes(30000);
+        readSmall = reader.ReadSharedBytes(100);
+        shared = reader.SharedBytes();
+        EXPECT_EQ(readLarge.constData(), buffer.data().constData() + 2);
+        EXPECT_THROW(reader.ReadSharedBytes(20000), EReadError);
+    }
+    bytes = QByteArray(); // the block outlives the array it came from
+    EXPECT_EQ(readLarge, large);
+    EXPECT_EQ(readSmall, small);
+    EXPECT_EQ(shared, 30000);
+    // A write to a shared block changes only that block.
+    QByteArray changed = readLarge;
+    changed[0] = 'X';
+    EXPECT_EQ(readLarge, large);
+
+    const QByteArray plain = Hex("02 05") + large;
+    EXPECT_EQ(ReadFromDevice(plain,
+                             [](TReader& r) {
+                                 r.ReadInteger();
+                                 return r.ReadSharedBytes(30000);
+                             }),
+              large);
+}
+
+TEST(Reader, ARepeatedTextIsSharedWithTheOneBefore)
+{
+    const QByteArray bytes =
+        Hex("06 05 41 72 69 61 6c 06 05 41 72 69 61 6c 06 01 42 14 02 00 00 00 c4 9f");
+    ReadFrom(bytes, [](TReader& r) {
+        const QString first = r.ReadRepeatedString();
+        const QString second = r.ReadRepeatedString();
+        EXPECT_EQ(second, QStringLiteral("Arial"));
+        EXPECT_TRUE(second.isSharedWith(first));
+        EXPECT_EQ(r.ReadRepeatedString(), QStringLiteral("B"));
+        EXPECT_EQ(r.ReadRepeatedString(), QStringLiteral("\u011F"));
+        return 0;
+    });
 }
 
 TEST(Reader, StartsAtTheStreamsPosition)
