@@ -35,9 +35,8 @@ int RunDesk(const QStringList& arguments, QTextStream&)
         if (application.Late)
             notes.prepend(QStringLiteral("LATE: finished after the deadline, left out of the "
                                          "statistics"));
-        auto* window =
-            new TResultWindow(ScoredResult(backend, project, application.ID),
-                              language, notes.join(QStringLiteral("; ")), &desk);
+        auto* window = new TResultWindow(ScoredResult(backend, project, application.ID), language,
+                                         notes.join(QStringLiteral("; ")), &desk);
         window->setWindowFlag(Qt::Window);
         window->show();
     };

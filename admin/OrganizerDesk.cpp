@@ -158,7 +158,7 @@ void TOrganizerDesk::Refresh()
 {
     QList<TApplication> applications;
     try {
-        applications = fBackend.Applications(fExam);
+        applications = fBackend.Applications(fExam, {});
     } catch (const EPollarisError& e) {
         qCWarning(lcDesk) << "refresh failed:" << e.Explained();
         ShowStatus(tr("Cannot refresh the list: %1").arg(e.message()), true);
