@@ -19,7 +19,6 @@ class EPollarisError;
 class TExamMode;
 class TExamTreeBase;
 class TFMXForm;
-class TStationSession;
 class TFormWait;
 class TResultView;
 
@@ -51,8 +50,9 @@ struct TExamRunContext
 };
 
 // The examinee's exam from the organizer's acceptance to the stored result: the download, the
-// advert pages, the countdown, the timed exam with its question tree, pages and answer panel,
-// the finish with the exam parameters and the upload, the result and the question view.
+// advert pages (TAdvertView), the countdown, the timed exam on the exam card (TExamCardView),
+// the finish with the exam parameters and the upload, and the result sheet (TResultView). The
+// run opens, checks and saves the exam and follows the road's steps; the views draw the cards.
 //
 // Answers are never lost: the exam is saved (sealed) when its run starts and when the window
 // closes during the exam, and every change of an answer goes to the road, which writes it to
