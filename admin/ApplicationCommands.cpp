@@ -2,8 +2,8 @@
 // examinees' applications.
 
 #include "AdminCommand.h"
-#include "AnswerReceipt.h"
 #include "AdminFiles.h"
+#include "AnswerReceipt.h"
 #include "CsvTable.h"
 #include "ExamResults.h"
 #include "ExamTree.h"

@@ -83,7 +83,8 @@ void TExamResults::VisitRow(const TResultRecord& record, TExamTreeBase& tree,
         row.Notes << QStringLiteral("signals: ") + signalLines.join(QStringLiteral(", "));
 
     if (record.Annulled || record.Answers.isEmpty()) {
-        row.Notes.prepend(record.Annulled ? QStringLiteral("annulled") : QStringLiteral("no answers"));
+        row.Notes.prepend(record.Annulled ? QStringLiteral("annulled")
+                                          : QStringLiteral("no answers"));
         visit(row);
         return;
     }

@@ -116,10 +116,7 @@ TOrganizerDesk::TOrganizerDesk(IOrganizerBackend& backend, qint64 exam, QWidget*
     fTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fTable->verticalHeader()->hide();
-    // Columns that fit their contents by themselves measure every row again for each cell that
-    // changes: with the times of 500 rows changing every second, that was seconds per refresh.
-    // Refresh fits them once, after the whole table is filled.
-    fTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     fTable->horizontalHeader()->setStretchLastSection(true);
     fTable->setAccessibleName(tr("Applications"));
     fStatus->setWordWrap(true);
@@ -158,7 +155,7 @@ void TOrganizerDesk::Refresh()
 {
     QList<TApplication> applications;
     try {
-        applications = fBackend.Applications(fExam);
+        applications = fBackend.Applications(fExam, {});
     } catch (const EPollarisError& e) {
         qCWarning(lcDesk) << "refresh failed:" << e.Explained();
         ShowStatus(tr("Cannot refresh the list: %1").arg(e.message()), true);
@@ -169,6 +166,11 @@ void TOrganizerDesk::Refresh()
         selected << a.ID;
     fApplications = applications;
     const QSignalBlocker blocker(fTable);
+    // Columns that fit their contents measure every row again for each cell that changes: with
+    // the times of 500 rows changing every second, that was seconds per refresh. They stay put
+    // while the table is filled and fit their contents once, at the next turn of the event loop.
+    QHeaderView* header = fTable->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
     fTable->setRowCount(int(applications.size()));
     int waiting = 0, running = 0, finished = 0, silent = 0;
     for (int row = 0; row < applications.size(); ++row) {
@@ -196,8 +198,7 @@ void TOrganizerDesk::Refresh()
         running += a.Running();
         finished += a.Finished();
     }
-    // The columns fit their contents once the whole table is filled (see the constructor).
-    fTable->resizeColumnsToContents();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     SelectIds(selected.values());
     QString summary = tr("%1 applications: %2 waiting for you, %3 running, %4 finished")
                           .arg(applications.size())

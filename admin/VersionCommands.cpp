@@ -81,10 +81,9 @@ int RunVersionPublish(const QStringList& arguments, QTextStream& out)
     const QByteArray signature = SignVersion(executable, ReadSecretKey(keyFile));
     const QByteArray packed = ZDeflate(executable);
 
-    const QString file =
-        servers.Backend().PublishStationVersion(version, signature, packed);
-    out << file << ' ' << packed.size() << " bytes, version "
-        << record->Major << '.' << record->Minor << " (" << version << ")\n";
+    const QString file = servers.Backend().PublishStationVersion(version, signature, packed);
+    out << file << ' ' << packed.size() << " bytes, version " << record->Major << '.'
+        << record->Minor << " (" << version << ")\n";
     return 0;
 }
 

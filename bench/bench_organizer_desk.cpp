@@ -2,8 +2,8 @@
 // heartbeats, 100 finished with answers and signals), on the server scripts/services.sh starts:
 // the list the desk refreshes every 3 s (IOrganizerBackend::Applications) and the desk's whole
 // refresh (the list and the table of 500 rows, offscreen), against one round trip of a trivial
-// statement on the same kind of connection. The times of the rows change every second, so every
-// refresh changes most cells, as on the real desk. Targets: the list within 100 round trips (a
+// statement on the same kind of connection. Each refresh comes a second after the last, so that
+// it changes most cells, as on the real desk. Targets: the list within 100 round trips (a
 // statement per row would be 500 or more); the refresh within 20 x the list (it was about 700 x
 // while every changed cell made the columns measure all 500 rows again).
 #include "ConnectionPool.h"
@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 #include <cstdio>
 #include <memory>
@@ -109,7 +110,7 @@ BENCHMARK(BM_RoundTrip)->UseRealTime()->Repetitions(5);
 void BM_DeskList(benchmark::State& state)
 {
     for (auto _ : state) {
-        const QList<TApplication> applications = gBackend->Applications(1);
+        const QList<TApplication> applications = gBackend->Applications(1, {});
         if (applications.size() != HallSize)
             state.SkipWithError("the hall is not all there");
     }
@@ -122,13 +123,18 @@ void BM_DeskRefresh(benchmark::State& state)
     desk.SetRefreshInterval(3600 * 1000);
     desk.show();
     for (auto _ : state) {
+        // The times of the rows change with the server's second, so that each refresh changes
+        // most cells, as on the real desk every 3 s.
+        state.PauseTiming();
+        QThread::msleep(1000);
+        state.ResumeTiming();
         desk.Refresh();
         // The table is laid out and painted as on the screen.
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(desk.grab());
     }
 }
-BENCHMARK(BM_DeskRefresh)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_DeskRefresh)->UseRealTime()->Iterations(5)->Repetitions(5);
 
 } // namespace
 
@@ -150,8 +156,8 @@ int main(int argc, char** argv)
     // With repetitions the runs are named after them.
     reporter.PrintRatio("BM_DeskList/repeats:5/real_time", "BM_RoundTrip/repeats:5/real_time", 100,
                         "no statement per row");
-    reporter.PrintRatio("BM_DeskRefresh/repeats:5/real_time", "BM_DeskList/repeats:5/real_time",
-                        20, "the table is not the cost");
+    reporter.PrintRatio("BM_DeskRefresh/iterations:5/repeats:5/real_time",
+                        "BM_DeskList/repeats:5/real_time", 20, "the table is not the cost");
     benchmark::Shutdown();
     TearDownDeployment();
     return 0;

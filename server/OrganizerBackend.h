@@ -71,7 +71,7 @@ public:
 
     // The exam's applications in the order they came; an empty state lists every one. Raises
     // when the exam does not exist: a mistyped number is not "nobody applied".
-    virtual QList<TApplication> Applications(qint64 exam, const QString& state = {}) = 0;
+    virtual QList<TApplication> Applications(qint64 exam, const QString& state) = 0;
     virtual void Accept(qint64 application) = 0;
     // The station sees a declined application as a deleted record; a ticket examinee's student
     // record goes with it, a group student stays. A finished application keeps its result.

@@ -53,7 +53,7 @@ struct TGuessRefusal
     qint64 Exam = 0; // 0: the organizer's work numbers
     QDateTime From;
     QDateTime Until;
-    qint64 Refused = 0; // checks and applications turned away
+    qint64 Refused = 0;   // checks and applications turned away
     bool Current = false; // still refused by the server's clock
 };
 
@@ -75,8 +75,8 @@ struct TResultRecord
     QString State;  // the stored letter
     bool Accepted = false;
     bool Annulled = false;
-    QDateTime Start, Finish; // invalid when not stored
-    QByteArray Answers;      // empty when none are stored
+    QDateTime Start, Finish;   // invalid when not stored
+    QByteArray Answers;        // empty when none are stored
     qint64 ServerSeconds = -1; // the run by the server's own stamps; -1 without both
     TIntegritySignals Signals;
     bool Late = false;       // finished after the deadline

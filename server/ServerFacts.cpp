@@ -63,7 +63,8 @@ TServerFacts ReadServerFacts(const TDatabaseSettings& admin, const QString& stat
         QStringLiteral("select max_statement_time from mysql.user where User = ? limit 1"),
         {stationUser});
     facts.ThreadHandling = server.Text(QStringLiteral("select @@thread_handling"));
-    facts.BufferPoolMB = server.Text(QStringLiteral("select @@innodb_buffer_pool_size div 1048576"));
+    facts.BufferPoolMB =
+        server.Text(QStringLiteral("select @@innodb_buffer_pool_size div 1048576"));
     facts.FlushLogAtTrxCommit =
         server.Text(QStringLiteral("select @@innodb_flush_log_at_trx_commit"));
     return facts;

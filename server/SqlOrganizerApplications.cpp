@@ -111,8 +111,9 @@ void TSqlOrganizerBackend::Decline(qint64 application)
         if (!row.next())
             throw EPollarisError(QStringLiteral("There is no application %1").arg(application));
         const qint64 student = row.value(0).toLongLong();
-        const QSqlQuery removed = Run(
-            "delete from QZ_Examiners where ID = ? and State <> 'f' and Annulled = 0", {application});
+        const QSqlQuery removed =
+            Run("delete from QZ_Examiners where ID = ? and State <> 'f' and Annulled = 0",
+                {application});
         if (removed.numRowsAffected() != 1)
             throw EPollarisError(
                 QStringLiteral("Application %1 is finished; its result is kept").arg(application));
@@ -205,11 +206,11 @@ void TSqlOrganizerBackend::ForEachResult(qint64 exam, bool all, const TResultVis
 
 TStoredResult TSqlOrganizerBackend::StoredResult(qint64 application)
 {
-    QSqlQuery query = Run(
-        "select e.State, e.Annulled, e.Answers, e.StartDateTime, e.FinishDateTime, s.Initials, "
-        "c.Login from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
-        "join QZ_Clients c on c.ID = e.CID where e.ID = ?",
-        {application});
+    QSqlQuery query =
+        Run("select e.State, e.Annulled, e.Answers, e.StartDateTime, e.FinishDateTime, s.Initials, "
+            "c.Login from QZ_Examiners e join QZ_Students s on s.ID = e.SID "
+            "join QZ_Clients c on c.ID = e.CID where e.ID = ?",
+            {application});
     if (!query.next())
         throw EPollarisError(QStringLiteral("There is no application %1").arg(application));
     TStoredResult result;
@@ -226,11 +227,11 @@ TStoredResult TSqlOrganizerBackend::StoredResult(qint64 application)
 
 std::optional<TStoredReceipt> TSqlOrganizerBackend::Receipt(qint64 application)
 {
-    QSqlQuery row = Run(
-        "select sha2(e.Answers, 256), date_format(e.FinishDateTime, '%Y-%m-%d %H:%i:%s'), "
-        "e.State, e.Annulled, s.Initials, e.EID from QZ_Examiners e "
-        "join QZ_Students s on s.ID = e.SID where e.ID = ?",
-        {application});
+    QSqlQuery row =
+        Run("select sha2(e.Answers, 256), date_format(e.FinishDateTime, '%Y-%m-%d %H:%i:%s'), "
+            "e.State, e.Annulled, s.Initials, e.EID from QZ_Examiners e "
+            "join QZ_Students s on s.ID = e.SID where e.ID = ?",
+            {application});
     if (!row.next())
         return std::nullopt;
     TStoredReceipt receipt;

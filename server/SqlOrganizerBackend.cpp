@@ -163,4 +163,3 @@ TExamHeader TSqlOrganizerBackend::ExamHeader(qint64 exam)
     header.GraceSeconds = owner.value(3).toLongLong();
     return header;
 }
-

@@ -37,11 +37,11 @@ void StoreWhole(TFtpClient& client, const QByteArray& bytes, const QString& file
 TPublication TSqlOrganizerBackend::Publication(qint64 exam)
 {
     TPublication publication;
-    QSqlQuery current = Run(
-        "select x.ProjectHash, k.SealKey, k.AdvertKey, a.AnswerKeys from QZ_Exams x "
-        "left join QZ_ExamSeals k on k.ExamID = x.ID left join QZ_ExamKeys a on a.EID = x.ID "
-        "where x.ID = ?",
-        {exam});
+    QSqlQuery current =
+        Run("select x.ProjectHash, k.SealKey, k.AdvertKey, a.AnswerKeys from QZ_Exams x "
+            "left join QZ_ExamSeals k on k.ExamID = x.ID left join QZ_ExamKeys a on a.EID = x.ID "
+            "where x.ID = ?",
+            {exam});
     if (current.next()) {
         publication.Hash = current.value(0).toString();
         publication.SealKey = current.value(1).toString();
@@ -54,7 +54,8 @@ TPublication TSqlOrganizerBackend::Publication(qint64 exam)
 void TSqlOrganizerBackend::RecordPublication(qint64 exam, const TPublication& publication)
 {
     InTransaction([&] {
-        Run("update QZ_Exams set ProjectHash = ? where ID = ?", {TextOrNull(publication.Hash), exam});
+        Run("update QZ_Exams set ProjectHash = ? where ID = ?",
+            {TextOrNull(publication.Hash), exam});
         if (publication.SealKey.isEmpty())
             Run("delete from QZ_ExamSeals where ExamID = ?", {exam});
         else
@@ -129,8 +130,8 @@ QByteArray TSqlOrganizerBackend::PublishedProject(qint64 exam)
         throw EPollarisError(QStringLiteral("Exam %1 has no published project").arg(exam));
     const QByteArray sealed = fCloud.DownloadStream(ExamFolder, file)->data();
     if (sealed.isEmpty())
-        throw EPollarisError(QStringLiteral("Cannot download %1/%2: %3")
-                                 .arg(ExamFolder, file, fCloud.LastError()));
+        throw EPollarisError(
+            QStringLiteral("Cannot download %1/%2: %3").arg(ExamFolder, file, fCloud.LastError()));
     if (key.isEmpty() || !ExamSeal::IsSealed(sealed))
         throw EExamNotSealed(ExamNotSealedText(exam));
     const QByteArray project = ExamSeal::Open(sealed, ExamSeal::spProject, key);
@@ -155,4 +156,3 @@ QString TSqlOrganizerBackend::PublishStationVersion(quint32 version, const QByte
         {version});
     return folder + u'/' + VersionFileName(version);
 }
-

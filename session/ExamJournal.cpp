@@ -5,9 +5,7 @@
 
 Q_LOGGING_CATEGORY(lcExamJournal, "pollaris.journal")
 
-TExamJournal::TExamJournal(QObject* parent) : QObject(parent)
-{
-}
+TExamJournal::TExamJournal(QObject* parent) : QObject(parent) {}
 
 TExamJournal::~TExamJournal() = default;
 

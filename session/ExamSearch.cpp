@@ -83,8 +83,8 @@ void TExamSearch::Release()
                    try {
                        result();
                    } catch (const EPollarisError& error) {
-                       qCInfo(lcExamSearch) << "The connection was not handed back:"
-                                            << error.Explained();
+                       qCInfo(lcExamSearch)
+                           << "The connection was not handed back:" << error.Explained();
                    }
                });
 }

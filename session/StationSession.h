@@ -26,8 +26,9 @@ class TExamContainer;
 // with the resume of a run this computer kept (its exam, answers and secret), the countdown
 // again when the start cannot reach the server, and the upload offered again when it failed.
 // The road keeps the application's records and secret, the remaining time, the answer journal
-// of the loaded exam and the answer record waiting for its upload; every server call runs on the backend's worker and answers by a
-// signal, so the window only shows the road and forwards the examinee's intents.
+// of the loaded exam and the answer record waiting for its upload; every server call runs on the
+// backend's worker and answers by a signal, so the window only shows the road and forwards the
+// examinee's intents.
 //
 // The clock is the task manager: the window's timer ticks it (tests tick it by hand).
 class TStationSession : public QObject

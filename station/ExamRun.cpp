@@ -1,14 +1,11 @@
 #include "ExamRun.h"
 #include "AnswerKeys.h"
-#include "AdvertView.h"
-#include "AnswerPanel.h"
 #include "CardIndex.h"
 #include "CardWaitExam.h"
 #include "CompactAnswers.h"
 #include "DateTimeText.h"
 #include "ErrorHandler.h"
 #include "ExamAccessible.h"
-#include "ExamAids.h"
 #include "ExamCards.h"
 #include "ExamMode.h"
 #include "ExamSeal.h"
@@ -20,11 +17,9 @@
 #include "AnswerReceipt.h"
 #include "PollarisError.h"
 #include "ProjectHash.h"
-#include "QuestionPanels.h"
 #include "ResultView.h"
 #include "StationLog.h"
 #include "StationTexts.h"
-#include "VeltranoUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,13 +30,7 @@ namespace {
 // Said once when the answers cannot be written to this computer's disk.
 QString JournalFailureText()
 {
-    static const char16_t* const texts[LanguageCount] = {
-        u"Your answers could not be saved on this computer! Please tell the exam organizer.",
-        u"Cavablarınız bu kompüterdə saxlanıla bilmədi! Zəhmət olmasa, imtahan təşkilatçısına "
-        u"bildirin.",
-        u"Не удалось сохранить ваши ответы на этом компьютере! Сообщите организатору экзамена.",
-        u"Cevaplarınız bu bilgisayara kaydedilemedi! Lütfen sınav organizatörüne bildirin."};
-    return QString::fromUtf16(texts[InterfaceLanguage()]);
+    return Translate(otAnswersNotSaved);
 }
 
 // The exam the run keeps in the data folder is the examinee's alone: owner-only from its first
@@ -60,13 +49,12 @@ bool SaveOwnerOnly(const QString& fileName, const QByteArray& bytes, QString& er
 } // namespace
 
 TExamRun::TExamRun(TExamRunContext context)
-    : c(std::move(context)), fCardView(c.CardExamProcess),
-      fAdverts(c.ExamTree, c.PageRenderer, c.CardAdvert),
-      fPageBeside(new TFMXForm(&c.CardExamProcess.PagePanel()))
+    : c(std::move(context)),
+      fCardView({c.ExamTree, c.Tasks, c.Road, c.PageRenderer, c.HeaderRenderer, c.FooterRenderer,
+                 c.CardExamProcess}),
+      fAdverts(c.ExamTree, c.PageRenderer, c.CardAdvert)
 {
     InstallExamAccessibility();
-    fPageBeside->setObjectName(QStringLiteral("PageBesideRenderer"));
-    fPageBeside->hide();
     if (c.Window) {
         fExamMode = std::make_unique<TExamMode>(*c.Window, c.ExamModeLocked);
         connect(fExamMode.get(), &TExamMode::FocusLost, this,
@@ -132,46 +120,6 @@ void TExamRun::BindTaskHooks()
     }));
     connect(&road, &TStationSession::JournalFailed, this, &TExamRun::JournalFailed);
 
-    // The renderers call back into the run.
-    c.PageRenderer.SetOnCallBackAnswerEvent(
-        Guarded<TFMXForm*>([this](TFMXForm*) { AnswerCallBack(); }));
-    const auto keys = [this](TFMXForm*, int& key, QChar&, Qt::KeyboardModifiers shift) {
-        // The zoom and contrast keys work on the answer grid and the page as well.
-        if (c.Tasks.TaskKind() == tkExamProcess && c.CardExamProcess.ViewKey(key, shift))
-            return;
-        Guarded([this, key] { KeyCallBack(key); })();
-    };
-    c.PageRenderer.SetOnCallBackKeyEvent(keys);
-    fPageBeside->SetOnCallBackKeyEvent(keys);
-
-    TCardExamProcess& exam = c.CardExamProcess;
-    connect(&exam, &TCardExamProcess::FinishClicked, this,
-            Guarded([this] { ButtonFinishExamClick(); }));
-    connect(&exam, &TCardExamProcess::RetryUploadClicked, this,
-            Guarded([this] { c.Road.RetryUpload(); }));
-    connect(&exam, &TCardExamProcess::AnswerClicked, this,
-            Guarded([this] { ButtonAnswerClick(); }));
-    connect(&exam, &TCardExamProcess::NextClicked, this, Guarded([this] { NextQuestion(); }));
-    connect(&exam, &TCardExamProcess::PrevClicked, this, Guarded([this] { PrevQuestion(); }));
-    connect(&exam, &TCardExamProcess::FlagClicked, this, Guarded([this] { ToggleFlag(); }));
-    exam.SetFlagQuery([this](const TExamNode* node) { return IsFlagged(node); });
-    connect(&exam, &TCardExamProcess::ZoomChanged, this, [this](int percent) {
-        for (TFMXForm* renderer :
-             {&c.PageRenderer, &c.HeaderRenderer, &c.FooterRenderer, fPageBeside.get()})
-            renderer->SetZoom(percent / 100.0);
-    });
-    connect(&exam, &TCardExamProcess::AnswerLayoutChanged, this, Guarded([this] {
-        auto* doc = dynamic_cast<TExamDocument*>(c.CardExamProcess.FocusedNode());
-        if (fAnswerMode && doc)
-            ShowAnswerPanel(*doc);
-    }));
-    connect(&exam, &TCardExamProcess::NodeFocused, this,
-            Guarded<TExamNode*>([this](TExamNode* node) { ShowQuestion(node); }));
-    exam.SetKeyHandler([this](int key) {
-        bool handled = false;
-        Guarded([this, key, &handled] { handled = FormKeyDown(key); })();
-        return handled;
-    });
     connect(&fAdverts, &TAdvertView::Seen, this, Guarded([this] { AdvertsDone(); }));
 }
 
@@ -383,11 +331,11 @@ void TExamRun::StartExamProcess()
     fCardView.ResetTimeWarning();
     fCardView.ShowRemaining(c.Road.RemainingSeconds());
     c.ShowCard(ciExamProcess);
-    fCardView.Fill(c.ExamTree, c.Session.Initials);
+    fCardView.Fill(c.Session.Initials);
     StartExamMode();
     // The signals are on disk from the start, not only from the first answer on.
     c.Road.AnswersChanged();
-    NextQuestion();
+    fCardView.NextQuestion();
 }
 
 void TExamRun::StartUnreachable(const QString& message)
@@ -415,244 +363,6 @@ void TExamRun::StopExamMode()
         fExamMode->Stop();
 }
 
-// The exam card.
-
-void TExamRun::ShowQuestion(TExamNode* node)
-{
-    auto* doc = dynamic_cast<TExamDocument*>(node);
-    if (!doc)
-        return;
-    TCardExamProcess& card = c.CardExamProcess;
-    card.SetQuestionNumber(TranslateFormat(txtQuestionNumber, doc->Name()));
-    if (doc->Parent() && doc->Parent() != &c.ExamTree)
-        card.SetSubject(TranslateFormat(txtSubjectName, doc->Parent()->Name()));
-    card.SetHeaderVisible(
-        DrawTextItem(c.HeaderRenderer, doc->Header().TextItem(), card.HeaderPanel()));
-    card.SetFooterVisible(
-        DrawTextItem(c.FooterRenderer, doc->Footer().TextItem(), card.FooterPanel()));
-    card.SetAnswerOpen(false);
-    fPageBeside->hide();
-    DrawQuestionPages(c.PageRenderer, *doc, card.PagePanel());
-    card.SetFlagChecked(IsFlagged(doc));
-    card.FocusTree();
-    fAnswerMode = false;
-}
-
-void TExamRun::ButtonAnswerClick()
-{
-    TExamNode* node = c.CardExamProcess.FocusedNode();
-    if (!node)
-        return;
-    if (fAnswerMode) {
-        ShowQuestion(node);
-        return;
-    }
-    if (auto* doc = dynamic_cast<TExamDocument*>(node))
-        ShowAnswerPanel(*doc);
-}
-
-void TExamRun::ShowAnswerPanel(TExamDocument& doc)
-{
-    doc.SetEditMode(true);
-    TCardExamProcess& card = c.CardExamProcess;
-    card.SetAnswerOpen(true);
-    QWidget* grid = &card.PagePanel();
-    if (card.AnswerBeside()) {
-        // The page stays in view, drawn by a renderer of its own; a page chosen in the
-        // selector stays chosen.
-        const int chosen = c.PageRenderer.ChosenPage(doc) ? c.PageRenderer.ChosenPage(doc)
-                           : fPageBeside->isHidden()      ? 0
-                                                          : fPageBeside->ChosenPage(doc);
-        fPageBeside->SetLanguageIndex(InterfaceLanguage());
-        if (chosen) {
-            fPageBeside->ShowChosenPage(doc, chosen);
-            fPageBeside->ViewState().PageJustChosen = false; // no click of it to wait for
-        } else {
-            fPageBeside->ShowQuestionPages(doc);
-        }
-        EmbedRenderer(*fPageBeside, card.PagePanel());
-        grid = &card.AnswerBesidePanel();
-    } else {
-        fPageBeside->hide();
-    }
-    c.PageRenderer.SetPaintObject(&doc);
-    c.PageRenderer.SetFormPaintType(doc.Ready() ? fptDocumentAnswerEditMode
-                                                : fptDocumentAnswerViewMode);
-    EmbedRenderer(c.PageRenderer, *grid);
-    fAnswerMode = true;
-}
-
-void TExamRun::NextQuestion()
-{
-    if (TExamNode* target = c.CardExamProcess.NextQuestion())
-        c.CardExamProcess.FocusNode(target);
-}
-
-void TExamRun::PrevQuestion()
-{
-    if (TExamNode* target = c.CardExamProcess.PrevQuestion())
-        c.CardExamProcess.FocusNode(target);
-}
-
-bool TExamRun::FormKeyDown(int key)
-{
-    if (c.Tasks.TaskKind() != tkExamProcess)
-        return false;
-    if (fAnswerMode && AnswerKey(key))
-        return true;
-    switch (key) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        PrevQuestion();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        ButtonAnswerClick();
-        return true;
-    case Qt::Key_Space:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        NextQuestion();
-        return true;
-    case Qt::Key_F:
-        ToggleFlag();
-        return true;
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp: {
-        // A page longer than its place, by the keyboard.
-        TFMXForm& page = fPageBeside->isHidden() ? c.PageRenderer : *fPageBeside;
-        return page.ScrollPages(key == Qt::Key_PageDown ? 1 : -1);
-    }
-    default:
-        return false;
-    }
-}
-
-bool TExamRun::AnswerKey(int key)
-{
-    // The answer grid's variants by their letter or digit, in the first row: the keyboard's
-    // way to answer a question of one row.
-    auto* doc = dynamic_cast<TExamDocument*>(c.CardExamProcess.FocusedNode());
-    if (!doc || c.PageRenderer.FormPaintType() != fptDocumentAnswerEditMode)
-        return false;
-    const std::optional<TAnswerPanelKind> kind = AnswerPanelKind(*doc);
-    if (!kind || key > 0xffff)
-        return false;
-    const QString symbols =
-        kind->Digits ? QStringLiteral("0123456789.") : QStringLiteral("ABCDEFGHIJK");
-    const qsizetype variant = symbols.indexOf(QChar(char16_t(key)));
-    if (variant < 0 || variant >= doc->NumberOfVariants())
-        return false;
-    PressAnswerCell(*doc, int(variant) + 2);
-    c.PageRenderer.update();
-    AnswerCallBack();
-    return true;
-}
-
-void TExamRun::AnswerCallBack()
-{
-    // Written before anything else, so that no answer waits on the screen alone.
-    c.Road.AnswersChanged();
-    fCardView.ShowAnswered(c.ExamTree);
-    c.CardExamProcess.RefreshMarks();
-    c.CardExamProcess.FocusTree();
-}
-
-void TExamRun::KeyCallBack(int key)
-{
-    c.CardExamProcess.FocusTree();
-    FormKeyDown(key);
-}
-
-void TExamRun::ButtonFinishExamClick()
-{
-    const QString summary = FinishSummary();
-    const bool finish = summary.isEmpty()
-                            ? TMessageService::Confirm(Translate(txtFinishEarly))
-                            : TMessageService::Confirm(
-                                  summary + QStringLiteral("<p><b>%1</b></p>")
-                                                .arg(Translate(txtFinishEarly).toHtmlEscaped()),
-                                  [this](const QString& link) {
-                                      if (link.startsWith(QLatin1StringView("q:")))
-                                          GoToQuestion(link.mid(2).toInt());
-                                  });
-    if (finish)
-        c.Road.RequestFinish();
-}
-
-// Flags and the finish summary.
-
-bool TExamRun::IsFlagged(const TExamNode* node) const
-{
-    const auto* doc = dynamic_cast<const TExamDocument*>(node);
-    return doc && c.Road.Journal().IsFlagged(doc->GUID().ToString());
-}
-
-void TExamRun::ToggleFlag()
-{
-    auto* doc = dynamic_cast<TExamDocument*>(c.CardExamProcess.FocusedNode());
-    if (!doc || c.Tasks.TaskKind() != tkExamProcess)
-        return;
-    const QString key = doc->GUID().ToString();
-    c.Road.ToggleFlag(key);
-    c.CardExamProcess.SetFlagChecked(c.Road.Journal().IsFlagged(key));
-    c.CardExamProcess.RefreshMarks();
-}
-
-QString TExamRun::FinishSummary() const
-{
-    // At most this many links per list; a longer list ends with an ellipsis.
-    constexpr int MaxLinks = 60;
-    QStringList unanswered;
-    QStringList flagged;
-    int unansweredCount = 0;
-    int flaggedCount = 0;
-    int index = 0;
-    c.ExamTree.ForEachDocument([&](const TExamDocument& doc) {
-        // Numbers start again in every subject: the subject says which question it is.
-        const TExamContainer* subject = doc.Parent();
-        const QString name = subject && subject != &c.ExamTree
-                                 ? subject->Name() + QLatin1Char(' ') + doc.Name()
-                                 : doc.Name();
-        const QString link =
-            QStringLiteral("<a href=\"q:%1\">%2</a>").arg(index++).arg(name.toHtmlEscaped());
-        if (TVeltranoUtils::TrimControls(doc.ExaminerAnswer()).isEmpty() &&
-            ++unansweredCount <= MaxLinks)
-            unanswered << link;
-        if (IsFlagged(&doc) && ++flaggedCount <= MaxLinks)
-            flagged << link;
-    });
-    if (unansweredCount == 0 && flaggedCount == 0)
-        return QString();
-    QString html;
-    const auto list = [&html](TAidText title, int count, QStringList links) {
-        if (count == 0)
-            return;
-        if (count > links.size())
-            links << QStringLiteral("…");
-        html += QStringLiteral("<p>%1 %2</p>")
-                    .arg(AidText(title, QString::number(count)).toHtmlEscaped(),
-                         links.join(QStringLiteral(", ")));
-    };
-    list(aidUnansweredList, unansweredCount, unanswered);
-    list(aidFlaggedList, flaggedCount, flagged);
-    html += QStringLiteral("<p><i>%1</i></p>").arg(AidText(aidLinkHint).toHtmlEscaped());
-    return html;
-}
-
-void TExamRun::GoToQuestion(int index)
-{
-    TExamDocument* target = nullptr;
-    int i = 0;
-    c.ExamTree.ForEachDocument([&](TExamDocument& doc) {
-        if (i++ == index)
-            target = &doc;
-    });
-    if (target)
-        c.CardExamProcess.FocusNode(target);
-}
-
 // Finish and upload.
 
 void TExamRun::FinishExam()
@@ -676,7 +386,7 @@ void TExamRun::FinishExam()
 void TExamRun::ShowUploadPending()
 {
     c.ShowCard(ciExamProcess);
-    fCardView.Fill(c.ExamTree, c.Session.Initials);
+    fCardView.Fill(c.Session.Initials);
     fCardView.ResetTimeWarning();
     c.CardExamProcess.SetRemainingTime(QString());
     c.CardExamProcess.SetFinished(true, true);

@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -18,11 +17,8 @@ class TCardExamProcess;
 class TCardWaitExam;
 class EPollarisError;
 class TExamMode;
-class TExamDocument;
-class TExamNode;
 class TExamTreeBase;
 class TFMXForm;
-class TStationSession;
 class TFormWait;
 class TResultView;
 
@@ -54,8 +50,9 @@ struct TExamRunContext
 };
 
 // The examinee's exam from the organizer's acceptance to the stored result: the download, the
-// advert pages, the countdown, the timed exam with its question tree, pages and answer panel,
-// the finish with the exam parameters and the upload, the result and the question view.
+// advert pages (TAdvertView), the countdown, the timed exam on the exam card (TExamCardView),
+// the finish with the exam parameters and the upload, and the result sheet (TResultView). The
+// run opens, checks and saves the exam and follows the road's steps; the views draw the cards.
 //
 // Answers are never lost: the exam is saved (sealed) when its run starts and when the window
 // closes during the exam, and every change of an answer goes to the road, which writes it to
@@ -94,34 +91,13 @@ public:
     void Uploaded();
     void UploadFailed();
 
-    // The examinee's side of the exam card.
-    void ButtonAnswerClick();
-    void ButtonFinishExamClick();
-    void NextQuestion();
-    void PrevQuestion();
-    // A key of the exam; true when it was acted upon.
-    bool FormKeyDown(int key);
-    void AnswerCallBack();
-    void KeyCallBack(int key);
-    // A variant's letter or digit while the answer grid shows; true when it chose.
-    bool AnswerKey(int key);
-    void ShowQuestion(TExamNode* node);
-
     // The advert page shown.
     int AdvertIndex() const { return fAdverts.Index(); }
 
-    bool AnswerMode() const { return fAnswerMode; }
+    // The exam card: its question, answer grid, counters and time.
+    TExamCardView& ExamCard() { return fCardView; }
 
     TExamMode* ExamMode() const { return fExamMode.get(); }
-
-    // Flags for review: the focused question's flag toggles; the road keeps it in the journal.
-    void ToggleFlag();
-    bool IsFlagged(const TExamNode* node) const;
-    // The list of unanswered and flagged questions shown with the finish confirmation, each a
-    // link to the question ("q:" and its index in tree order); empty when there is none.
-    QString FinishSummary() const;
-    // Focuses the question of the given index in tree order.
-    void GoToQuestion(int index);
 
 private:
     void SaveExamLocally();
@@ -146,11 +122,9 @@ private:
     void JournalFailed(const QString& error);
     // The loaded exam answers with the examinee's answers from here on, its journal started.
     void PrepareLoadedExam();
-    void ShowAnswerPanel(TExamDocument& doc);
     void ShowUploadPending();
 
     TExamRunContext c;
-    // The exam card's title bar and counters.
     TExamCardView fCardView;
     TAdvertView fAdverts;
     // The downloaded exam until its run starts: sealed, its project not yet opened.
@@ -160,9 +134,6 @@ private:
     QByteArray fSealKey;
     // A run of this computer's is resumed: its saved exam is loaded when the start answers.
     bool fResuming = false;
-    // The question's page while the answer grid shows beside it; owned by the page's panel.
-    QPointer<TFMXForm> fPageBeside;
-    bool fAnswerMode = false;
     // The download's progress dialog while the project arrives.
     std::unique_ptr<TFormWait> fWait;
     // The examinee has been told that the journal cannot be written.

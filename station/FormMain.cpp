@@ -9,9 +9,9 @@
 #include "ErrorHandler.h"
 #include "ExamCards.h"
 #include "ExamListModel.h"
-#include "ExamSearch.h"
 #include "ExamNodes.h"
 #include "ExamRun.h"
+#include "ExamSearch.h"
 #include "ExamTree.h"
 #include "FMXForm.h"
 #include "FileVersion.h"
@@ -146,8 +146,8 @@ void TFormMain::FormCreate()
     fExamRun = std::make_unique<TExamRun>(TExamRunContext{
         *fExamTree, *fTaskManager, fSession, *fRoad, *fPageRenderer, *fHeaderRenderer,
         *fFooterRenderer, *fCardWaitExam, *fCardAdvert, *fCardExamProcess, *fResultView,
-        [this](int card) { ShowCard(TCardIndex(card)); },
-        [this] { EndStation(); }, this, ExamModeFromVault(*fVault)});
+        [this](int card) { ShowCard(TCardIndex(card)); }, [this] { EndStation(); }, this,
+        ExamModeFromVault(*fVault)});
     fExamRun->BindTaskHooks();
 
     const qint32 language = fPollarisRegistry->LanguageIndex();
@@ -210,8 +210,9 @@ void TFormMain::ConnectSearch()
             Guarded<quint32>([this](quint32 published) { VersionPublished(published); }));
     connect(search, &TExamSearch::Found, this,
             Guarded<const QString&, const QString&, const QList<QSqlRecord>&>(
-                [this](const QString& login, const QString& exKey,
-                       const QList<QSqlRecord>& rows) { ExamsFound(login, exKey, rows); }));
+                [this](const QString& login, const QString& exKey, const QList<QSqlRecord>& rows) {
+                    ExamsFound(login, exKey, rows);
+                }));
     connect(search, &TExamSearch::FindFailed, this,
             [this](std::exception_ptr error) { SearchFailed(error); });
 }

@@ -198,7 +198,8 @@ std::unique_ptr<THall> TLoadDeployment::AddHall(int index, int stations, int exa
     TAdminServers servers(args);
     servers.Backend().RecordPublication(hall->Exam, {ProjectHashText(project),
                                                      ExamSeal::KeyText(sealed.ProjectKey),
-                                                     ExamSeal::KeyText(sealed.AdvertKey), {}});
+                                                     ExamSeal::KeyText(sealed.AdvertKey),
+                                                     {}});
     return hall;
 }
 

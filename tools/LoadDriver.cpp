@@ -386,9 +386,7 @@ int Run(const TLoadOptions& o)
             out << "the run takes too long: stopping it\n";
             clock.RequestStop();
         }
-        peakConnections = std::max(
-            peakConnections,
-            deployment.ServerSessions());
+        peakConnections = std::max(peakConnections, deployment.ServerSessions());
         QThread::msleep(1000);
     }
     for (auto& thread : threads)

@@ -22,8 +22,8 @@ void RunOrganizer(THall& hall, const QString& vaultFile, const QString& passphra
         while (hall.Done.load() < hall.Stations && clock.Sleep(RefreshSeconds)) {
             QList<TApplication> applications;
             try {
-                applications =
-                    Timed(stats, lsOrganizerList, [&] { return backend.Applications(hall.Exam); });
+                applications = Timed(stats, lsOrganizerList,
+                                     [&] { return backend.Applications(hall.Exam, {}); });
             } catch (const EPollarisError& error) {
                 stats.Message(lsOrganizerList, error.message());
                 backend.Close();
@@ -35,8 +35,7 @@ void RunOrganizer(THall& hall, const QString& vaultFile, const QString& passphra
                     double(application.SecondsSinceStart) * clock.Compress() < acceptAfter)
                     continue;
                 try {
-                    Timed(stats, lsOrganizerAccept,
-                          [&] { backend.Accept(application.ID); });
+                    Timed(stats, lsOrganizerAccept, [&] { backend.Accept(application.ID); });
                 } catch (const EPollarisError& error) {
                     // A station may withdraw between the list and the accept.
                     if (error.message().startsWith(QStringLiteral("There is no application"))) {

@@ -2,8 +2,8 @@
 
 #include <QBuffer>
 #include <QProcess>
-#include <gtest/gtest.h>
 #include <bit>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {

@@ -5,9 +5,9 @@
 #include "AnswerReceipt.h"
 #include "CompactAnswers.h"
 #include "DataModuleMain.h"
-#include "ExamSeal.h"
 #include "ExamNodes.h"
 #include "ExamResults.h"
+#include "ExamSeal.h"
 #include "ExamTree.h"
 #include "OrganizerDesk.h"
 #include "ResultScorer.h"
@@ -406,8 +406,9 @@ TEST_F(AdminConsoleTest, FailuresAreReportedNotHidden)
                       .Status,
                   1)
             << grace;
-    const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
-                             "--title", "T", "--minutes", "5", "--key", "12345678", "--grace", "0"});
+    const QString exam =
+        Ok({"exam", "create", "--vault", fVault, "--organizer", organizer, "--title", "T",
+            "--minutes", "5", "--key", "12345678", "--grace", "0"});
     {
         TDatabaseSettings rootSettings = AdminSettings();
         rootSettings.Database = fDatabase;
@@ -790,9 +791,8 @@ QList<QStringList> ReadCsv(const QString& fileName)
 TEST_F(AdminConsoleTest, ResultsVisitEveryApplicationOnceAcrossPages)
 {
     const qint64 cid = Ok({"organizer", "add", "--vault", fVault, "paged"}).toLongLong();
-    const qint64 eid = Ok({"exam", "create", "--vault", fVault, "--organizer",
-                           QString::number(cid), "--title", "Paged", "--minutes", "30", "--key",
-                           "Paged123"})
+    const qint64 eid = Ok({"exam", "create", "--vault", fVault, "--organizer", QString::number(cid),
+                           "--title", "Paged", "--minutes", "30", "--key", "Paged123"})
                            .toLongLong();
     const int page = TSqlOrganizerBackend::ResultPageRows;
     {

@@ -537,17 +537,17 @@ TEST_F(SessionRoadTest, SearchAnswersEveryQuestionBySignal)
 {
     TExamSearch search(*fWorker);
     QStringList heard;
-    QObject::connect(&search, &TExamSearch::Connected, [&](bool open) {
-        heard << QStringLiteral("connected %1").arg(open);
-    });
+    QObject::connect(&search, &TExamSearch::Connected,
+                     [&](bool open) { heard << QStringLiteral("connected %1").arg(open); });
     QObject::connect(&search, &TExamSearch::ConnectFailed,
                      [&](std::exception_ptr) { heard << QStringLiteral("connect failed"); });
     QObject::connect(&search, &TExamSearch::VersionPublished,
                      [&](quint32 version) { heard << QStringLiteral("version %1").arg(version); });
-    QObject::connect(&search, &TExamSearch::Found,
-                     [&](const QString& login, const QString& exKey, const QList<QSqlRecord>& rows) {
-                         heard << QStringLiteral("found %1 %2 %3").arg(login, exKey).arg(rows.size());
-                     });
+    QObject::connect(
+        &search, &TExamSearch::Found,
+        [&](const QString& login, const QString& exKey, const QList<QSqlRecord>& rows) {
+            heard << QStringLiteral("found %1 %2 %3").arg(login, exKey).arg(rows.size());
+        });
     QObject::connect(&search, &TExamSearch::FindFailed, [&](std::exception_ptr error) {
         try {
             std::rethrow_exception(error);

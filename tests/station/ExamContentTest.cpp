@@ -152,7 +152,7 @@ TEST_F(ExamContentTest, LongTextScrollsAndZoomEnlargesTextButNotTheGrid)
     for (const QSize window : {QSize(1280, 800), QSize(1000, 700)}) {
         form->resize(window);
         QApplication::processEvents();
-        if (!form->ExamRun()->AnswerMode())
+        if (!form->ExamRun()->ExamCard().AnswerMode())
             Click(*form, "ButtonAnswer");
         renderer.grab();
         const QRect shown = QRect(renderer.mapTo(form.get(), QPoint(0, 0)), renderer.size());
@@ -196,13 +196,13 @@ TEST_F(ExamContentTest, AWideWindowShowsTheAnswerGridBesideThePage)
 
     form->resize(1000, 760); // narrow: the grid takes the page's place, as it always did
     EXPECT_TRUE(inPagesPlace());
-    EXPECT_TRUE(form->ExamRun()->AnswerMode());
+    EXPECT_TRUE(form->ExamRun()->ExamCard().AnswerMode());
     form->resize(1400, 800);
     EXPECT_TRUE(beside());
 
     Click(*form, "ButtonAnswer"); // back to the page alone
     QApplication::processEvents();
-    EXPECT_FALSE(form->ExamRun()->AnswerMode());
+    EXPECT_FALSE(form->ExamRun()->ExamCard().AnswerMode());
     EXPECT_EQ(grid.parentWidget(), &pagePanel);
     EXPECT_EQ(grid.FormPaintType(), fptSelectPage);
     EXPECT_TRUE(besidePanel.isHidden());

@@ -131,9 +131,9 @@ protected:
     // Opens the answer grid of the focused question and clicks variant (1 = A) of block 1.
     void ClickVariant(TFormMain& form, int variant)
     {
-        if (!form.ExamRun()->AnswerMode())
+        if (!form.ExamRun()->ExamCard().AnswerMode())
             Click(form, "ButtonAnswer");
-        ASSERT_TRUE(form.ExamRun()->AnswerMode());
+        ASSERT_TRUE(form.ExamRun()->ExamCard().AnswerMode());
         TFMXForm& renderer = Renderer(form);
         renderer.grab(); // lays the cells out
         const auto& cells = renderer.ViewState().AnswerCellRects;

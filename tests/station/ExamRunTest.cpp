@@ -605,7 +605,7 @@ TEST_F(ExamRunTest, KeysMoveThroughTheQuestions)
         const QTreeWidgetItem* item = tree->currentItem();
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->parent()->text(0) + "/" + item->text(0), step.Focused) << step.Key;
-        EXPECT_EQ(form->ExamRun()->AnswerMode(), step.AnswerMode) << step.Key;
+        EXPECT_EQ(form->ExamRun()->ExamCard().AnswerMode(), step.AnswerMode) << step.Key;
         // The second question of a subject has a text page, drawn as text; the others pictures.
         if (!step.AnswerMode) {
             EXPECT_EQ(Renderer(*form).FormPaintType(),
@@ -617,7 +617,7 @@ TEST_F(ExamRunTest, KeysMoveThroughTheQuestions)
     SendKey(tree, Qt::Key_Return);
     SendKey(&Renderer(*form), Qt::Key_Left);
     EXPECT_EQ(tree->currentItem()->text(0), "1");
-    EXPECT_FALSE(form->ExamRun()->AnswerMode());
+    EXPECT_FALSE(form->ExamRun()->ExamCard().AnswerMode());
 }
 
 TEST_F(ExamRunTest, ParametersDialogCancelledThenAnnulled)
@@ -953,7 +953,7 @@ TEST_F(ExamRunTest, ZoomEnlargesThePageButTheAnswerGridFitsAndHighContrastSwitch
     SendControlKey(&Renderer(*form), Qt::Key_Plus);
     SendControlKey(&Renderer(*form), Qt::Key_Plus);
     EXPECT_EQ(card.Zoom(), 150);
-    EXPECT_TRUE(form->ExamRun()->AnswerMode());
+    EXPECT_TRUE(form->ExamRun()->ExamCard().AnswerMode());
     // Plain keys still move through the questions.
     EXPECT_EQ(Focused(*form), "1");
 
@@ -1073,7 +1073,7 @@ TEST_F(ExamRunTest, KeyboardOnlyFromTheStartCardToTheResult)
     // The exam: the grid by Enter, a variant by its letter, a flag by F, on by the arrows.
     ASSERT_EQ(focus(), &Tree(*form));
     key(Qt::Key_Return);
-    EXPECT_TRUE(form->ExamRun()->AnswerMode());
+    EXPECT_TRUE(form->ExamRun()->ExamCard().AnswerMode());
     key(Qt::Key_B);
     key(Qt::Key_Right);
     key(Qt::Key_F);

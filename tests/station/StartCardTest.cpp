@@ -2,8 +2,8 @@
 #include "BackendWorker.h"
 #include "CardStart.h"
 #include "DataModuleMain.h"
-#include "ExamSearch.h"
 #include "ExamListModel.h"
+#include "ExamSearch.h"
 #include "PollarisRegistry.h"
 #include "QVCryptorEngine.h"
 #include "StationFixture.h"
@@ -11,8 +11,8 @@
 #include "VaultPassphrase.h"
 #include "VeltranoUtils.h"
 
-#include <QAbstractItemView>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -318,6 +318,27 @@ TEST_F(StartCardTest, CaptionAndVersionCheck)
         EXPECT_FALSE(form->Ended()) << c.Published;
         EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
     }
+}
+
+// Coming back to the list asks the server for it again. When that fails the examinee is told
+// the server is out of reach (the cause goes to the log) and keeps the list already shown.
+TEST_F(StartCardTest, ListThatCannotBeReadAgainIsReportedAndKept)
+{
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    const TDeploymentAccounts& accounts = fDeployment->Accounts();
+    fDeployment->Exec(QStringLiteral("revoke execute on function %1.StationExams from '%2'@'%3'")
+                          .arg(fDeployment->Database(), accounts.StationUser,
+                               accounts.AccountHost));
+    TakeMessages();
+    Click(*form, "ButtonBackToSelectExamFromSendProposal");
+    const auto messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Kind, mkError);
+    EXPECT_EQ(messages[0].Text, "Unable to connect to the server!");
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciSelectExam);
+    EXPECT_EQ(form->ExamList()->rowCount(), 2);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // A server that holds the version check or the exam search for seconds holds no window: the

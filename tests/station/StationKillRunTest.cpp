@@ -172,7 +172,7 @@ TEST_F(KilledStation, DISABLED_Life)
         for (int step = 0; step < steps; ++step) {
             const int question = std::uniform_int_distribution<int>(0, int(guids.size()) - 1)(fRandom);
             const int variant = std::uniform_int_distribution<int>(1, 5)(fRandom);
-            form->ExamRun()->GoToQuestion(question);
+            form->ExamRun()->ExamCard().GoToQuestion(question);
             Log(QStringLiteral("intent %1 %2").arg(question).arg(variant));
             ClickVariant(*form, variant);
             Log(QStringLiteral("done %1 %2").arg(question).arg(Answers(*form)[question]));
