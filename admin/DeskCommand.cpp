@@ -8,6 +8,8 @@
 #include "ResultWindow.h"
 #include "ServerAccess.h"
 #include "StatisticsView.h"
+#include "Texts.h"
+#include "TranslateTable.h"
 
 #include <QApplication>
 
@@ -20,10 +22,11 @@ int RunDesk(const QStringList& arguments, QTextStream&)
     const qint64 exam = TakeId(args, QStringLiteral("--exam"));
     bool ok = false;
     const int language = TakeOption(args, QStringLiteral("--language"), "0").toInt(&ok);
-    if (!args.isEmpty() || !ok || language < 0 || language > 3)
+    if (!args.isEmpty() || !ok || language < 0 || language >= LanguageCount)
         throw EUsageError();
-    // The print and save dialogs of the results speak the results' language.
+    // The desk, its results and their print and save dialogs speak the language.
     UseQtTranslations(language);
+    UseTextTranslation(language);
     IOrganizerBackend& backend = servers.Backend();
     backend.ExamOrganizer(exam); // a mistyped exam is said at once, not by an empty desk
     TOrganizerDesk desk(backend, exam);

@@ -12,6 +12,8 @@ class TResultScorer;
 // examinee left it. The window owns the scored exam.
 class TResultWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
     // signalsText: what the organizer should know of the run (a late finish, what the examinee's
     // station reported), shown above the sheet when not empty.

@@ -14,6 +14,8 @@ void PaintScoreHistogram(QPainter& painter, const QRectF& rect, const TExamStats
 // The histogram as a widget.
 class TScoreHistogram : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit TScoreHistogram(QWidget* parent = nullptr);
     void SetStats(const TExamStats& stats);

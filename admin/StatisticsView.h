@@ -15,6 +15,8 @@ class TScoreHistogram;
 // the analysis (the one `stats` runs); a failure shows in the status line and the view stays.
 class TStatisticsView : public QWidget
 {
+    Q_OBJECT
+
 public:
     using TLoader = std::function<TExamStats(TStatsSource& source)>;
     explicit TStatisticsView(TLoader load, QWidget* parent = nullptr);

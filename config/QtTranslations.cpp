@@ -1,4 +1,5 @@
 #include "QtTranslations.h"
+#include "Texts.h"
 #include "TranslateTable.h"
 
 #include <QCoreApplication>
@@ -11,19 +12,12 @@ Q_LOGGING_CATEGORY(lcQtTranslations, "pollaris.translations")
 
 namespace {
 
-// The names of Qt's translation files by interface language; English needs none.
+// The name of Qt's translation file for an interface language ("qtbase_ru"); English needs none.
 QString QtCatalogue(qint32 language)
 {
-    switch (language) {
-    case LanguageAzerbaijani:
-        return QStringLiteral("qtbase_az");
-    case LanguageRussian:
-        return QStringLiteral("qtbase_ru");
-    case LanguageTurkish:
-        return QStringLiteral("qtbase_tr");
-    default:
+    if (language <= LanguageEnglish || language >= LanguageCount)
         return QString();
-    }
+    return QStringLiteral("qtbase_") + LanguageCodes().at(language);
 }
 
 } // namespace

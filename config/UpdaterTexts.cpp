@@ -2,31 +2,24 @@
 
 #include "TextTable.h"
 
-#include <array>
-
 namespace {
 
-constexpr std::array<TTextRow, UpdaterTextCount> UpdaterTexts{{
-    {u"Updater {Pollaris}", u"Yeniləyici {Pollaris}", u"Обновление {Pollaris}",
-     u"Güncelleme {Pollaris}"},
-    {u"Downloading...", u"Endirilir...", u"Загрузка...", u"İndiriliyor..."},
-    {u"Abort", u"İmtina", u"Прервать", u"İptal et"},
-    {u"You have the latest version of the program installed!",
-     u"Proqramın ən son versiyası quraşdırılıb!", u"У вас установлена последняя версия программы!",
-     u"Programın en son sürümü yüklü!"},
-    {u"Close all open {Veltrano} programs to update!",
-     u"Yeniləmək üçün bütün açıq {Veltrano} proqramlarını bağlayın!",
-     u"Закройте все открытые программы {Veltrano} для обновления!",
-     u"Güncellemek için tüm açık {Veltrano} programlarını kapatın!"},
-    {u"The update could not be installed. The installed version of the program is kept.",
-     u"Yeniləmə quraşdırıla bilmədi. Proqramın quraşdırılmış versiyası saxlanıldı.",
-     u"Не удалось установить обновление. Установленная версия программы сохранена.",
-     u"Güncelleme yüklenemedi. Programın yüklü sürümü korundu."},
+constexpr std::array<TSourceText, UpdaterTextCount> UpdaterTexts{{
+    QT_TRANSLATE_NOOP3("UpdaterTexts", "Updater {Pollaris}", ""),
+    QT_TRANSLATE_NOOP3("UpdaterTexts", "Downloading...", ""),
+    QT_TRANSLATE_NOOP3("UpdaterTexts", "Abort", ""),
+    QT_TRANSLATE_NOOP3("UpdaterTexts",
+                       "You have the latest version of the program installed!",
+                       ""),
+    QT_TRANSLATE_NOOP3("UpdaterTexts", "Close all open {Veltrano} programs to update!", ""),
+    QT_TRANSLATE_NOOP3("UpdaterTexts",
+                       "The update could not be installed. The installed version of the program is kept.",
+                       ""),
 }};
 
 } // namespace
 
 QString UpdaterText(qint32 entry, qint32 language)
 {
-    return TableText(UpdaterTexts, entry, language, LanguageEnglish);
+    return TableText("UpdaterTexts", UpdaterTexts, entry, language, LanguageEnglish);
 }

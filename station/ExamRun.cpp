@@ -30,13 +30,7 @@ namespace {
 // Said once when the answers cannot be written to this computer's disk.
 QString JournalFailureText()
 {
-    static const char16_t* const texts[LanguageCount] = {
-        u"Your answers could not be saved on this computer! Please tell the exam organizer.",
-        u"Cavablarınız bu kompüterdə saxlanıla bilmədi! Zəhmət olmasa, imtahan təşkilatçısına "
-        u"bildirin.",
-        u"Не удалось сохранить ваши ответы на этом компьютере! Сообщите организатору экзамена.",
-        u"Cevaplarınız bu bilgisayara kaydedilemedi! Lütfen sınav organizatörüne bildirin."};
-    return QString::fromUtf16(texts[InterfaceLanguage()]);
+    return Translate(otAnswersNotSaved);
 }
 
 // The exam the run keeps in the data folder is the examinee's alone: owner-only from its first

@@ -88,8 +88,12 @@ QIcon FlagIcon(int language)
             p.fillRect(r, QColor(0xE3, 0x0A, 0x17));
             CrescentAndStar(p, QPointF(18, 16), 8, QColor(0xE3, 0x0A, 0x17));
             break;
-        default:
+        case 0:
             UnionFlag(p, r);
+            break;
+        default:
+            // A language added by its translation alone has no flag painted here.
+            p.fillRect(r, QColor(0xE6, 0xEC, 0xF3));
             break;
         }
         p.setPen(QPen(QColor(0, 0, 0, 60), 1));

@@ -5,7 +5,8 @@
 
 // The station's pictures, drawn rather than loaded so that they scale to any size.
 
-// The flag of a language of the language box (0 English, 1 Azerbaijani, 2 Russian, 3 Turkish).
+// The flag of a language of the language box (0 English, 1 Azerbaijani, 2 Russian, 3 Turkish);
+// a plain field for a language added later.
 QIcon FlagIcon(int language);
 // A magnifying glass: the search button.
 QIcon SearchIcon();

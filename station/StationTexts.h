@@ -102,6 +102,10 @@ enum TStationOwnText
     otYourReceipt,
     // The exam on the server was published before exams were sealed.
     otExamNotSealed,
+    // The answer journal cannot be written.
+    otAnswersNotSaved,
+    // Not a text: how many there are.
+    otTextCount,
 };
 
 QString Translate(TStationOwnText text);

@@ -100,7 +100,8 @@ TEST(TranslateTable, LookupFollowsTheInterfaceLanguage)
     SetInterfaceLanguage(7);
     EXPECT_EQ(InterfaceLanguage(), LanguageEnglish);
     EXPECT_EQ(Translate(34), u"ANSWER"_s);
-    EXPECT_THROW(TranslateText(0, 4), EListError);
+    // The first index past the listed languages.
+    EXPECT_THROW(TranslateText(0, LanguageCount), EListError);
 }
 
 TEST(SecondaryTables, LanguagesOutsideTheFourFallBackAsDocumented)
@@ -109,9 +110,9 @@ TEST(SecondaryTables, LanguagesOutsideTheFourFallBackAsDocumented)
     EXPECT_EQ(ReportText(rpReportLabel, -1), u"Отчет сгенерирован:"_s);
     EXPECT_EQ(ResultText(rtSubjectQuestionTitle, 9), u"Subject \"%s\", Question %s"_s);
     EXPECT_EQ(PageSelectorPrompt(LanguageAzerbaijani), u"Baxmaq üçün seçin"_s);
-    EXPECT_EQ(PageSelectorPrompt(5), u"Select to view"_s);
+    EXPECT_EQ(PageSelectorPrompt(LanguageCount + 1), u"Select to view"_s);
     EXPECT_EQ(UpdaterText(utWindowCaption, LanguageRussian), u"Обновление {Pollaris}"_s);
-    EXPECT_EQ(UpdaterText(utAbort, 4), u"Abort"_s);
+    EXPECT_EQ(UpdaterText(utAbort, LanguageCount), u"Abort"_s);
 }
 
 // Qt's own texts follow the interface language where Debian ships Qt's translation, and go back

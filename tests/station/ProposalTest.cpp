@@ -81,8 +81,8 @@ TEST_F(ProposalTest, WrongNumberIsRefusedAfterTheWaitWithoutTheDatabase)
         {false, WithWrongCheck(fTicket), "Wrong ticket number!"},
         {false, "abc", "Wrong ticket number!"},
         {false, fTicket.left(7) + '-', "Wrong ticket number!"},
-        // The refusal names the number as its field does.
-        {true, WithWrongCheck(fWorkNumber), "Wrong job number!"},
+        // The group student's refusal is the given text 47, whatever the field calls the number.
+        {true, WithWrongCheck(fWorkNumber), "Your access code as a group student is incorrect!"},
     };
     auto form = CreateForm();
     for (const TCase& c : cases) {

@@ -13,6 +13,7 @@
 #include "StationClock.h"
 #include "StationFixture.h"
 #include "StationTexts.h"
+#include "Texts.h"
 #include "TranslateTable.h"
 
 #include <QAbstractButton>
@@ -39,8 +40,11 @@
 
 namespace {
 
-const char* const LanguageSuffix[LanguageCount] = {"", "-az", "-ru", "-tr"};
-const char* const LanguageColumn[LanguageCount] = {"English", "Azərbaycanca", "Русский", "Türkçe"};
+// What a picture's file name adds for a language: nothing for English, "-ru" for Russian.
+QString LanguageSuffix(qint32 language)
+{
+    return language == LanguageEnglish ? QString() : u'-' + LanguageCodes().at(language);
+}
 
 // The least room between a push button's text and each of its sides.
 constexpr int ButtonTextMargin = 12;
@@ -158,7 +162,8 @@ protected:
         QApplication::processEvents();
         const QStringList misfits = Misfits(window);
         Outcome()[name][GetParam()] = misfits.size();
-        EXPECT_TRUE(misfits.isEmpty()) << name.toStdString() << " in " << LanguageColumn[GetParam()]
+        EXPECT_TRUE(misfits.isEmpty()) << name.toStdString() << " in "
+                                       << LanguageName(GetParam()).toStdString()
                                        << ":\n  " << misfits.join("\n  ").toStdString();
         Keep(window.grab().toImage(), name);
     }
@@ -172,7 +177,7 @@ protected:
         const QString folder = qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
             EXPECT_TRUE(image.save(QDir(folder).filePath("station-card-" + name +
-                                                         LanguageSuffix[GetParam()] + ".png")));
+                                                         LanguageSuffix(GetParam()) + ".png")));
         }
     }
 
@@ -227,8 +232,8 @@ protected:
         if (Outcome().empty())
             return;
         QString table = QStringLiteral("%1").arg("card", -28);
-        for (const char* column : LanguageColumn)
-            table += QStringLiteral("%1").arg(QString::fromUtf8(column), -14);
+        for (qint32 language = 0; language < LanguageCount; ++language)
+            table += QStringLiteral("%1").arg(LanguageName(language), -14);
         for (const auto& [card, languages] : Outcome()) {
             table += '\n' + QStringLiteral("%1").arg(card, -28);
             for (int language = 0; language < LanguageCount; ++language) {
@@ -342,14 +347,11 @@ TEST_P(TextFitTest, EveryCardAndDialogFitsItsTexts)
 
 std::string LanguageTestName(const testing::TestParamInfo<int>& info)
 {
-    static const char* const names[LanguageCount] = {"English", "Azerbaijani", "Russian",
-                                                     "Turkish"};
-    return names[info.param];
+    return LanguageCodes().at(info.param).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest,
-                         testing::Values(LanguageEnglish, LanguageAzerbaijani, LanguageRussian,
-                                         LanguageTurkish),
+// Every language the station offers, a translation added later among them.
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, testing::Range(0, qint32(LanguageCount)),
                          LanguageTestName);
 
 } // namespace
