@@ -15,12 +15,14 @@ class TWallClockReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // With repetitions the median stands for the benchmark.
+        // With repetitions the median stands for the benchmark. Runs go by the benchmark's own
+        // name, without the "/repeats:3/real_time" its settings add.
         for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                fTimes[run.run_name.str()] = run.GetAdjustedRealTime();
+                fTimes[name] = run.GetAdjustedRealTime();
             if (run.aggregate_name == "cv")
-                fSpreads[run.run_name.str()] = run.real_accumulated_time;
+                fSpreads[name] = run.real_accumulated_time;
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -3,8 +3,9 @@
 // shuffling, preparing, filling the exam card and showing the first question (the exam run's
 // own work; the countdown is a fixed wait, during which the resume file is written, measured
 // on its own as BM_StepSaveResumeFile; the start's few database statements are left out; the
-// published fingerprint is read and checked as in the station). Baseline: the bare download of the
-// same file plus its inflate. Target: at most 1.3 x the baseline.
+// published fingerprint is read and checked as in the station). Baseline: what the station must do
+// with the same bytes in any case: the download, the unsealing and a one-shot inflate
+// (libdeflate). Target: at most 1.3 x the baseline.
 #include "ApplicationSecret.h"
 #include "BackendWorker.h"
 #include "CardWaitExam.h"
@@ -17,6 +18,7 @@
 #include "ExamSeal.h"
 #include "ProjectHash.h"
 #include "RenderViewState.h"
+#include "ResultView.h"
 #include "SqlStationBackend.h"
 #include "StationSession.h"
 #include "TarvionCloud.h"
@@ -146,8 +148,11 @@ void BM_DownloadAndInflate(benchmark::State& state)
     for (auto _ : state) {
         auto stream =
             cloud.DownloadStream("QZ_EXAMS", QStringLiteral("%1_%2").arg(gClient).arg(gExam));
-        benchmark::DoNotOptimize(
-            ZInflate(ExamSeal::Open(stream->buffer(), ExamSeal::spProject, gProjectKey)));
+        QByteArray plain;
+        if (!ZInflateWhole(ExamSeal::Open(stream->buffer(), ExamSeal::spProject, gProjectKey),
+                           plain))
+            state.SkipWithError("the project did not inflate");
+        benchmark::DoNotOptimize(plain.size());
     }
 }
 
@@ -211,9 +216,9 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
     for (auto _ : state) {
         TExamTreeBase tree(false);
         tree.SetName(QStringLiteral("Large exam"));
+        TResultView result({tree, page, header, footer, finish, view, [](int) {}, &window});
         TExamRun run(TExamRunContext{tree, tasks, session, road, page, header, footer, waitExam,
-                                     advert, exam, finish, view, [](int) {}, [] {}, gData->path(),
-                                     &window});
+                                     advert, exam, result, [](int) {}, [] {}, &window});
         run.BindTaskHooks();
         // The download runs on the road's worker; the loaded exam shows its adverts. The start
         // brings the project's key: the project is opened and its first question shown.
@@ -267,7 +272,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintLoadAverage("after");
     reporter.PrintRatio("BM_AcceptanceToFirstQuestion", "BM_DownloadAndInflate", 1.3,
-                        "the exam run's own work on top of download and inflate");
+                        "the exam run's own work on top of download, unsealing and inflate");
     benchmark::Shutdown();
     {
         TDataModuleMain data([] { return gDatabase; }, gDatabase.Database);

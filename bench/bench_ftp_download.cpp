@@ -1,7 +1,8 @@
 // Download of a 50 MB exam project from the FTP server scripts/services.sh starts, against
 // libcurl fetching the same file from the same server in this process, into memory as the
 // download keeps it: one handle made once, a new connection and login per download as the
-// program makes them, the bytes appended to a buffer reserved once.
+// program makes them (over TLS, as the file store requires), the bytes appended to a buffer
+// reserved once.
 // Target: at least 0.8 x curl's throughput (download time / curl time at most 1.25). Wall time:
 // both wait on the network.
 #include "CloudProgress.h"
@@ -26,6 +27,7 @@ void PutProject()
     gSettings.Port = quint16(qEnvironmentVariable("POLLARIS_FTP_PORT").toUInt());
     gSettings.UserName = qEnvironmentVariable("POLLARIS_FTP_USER");
     gSettings.Password = qEnvironmentVariable("POLLARIS_FTP_PASSWORD");
+    gSettings.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
     gBase = "bench" + QString::number(QRandomGenerator::global()->generate(), 36);
     gSettings.Path = gBase;
     const QString folder = qEnvironmentVariable("POLLARIS_FTP_ROOT") + "/" + gBase + "/QZ_EXAMS";
@@ -79,6 +81,13 @@ void BM_Libcurl(benchmark::State& state)
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    // The file store speaks explicit FTPS only, its certificate checked as the station checks it.
+    const QByteArray ca = gSettings.CaFile.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToBuffer);

@@ -25,21 +25,29 @@ constexpr qint64 SharedBlockSize = 16 * 1024;
 QString Utf8Text(const char* bytes, qsizetype size)
 {
     const auto* in = reinterpret_cast<const quint8*>(bytes);
+    const quint8* const end = in + size;
     qsizetype units = 0;
     for (qsizetype i = 0; i < size; ++i)
         units += (in[i] & 0xC0) != 0x80;
     QString text(units, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    qsizetype i = 0;
-    qsizetype o = 0;
-    while (i < size) {
-        const quint8 lead = in[i];
+    while (in < end) {
+        // Eight ASCII bytes at a time where they come in a row.
+        quint64 eight;
+        if (end - in >= 8 && (std::memcpy(&eight, in, 8), (eight & 0x8080808080808080ull) == 0)) {
+            for (int k = 0; k < 8; ++k)
+                out[k] = in[k];
+            in += 8;
+            out += 8;
+            continue;
+        }
+        const quint8 lead = *in;
         if (lead < 0x80) {
-            out[o++] = lead;
-            ++i;
-        } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {
-            out[o++] = char16_t((lead & 0x1F) << 6 | (in[i + 1] & 0x3F));
-            i += 2;
+            *out++ = lead;
+            ++in;
+        } else if (quint8(lead - 0xC2) <= 0xDF - 0xC2 && end - in >= 2 && (in[1] & 0xC0) == 0x80) {
+            *out++ = char16_t((lead & 0x1F) << 6 | (in[1] & 0x3F));
+            in += 2;
         } else {
             return QString::fromUtf8(bytes, size);
         }

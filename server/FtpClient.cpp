@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QUrl>
+#include <cstring>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -71,6 +72,16 @@ size_t WriteInto(char* data, size_t size, size_t count, void* user)
 size_t Discard(char*, size_t size, size_t count, void*)
 {
     return size * count;
+}
+
+// Counts the server's answers to a login ("230 User ... logged in"), which curl passes on with
+// every other answer of the control connection.
+size_t CountLogins(char* line, size_t size, size_t count, void* logins)
+{
+    const size_t bytes = size * count;
+    if (bytes >= 4 && std::memcmp(line, "230 ", 4) == 0)
+        ++*static_cast<int*>(logins);
+    return bytes;
 }
 
 size_t ReadFrom(char* buffer, size_t size, size_t count, void* user)
@@ -167,9 +178,11 @@ namespace {
 
 // What every step shares, set after a reset that keeps the open connection.
 void CommonOptions(CURL* handle, const QByteArray& url, const TCloudSettings& settings,
-                   const TFtpTimeouts& timeouts)
+                   const TFtpTimeouts& timeouts, int* logins)
 {
     curl_easy_reset(handle);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, CountLogins);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, logins);
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(handle, CURLOPT_USERNAME, settings.UserName.toUtf8().constData());
@@ -205,11 +218,12 @@ bool TFtpClient::ChangeDir(const QString& folder)
 {
     // Kept also when refused, so a later Put refuses too instead of storing elsewhere.
     fFolder = folder;
+    fSizes.clear();
     if (!IsPlainFolder(folder)) {
         fLastError = QStringLiteral("Invalid folder name");
         return false;
     }
-    CommonOptions(d->Handle, Url({}), fSettings, fTimeouts);
+    CommonOptions(d->Handle, Url({}), fSettings, fTimeouts, &fLogins);
     curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
     return Perform();
 }
@@ -218,12 +232,18 @@ qint64 TFtpClient::Size(const QString& file)
 {
     if (!IsPlainName(file))
         return -1;
-    CommonOptions(d->Handle, Url(file), fSettings, fTimeouts);
+    // Asked again (the progress window and the download's buffer both want it), the size is
+    // the one the server gave: one SIZE less on the control connection.
+    if (const auto known = fSizes.constFind(file); known != fSizes.cend())
+        return *known;
+    CommonOptions(d->Handle, Url(file), fSettings, fTimeouts, &fLogins);
     curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
     if (!Perform())
         return -1;
     curl_off_t size = -1;
     curl_easy_getinfo(d->Handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    if (size >= 0)
+        fSizes.insert(file, qint64(size));
     return qint64(size);
 }
 
@@ -234,11 +254,9 @@ bool TFtpClient::Get(const QString& file, QByteArray& into, const TProgress& pro
         return false;
     }
     TTransfer transfer{&into, nullptr, &progress, &fAborted};
-    CommonOptions(d->Handle, Url(file), fSettings, fTimeouts);
-    // The retrieval logs in on a connection of its own: on the control connection that just
-    // changed the folder, pyftpdlib often stalls a second before the data flows, which costs a
-    // 50 MB download most of its speed. The login costs a few milliseconds.
-    curl_easy_setopt(d->Handle, CURLOPT_FRESH_CONNECT, 1L);
+    CommonOptions(d->Handle, Url(file), fSettings, fTimeouts, &fLogins);
+    // The retrieval goes on the control connection that changed the folder and asked the size:
+    // a second login per download doubled the connections a hall opens to the file store.
     // Receives of up to 512 KB: with curl's default of 16 KB a 50 MB download makes some 10,000
     // receive and poll calls and takes twice as long.
     curl_easy_setopt(d->Handle, CURLOPT_BUFFERSIZE, long(CURL_MAX_READ_SIZE));
@@ -252,6 +270,7 @@ bool TFtpClient::Get(const QString& file, QByteArray& into, const TProgress& pro
 
 bool TFtpClient::Put(QIODevice& source, const QString& file, const TProgress& progress)
 {
+    fSizes.clear();
     if (!IsPlainName(file)) {
         fLastError = QStringLiteral("Invalid file name");
         return false;
@@ -266,7 +285,7 @@ bool TFtpClient::Put(QIODevice& source, const QString& file, const TProgress& pr
     // there was none.
     TSlist before;
     before.Append("*DELE " + file.toUtf8());
-    CommonOptions(d->Handle, Url(file), fSettings, fTimeouts);
+    CommonOptions(d->Handle, Url(file), fSettings, fTimeouts, &fLogins);
     curl_easy_setopt(d->Handle, CURLOPT_UPLOAD, 1L);
     // One folder level at a time, so every missing level is created.
     curl_easy_setopt(d->Handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
@@ -283,13 +302,14 @@ bool TFtpClient::Put(QIODevice& source, const QString& file, const TProgress& pr
 
 bool TFtpClient::Delete(const QString& file)
 {
+    fSizes.clear();
     if (!IsPlainName(file)) {
         fLastError = QStringLiteral("Invalid file name");
         return false;
     }
     TSlist after;
     after.Append("DELE " + file.toUtf8());
-    CommonOptions(d->Handle, Url({}), fSettings, fTimeouts);
+    CommonOptions(d->Handle, Url({}), fSettings, fTimeouts, &fLogins);
     curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(d->Handle, CURLOPT_POSTQUOTE, after.List);
     return Perform();
@@ -297,6 +317,7 @@ bool TFtpClient::Delete(const QString& file)
 
 bool TFtpClient::Rename(const QString& from, const QString& to)
 {
+    fSizes.clear();
     if (!IsPlainName(from) || !IsPlainName(to)) {
         fLastError = QStringLiteral("Invalid file name");
         return false;
@@ -304,7 +325,7 @@ bool TFtpClient::Rename(const QString& from, const QString& to)
     TSlist after;
     after.Append("RNFR " + from.toUtf8());
     after.Append("RNTO " + to.toUtf8());
-    CommonOptions(d->Handle, Url({}), fSettings, fTimeouts);
+    CommonOptions(d->Handle, Url({}), fSettings, fTimeouts, &fLogins);
     curl_easy_setopt(d->Handle, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(d->Handle, CURLOPT_POSTQUOTE, after.List);
     return Perform();

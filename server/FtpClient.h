@@ -3,6 +3,7 @@
 #include "ServerSettings.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -20,7 +21,7 @@ struct TFtpTimeouts
 };
 
 // One FTP session over libcurl: passive data connections, binary transfers, one control
-// connection reused by every step until the client is destroyed. Folders are changed with one
+// connection (one login) reused by every step until the client is destroyed. Folders are changed with one
 // CWD of the whole folder text, so absolute folders and doubled separators reach the server as
 // given. Steps answer false (or -1) on failure; LastError() tells why.
 class TFtpClient
@@ -50,6 +51,8 @@ public:
     bool Rename(const QString& from, const QString& to);
     // A folder text that can travel in a CWD: no control characters.
     static bool IsPlainFolder(const QString& folder);
+    // How often the client connected and logged in: every step reuses the open connection.
+    int Logins() const { return fLogins; }
 
     // Stops the running transfer at its next progress report, and every later step.
     void Abort() { fAborted = true; }
@@ -66,6 +69,9 @@ private:
     TCloudSettings fSettings;
     TFtpTimeouts fTimeouts;
     QString fFolder;
+    // The sizes the server gave for files of the working folder, until something changes there.
+    QHash<QString, qint64> fSizes;
     QString fLastError;
+    int fLogins = 0;
     bool fAborted = false;
 };

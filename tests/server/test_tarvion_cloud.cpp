@@ -121,6 +121,7 @@ struct TRecorder : ICloudProgress
     QList<qint64> Counts;
     QString AskSizeOf; // asked at begin, as the wait window does
     qint64 SizeAnswer = -2;
+    int Logins = -1; // of the client, at the end
     std::function<void(TFtpClient&, qint64)> OnWork;
 
     void WorkBegin(TFtpClient& sender, TWorkMode mode, qint64 max) override
@@ -137,8 +138,9 @@ struct TRecorder : ICloudProgress
         if (OnWork)
             OnWork(sender, count);
     }
-    void WorkEnd(TFtpClient&, TWorkMode mode) override
+    void WorkEnd(TFtpClient& sender, TWorkMode mode) override
     {
+        Logins = sender.Logins();
         Events << QString("end %1").arg(mode == wmRead ? "read" : "write");
     }
 };
@@ -176,6 +178,8 @@ TEST_F(CloudTest, DownloadReportsProgressInOrder)
     ASSERT_FALSE(recorder.Counts.isEmpty());
     EXPECT_TRUE(std::is_sorted(recorder.Counts.begin(), recorder.Counts.end()));
     EXPECT_EQ(recorder.Counts.last(), project.size());
+    // The folder, the size (asked twice) and the retrieval on one connection, with one login.
+    EXPECT_EQ(recorder.Logins, 1);
 
     auto again = Cloud(fBase).DownLoadFile("QZ_EXAMS", "12_345");
     EXPECT_EQ(again->data(), project);
