@@ -60,11 +60,11 @@ void TExamSearch::AskPublishedVersion()
 
 void TExamSearch::Find(const QString& login, const QString& exKey)
 {
-    fFinding = true;
+    ++fFinding;
     Call<QList<QSqlRecord>>(
         [login, exKey](IStationBackend& backend) { return backend.ExamList(login, exKey); },
         [this, login, exKey](std::function<QList<QSqlRecord>()> result) {
-            fFinding = false;
+            --fFinding;
             QList<QSqlRecord> rows;
             try {
                 rows = result();

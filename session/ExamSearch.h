@@ -23,8 +23,8 @@ public:
 
     // Calls given and not yet answered.
     int Busy() const { return fBusy; }
-    // A Find waits for its answer.
-    bool Finding() const { return fFinding; }
+    // Finds given and not yet answered; they answer in the order they were given.
+    int Finding() const { return fFinding; }
 
     // One connection tried and handed back again: Connected, or ConnectFailed when the servers
     // are out of reach.
@@ -51,5 +51,5 @@ private:
 
     TBackendWorker& fBackend;
     int fBusy = 0;
-    bool fFinding = false;
+    int fFinding = 0;
 };

@@ -122,6 +122,8 @@ private:
     void VersionPublished(quint32 published);
     void ExamsFound(const QString& login, const QString& exKey, const QList<QSqlRecord>& rows);
     void SearchFailed(std::exception_ptr error);
+    // Whether the answer that came belongs to a list the examinee left (and is dropped).
+    bool TakeAbandonedFind();
     void Update();
     void EndStation();
     void ShowCard(TCardIndex card);
@@ -173,6 +175,8 @@ private:
         Reopen,
     };
     TListing fListing = TListing::None;
+    // Answers still to come for lists the examinee left for the start card: dropped.
+    int fAbandonedFinds = 0;
     // The busy cursor while the search waits for the server.
     std::unique_ptr<TBusyCursor> fSearchCursor;
     // The busy cursor while the examinee waits for the servers (applying, starting, uploading).

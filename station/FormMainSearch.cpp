@@ -44,7 +44,7 @@ void TFormMain::SearchExam()
         return;
     }
     // A press (or Enter) while the search waits for its answer is not a second search.
-    if (fSearch->Finding())
+    if (fListing == TListing::Search)
         return;
     fListing = TListing::Search;
     fSearchCursor = std::make_unique<TBusyCursor>();
@@ -62,10 +62,12 @@ void TFormMain::OpenExamList(const QString& Login, const QString& ExKey)
 void TFormMain::ExamsFound(const QString& login, const QString& exKey,
                            const QList<QSqlRecord>& rows)
 {
+    if (TakeAbandonedFind())
+        return;
     fSearchCursor.reset();
     const TListing listing = std::exchange(fListing, TListing::None);
     if (listing == TListing::None)
-        return; // the examinee went back to the start card meanwhile
+        return; // an earlier list, the newer one is on its way
     if (listing == TListing::Search) {
         if (rows.isEmpty()) {
             fCardStart->SetSearchResult(Translate(txtExamNotFound));
@@ -89,6 +91,8 @@ void TFormMain::ExamsFound(const QString& login, const QString& exKey,
 
 void TFormMain::SearchFailed(std::exception_ptr error)
 {
+    if (TakeAbandonedFind())
+        return;
     fSearchCursor.reset();
     const TListing listing = std::exchange(fListing, TListing::None);
     if (listing == TListing::Search) {
@@ -108,8 +112,18 @@ void TFormMain::SearchFailed(std::exception_ptr error)
     TMessageService::ErrorBox(Translate(txtUnableToConnect));
 }
 
+bool TFormMain::TakeAbandonedFind()
+{
+    if (fAbandonedFinds == 0)
+        return false;
+    --fAbandonedFinds;
+    return true;
+}
+
 void TFormMain::ButtonBackToStartFromSelectExamClick()
 {
+    // A list still on its way is not shown: the examinee is on the start card again.
+    fAbandonedFinds = fSearch->Finding();
     fListing = TListing::None;
     fSearchCursor.reset();
     fExamList->Close();

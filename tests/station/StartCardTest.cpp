@@ -327,9 +327,9 @@ TEST_F(StartCardTest, ListThatCannotBeReadAgainIsReportedAndKept)
     auto form = CreateForm();
     OpenProposal(*form, false);
     const TDeploymentAccounts& accounts = fDeployment->Accounts();
-    fDeployment->Exec(QStringLiteral("revoke execute on function %1.StationExams from '%2'@'%3'")
-                          .arg(fDeployment->Database(), accounts.StationUser,
-                               accounts.AccountHost));
+    fDeployment->Exec(
+        QStringLiteral("revoke execute on function %1.StationExams from '%2'@'%3'")
+            .arg(fDeployment->Database(), accounts.StationUser, accounts.AccountHost));
     TakeMessages();
     Click(*form, "ButtonBackToSelectExamFromSendProposal");
     const auto messages = TakeMessages();
@@ -400,6 +400,36 @@ TEST_F(StartCardTest, SlowServerKeepsTheStartCardPainting)
         }
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << name;
     }
+}
+
+// Going back to the start card while the list is still on its way from a slow server leaves
+// that list behind: a new search goes out at once and its answer is the one shown.
+TEST_F(StartCardTest, SearchAfterLeavingAListOnItsWayIsNotHeldBack)
+{
+    auto form = CreateForm();
+    OpenProposal(*form, false);
+    TRawConnection admin(AdminSettings());
+    ASSERT_TRUE(admin.Open()) << admin.Error().toStdString();
+    ASSERT_EQ(
+        admin.Run(QStringLiteral("lock tables %1.QZ_Clients write").arg(fDeployment->Database())),
+        "");
+    for (const char* button :
+         {"ButtonBackToSelectExamFromSendProposal", "ButtonBackToStartFromSelectExam"}) {
+        auto* widget = form->findChild<QAbstractButton*>(button);
+        ASSERT_NE(widget, nullptr) << button;
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    ASSERT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
+    Edit(*form, "EditActiveExamPassword")->setText("Key00000");
+    QTest::mouseClick(form->findChild<QAbstractButton*>("ButtonSearchExam"), Qt::LeftButton);
+    EXPECT_EQ(form->Search()->Finding(), 2); // the list left behind, then the search
+    ASSERT_EQ(admin.Run("unlock tables"), "");
+    Settle(*form);
+    // The list came first and was dropped; the search's answer is shown.
+    EXPECT_EQ(form->CardPanelMain()->currentIndex(), ciStart);
+    EXPECT_EQ(Text(*form, "LabelSerachResult"), "Exam not found!");
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // The question stands over the drawn window, not over a black screen where the window is still
