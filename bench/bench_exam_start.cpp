@@ -202,18 +202,32 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
     TCardFinish finish(cards);
     TCardViewQuestion view(cards);
     TFMXForm page, header, footer;
-    TTaskManager tasks;
-    TExamSession session;
-    session.CID = gClient;
-    session.EID = gExam;
-    session.SEID = gExaminer;
-    session.Secret = gSecret;
-    TBackendWorker worker(std::make_unique<TSqlStationBackend>(
-        [] { return gDatabase; }, gDatabase.Database, [] { return gSettings; }));
-    TStationSession road(worker, tasks, session, gData->path());
     window.show();
     exam.show();
     for (auto _ : state) {
+        // Every round is a station of its own, accepted and not yet downloaded or started.
+        state.PauseTiming();
+        {
+            TDataModuleMain data([] { return gDatabase; }, gDatabase.Database + "_reset");
+            data.Connect();
+            QSqlQuery reset(data.Connection());
+            reset.prepare("update QZ_Examiners set State = 'w', StartDateTime = null, "
+                          "ServerStartDateTime = null where ID = ?");
+            reset.addBindValue(gExaminer);
+            if (!reset.exec())
+                state.SkipWithError("the application could not be reset");
+        }
+        TTaskManager tasks;
+        TExamSession session;
+        session.CID = gClient;
+        session.EID = gExam;
+        session.SEID = gExaminer;
+        session.Secret = gSecret;
+        session.Duration = 60; // minutes, as the exam's row has it
+        TBackendWorker worker(std::make_unique<TSqlStationBackend>(
+            [] { return gDatabase; }, gDatabase.Database, [] { return gSettings; }));
+        TStationSession road(worker, tasks, session, gData->path());
+        state.ResumeTiming();
         TExamTreeBase tree(false);
         tree.SetName(QStringLiteral("Large exam"));
         TResultView result({tree, page, header, footer, finish, view, [](int) {}, &window});
@@ -222,14 +236,18 @@ void BM_AcceptanceToFirstQuestion(benchmark::State& state)
         run.BindTaskHooks();
         // The download runs on the road's worker; the loaded exam shows its adverts. The start
         // brings the project's key: the project is opened and its first question shown.
+        // An exam without advert pages passes the adverts within one turn of the loop, so the
+        // wait is for the end of the download, not for a step that may already be gone.
         tasks.SetTaskKind(tkDownloadExam);
         tasks.TimerTick();
-        while (road.Step() != TStationSession::TStep::Adverts &&
-               road.Step() != TStationSession::TStep::Ended)
+        while (road.Step() == TStationSession::TStep::Idle ||
+               road.Step() == TStationSession::TStep::Downloading)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        road.StartNow();
+        road.StartNow(); // the countdown is the examinee's, not the station's work
         while (road.Step() == TStationSession::TStep::Starting)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (road.Step() != TStationSession::TStep::Running)
+            state.SkipWithError("the exam did not start");
         page.grab(); // the first question drawn
         if (!exam.FocusedNode() || tree.DocumentCount() != 20)
             state.SkipWithError("no question shown");
