@@ -104,9 +104,11 @@ TEST_F(ProposalTest, WrongNumberIsRefusedAfterTheWaitWithoutTheDatabase)
         QElapsedTimer waited;
         waited.start();
         Propose(*form, c.Code);
-        // 100 steps of 2 ms here; 100 ms each in the station.
+        // 100 steps of 2 ms here; 100 ms each in the station. Only the lower bound is a time:
+        // the upper one just tells the test's step from the station's 10 s, however loaded the
+        // machine is.
         EXPECT_GE(waited.elapsed(), 200);
-        EXPECT_LT(waited.elapsed(), 1500);
+        EXPECT_LT(waited.elapsed(), 10000);
         EXPECT_TRUE(busyDuringWait);
         EXPECT_TRUE(saidDuringWait);
         EXPECT_GT(progressDuringWait, 0);
