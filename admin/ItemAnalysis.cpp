@@ -114,17 +114,16 @@ void TItemAnalysis::Add(const TResultScorer& scorer)
         item.Stats.Correct += right;
         if (right)
             rights[index / 64] |= quint64(1) << (index % 64);
-        const QString& answer = *outcome.Answer;
         if (outcome.Blank)
             ++item.Stats.Unanswered;
         const int variants = item.Stats.Variants;
         if (variants == 0)
             continue;
-        const qsizetype marked =
-            qMin<qsizetype>(answer.size(), qsizetype(variants) * item.Stats.Blocks);
-        for (qsizetype at = 0; at < marked; ++at) {
-            if (answer.at(at) != u' ')
-                ++item.Chosen[size_t(at)];
+        const qsizetype cells = qsizetype(variants) * item.Stats.Blocks;
+        for (const qsizetype at : *outcome.Marks) {
+            if (at >= cells)
+                break;
+            ++item.Chosen[size_t(at)];
         }
     }
     for (size_t index = 0; index < count; ++index) {

@@ -108,10 +108,14 @@ size_t TResultScorer::KnownAnswer(TGroup& group, const TAnswerEntryView& entry)
     }
     if (group.Known.size() == KnownAnswers)
         group.Known.pop_back();
-    TKnown known{entry.Stored.toByteArray(), entry.Answer(), {}, true};
+    TKnown known{entry.Stored.toByteArray(), entry.Answer(), {}, true, {}};
     for (const size_t q : group.Documents)
         known.Results.push_back(fDocuments[q]->QResultOf(known.Text));
     known.Blank = QStringView(known.Text).trimmed().isEmpty();
+    for (qsizetype at = 0; at < known.Text.size(); ++at) {
+        if (known.Text.at(at) != u' ')
+            known.Marks.push_back(at);
+    }
     group.Known.insert(group.Known.begin(), std::move(known));
     return 0;
 }
@@ -128,20 +132,22 @@ void TResultScorer::Blank()
 void TResultScorer::CountTotals()
 {
     static const QString blank;
+    static const std::vector<qsizetype> noMarks;
     fCorrect = 0;
     bool everyQuestion = true;
     for (const TGroup& group : fGroups) {
         if (group.FirstEntry < 0) {
             everyQuestion = false;
             for (const size_t q : group.Documents)
-                fOutcomes[q] = {u' ', fDocuments[q]->ScoreOf(u' '), &blank, true};
+                fOutcomes[q] = {u' ', fDocuments[q]->ScoreOf(u' '), &blank, true, &noMarks};
             continue;
         }
         const TKnown& known = group.Known[group.Answer];
         for (size_t k = 0; k < group.Documents.size(); ++k) {
             const size_t q = group.Documents[k];
             const QChar result = known.Results[k];
-            fOutcomes[q] = {result, fDocuments[q]->ScoreOf(result), &known.Text, known.Blank};
+            fOutcomes[q] = {result, fDocuments[q]->ScoreOf(result), &known.Text, known.Blank,
+                            &known.Marks};
             fCorrect += result == u'+';
         }
     }

@@ -62,6 +62,8 @@ public:
         double Score = 0;      // as TExamDocument::Score
         const QString* Answer; // as stored; empty for a question without an entry
         bool Blank = true;     // the answer holds no mark
+        // Where the answer holds a mark (any character but a blank), in order.
+        const std::vector<qsizetype>* Marks = nullptr;
     };
     const TOutcome& Outcome(size_t question) const { return fOutcomes[question]; }
 
@@ -82,6 +84,7 @@ private:
         QString Text;
         std::vector<QChar> Results;
         bool Blank = true;
+        std::vector<qsizetype> Marks;
     };
     // The questions of one GUID (a well-formed exam has one per GUID).
     struct TGroup
