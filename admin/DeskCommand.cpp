@@ -29,7 +29,9 @@ int RunDesk(const QStringList& arguments, QTextStream&)
     UseTextTranslation(language);
     IOrganizerBackend& backend = servers.Backend();
     backend.ExamOrganizer(exam); // a mistyped exam is said at once, not by an empty desk
-    TOrganizerDesk desk(backend, exam);
+    // The desk's list and acts go through a backend of their own, on the desk's worker thread;
+    // results and statistics are read here.
+    TOrganizerDesk desk(servers.NewBackend(), exam);
     TScoringProject project; // downloaded once, when the first result is opened
     desk.OpenResult = [&](const TApplication& application) {
         if (project.Packed.isEmpty())

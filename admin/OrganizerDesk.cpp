@@ -1,5 +1,6 @@
 #include "OrganizerDesk.h"
 #include "OrganizerBackend.h"
+#include "OrganizerWorker.h"
 #include "PollarisError.h"
 
 #include <QHBoxLayout>
@@ -73,7 +74,8 @@ QStringList RowTexts(const TApplication& a)
             a.Initials,
             a.Identity,
             a.StateText(),
-            a.State == TApplicationState::Waiting ? DeskDuration(a.SecondsSinceStart) : QStringLiteral("-"),
+            a.State == TApplicationState::Waiting ? DeskDuration(a.SecondsSinceStart)
+                                                  : QStringLiteral("-"),
             started ? TimeText(a.Start) : QStringLiteral("-"),
             a.Running() ? DeskDuration(a.RemainingSeconds()) : QStringLiteral("-"),
             AnsweredText(a),
@@ -94,10 +96,11 @@ QString DeskDuration(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-TOrganizerDesk::TOrganizerDesk(IOrganizerBackend& backend, qint64 exam, QWidget* parent)
-    : QWidget(parent), fBackend(backend), fExam(exam), fSummary(new QLabel(this)),
-      fTable(new QTableWidget(0, dcCount, this)), fStatus(new QLabel(this)),
-      fAccept(new QPushButton(tr("&Accept"), this)),
+TOrganizerDesk::TOrganizerDesk(std::unique_ptr<IOrganizerBackend> backend, qint64 exam,
+                               QWidget* parent)
+    : QWidget(parent), fWorker(std::make_unique<TOrganizerWorker>(std::move(backend))), fExam(exam),
+      fSummary(new QLabel(this)), fTable(new QTableWidget(0, dcCount, this)),
+      fStatus(new QLabel(this)), fAccept(new QPushButton(tr("&Accept"), this)),
       fDecline(new QPushButton(tr("&Decline"), this)),
       fAnnul(new QPushButton(tr("A&nnul..."), this)),
       fOpen(new QPushButton(tr("&Open result"), this)),
@@ -143,6 +146,7 @@ TOrganizerDesk::TOrganizerDesk(IOrganizerBackend& backend, qint64 exam, QWidget*
     connect(fTimer, &QTimer::timeout, this, &TOrganizerDesk::Refresh);
     fTimer->start(3000);
     resize(980, 560);
+    UpdateButtons();
     Refresh();
 }
 
@@ -151,16 +155,35 @@ void TOrganizerDesk::SetRefreshInterval(int milliseconds)
     fTimer->start(milliseconds);
 }
 
+TOrganizerDesk::~TOrganizerDesk() = default;
+
 void TOrganizerDesk::Refresh()
 {
-    QList<TApplication> applications;
-    try {
-        applications = fBackend.Applications(fExam, {});
-    } catch (const EPollarisError& e) {
-        qCWarning(lcDesk) << "refresh failed:" << e.Explained();
-        ShowStatus(tr("Cannot refresh the list: %1").arg(e.message()), true);
-        return;
-    }
+    // The timer and F5 do not pile requests up behind a slow server.
+    if (fRefreshes == 0)
+        RequestApplications();
+}
+
+void TOrganizerDesk::RequestApplications()
+{
+    ++fRequests;
+    ++fRefreshes;
+    fWorker->Run<QList<TApplication>>(
+        this, [exam = fExam](IOrganizerBackend& backend) { return backend.Applications(exam, {}); },
+        [this](const TOrganizerWorker::TResult<QList<TApplication>>& result) {
+            --fRequests;
+            --fRefreshes;
+            try {
+                ShowApplications(result());
+            } catch (const EPollarisError& e) {
+                qCWarning(lcDesk) << "refresh failed:" << e.Explained();
+                ShowStatus(tr("Cannot refresh the list: %1").arg(e.message()), true);
+            }
+        });
+}
+
+void TOrganizerDesk::ShowApplications(const QList<TApplication>& applications)
+{
     QSet<qint64> selected;
     for (const TApplication& a : Selected())
         selected << a.ID;
@@ -233,40 +256,58 @@ QList<TApplication> TOrganizerDesk::Selected() const
 }
 
 void TOrganizerDesk::ActOnSelected(const QString& verb,
-                                   const std::function<bool(const TApplication&)>& fits,
-                                   const std::function<void(qint64)>& act)
+                                   const std::function<bool(const TApplication&)>& fits, TAct act)
 {
-    QStringList done, failed;
-    for (const TApplication& a : Selected()) {
-        if (!fits(a))
-            continue;
-        try {
-            act(a.ID);
-            done << QString::number(a.ID);
-        } catch (const EPollarisError& e) {
-            qCWarning(lcDesk) << verb << a.ID << "failed:" << e.Explained();
-            failed << QStringLiteral("%1 (%2)").arg(a.ID).arg(e.message());
-        }
-    }
-    if (!failed.isEmpty())
-        ShowStatus(tr("%1 failed for %2").arg(verb, failed.join(QStringLiteral(", "))), true);
-    else if (!done.isEmpty())
-        ShowStatus(tr("%1: %2").arg(verb, done.join(QStringLiteral(", "))), false);
-    Refresh();
+    QList<qint64> ids;
+    for (const TApplication& a : Selected())
+        if (fits(a))
+            ids << a.ID;
+    struct TOutcome
+    {
+        QStringList Done, Failed;
+    };
+    ++fRequests;
+    fWorker->Run<TOutcome>(
+        this,
+        [verb, ids, act](IOrganizerBackend& backend) {
+            TOutcome outcome;
+            for (const qint64 id : ids) {
+                try {
+                    (backend.*act)(id);
+                    outcome.Done << QString::number(id);
+                } catch (const EPollarisError& e) {
+                    qCWarning(lcDesk) << verb << id << "failed:" << e.Explained();
+                    outcome.Failed << QStringLiteral("%1 (%2)").arg(id).arg(e.message());
+                }
+            }
+            return outcome;
+        },
+        [this, verb](const TOrganizerWorker::TResult<TOutcome>& result) {
+            --fRequests;
+            const TOutcome outcome = result();
+            if (!outcome.Failed.isEmpty())
+                ShowStatus(
+                    tr("%1 failed for %2").arg(verb, outcome.Failed.join(QStringLiteral(", "))),
+                    true);
+            else if (!outcome.Done.isEmpty())
+                ShowStatus(tr("%1: %2").arg(verb, outcome.Done.join(QStringLiteral(", "))), false);
+        });
+    // Asked after the acts, so the list shows what they did.
+    RequestApplications();
 }
 
 void TOrganizerDesk::AcceptSelected()
 {
     ActOnSelected(
         tr("Accepted"), [](const TApplication& a) { return a.Waiting(); },
-        [this](qint64 id) { fBackend.Accept(id); });
+        &IOrganizerBackend::Accept);
 }
 
 void TOrganizerDesk::DeclineSelected()
 {
     ActOnSelected(
         tr("Declined"), [](const TApplication& a) { return a.State == TApplicationState::Waiting; },
-        [this](qint64 id) { fBackend.Decline(id); });
+        &IOrganizerBackend::Decline);
 }
 
 void TOrganizerDesk::AnnulSelected()
@@ -282,7 +323,7 @@ void TOrganizerDesk::AnnulSelected()
         return;
     ActOnSelected(
         tr("Annulled"), [](const TApplication& a) { return a.Running(); },
-        [this](qint64 id) { fBackend.Annul(id); });
+        &IOrganizerBackend::Annul);
 }
 
 void TOrganizerDesk::OpenSelectedResult()

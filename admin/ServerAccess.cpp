@@ -30,6 +30,12 @@ TAdminServers::TAdminServers(QStringList& args) : fVault(TakeVaultPassphrase(arg
                                                       CloudSettingsSource(fVault));
 }
 
+std::unique_ptr<IOrganizerBackend> TAdminServers::NewBackend() const
+{
+    return std::make_unique<TSqlOrganizerBackend>(DatabaseSettingsSource(fVault),
+                                                  CloudSettingsSource(fVault));
+}
+
 TAdminServers::~TAdminServers() = default;
 
 IOrganizerBackend& TAdminServers::Backend()

@@ -21,6 +21,9 @@ public:
     const TQVCryptorEngine& Vault() const { return fVault; }
     // The deployment's MariaDB and file store as the vault names them.
     IOrganizerBackend& Backend();
+    // Another backend on the same servers, with a connection of its own: for work on another
+    // thread. It reads the settings from this vault, so it ends before these servers do.
+    std::unique_ptr<IOrganizerBackend> NewBackend() const;
 
 private:
     TQVCryptorEngine fVault;

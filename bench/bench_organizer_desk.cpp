@@ -117,11 +117,22 @@ void BM_DeskList(benchmark::State& state)
 }
 BENCHMARK(BM_DeskList)->UseRealTime()->Repetitions(5);
 
+// Runs the events until the desk has its answer from its worker thread.
+void Settle(const TOrganizerDesk& desk)
+{
+    while (desk.Busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void BM_DeskRefresh(benchmark::State& state)
 {
-    TOrganizerDesk desk(*gBackend, 1);
+    // The desk reads through a backend of its own, on its worker thread.
+    TOrganizerDesk desk(std::make_unique<TSqlOrganizerBackend>([] { return gOrganizer; },
+                                                               [] { return TCloudSettings(); }),
+                        1);
     desk.SetRefreshInterval(3600 * 1000);
     desk.show();
+    Settle(desk);
     for (auto _ : state) {
         // The times of the rows change with the server's second, so that each refresh changes
         // most cells, as on the real desk every 3 s.
@@ -129,6 +140,7 @@ void BM_DeskRefresh(benchmark::State& state)
         QThread::msleep(1000);
         state.ResumeTiming();
         desk.Refresh();
+        Settle(desk);
         // The table is laid out and painted as on the screen.
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(desk.grab());

@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,6 +37,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -44,6 +46,27 @@ namespace {
 void AnswerWithTheKey(TExamContainer& exam)
 {
     exam.ForEachDocument([](TExamDocument& doc) { doc.SetExamineeAnswer(doc.Key()); });
+}
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Waits until the desk has its answers from the servers.
+void Settle(const TOrganizerDesk& desk)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desk.Busy(); }, 60000));
 }
 
 struct TRun
@@ -145,6 +168,39 @@ protected:
         const QString vault = fDir.filePath(name);
         Ok({"vault", "build", json, vault});
         return vault;
+    }
+
+    // A published, active exam for the desk, with examinees applied with tickets and waiting.
+    struct TDeskExam
+    {
+        qint64 ID = 0;
+        QList<qint64> Applications;
+        QStringList Secrets;
+    };
+    TDeskExam PublishDeskExam(TDataModuleMain& station, int examinees)
+    {
+        const QString organizer = Ok({"organizer", "add", "--vault", fVault, "quorvane"});
+        const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
+                                 "--title", "Physics", "--minutes", "45", "--key", "Desk0001"});
+        const QString json = fDir.filePath("desk.json"), project = fDir.filePath("desk.pqz");
+        Ok({"project", "sample", json});
+        Ok({"project", "build", json, project});
+        Ok({"exam", "publish", "--vault", fVault, "--exam", exam, "--activate", project});
+        const QStringList tickets = Ok({"tickets", "generate", "--vault", fVault, "--exam", exam,
+                                        "--count", QString::number(examinees)})
+                                        .split('\n');
+        TDeskExam desk;
+        desk.ID = exam.toLongLong();
+        EXPECT_EQ(tickets.size(), examinees);
+        for (const QString& ticket : tickets) {
+            const TStationApplication applied =
+                ApplyWithTicket(station, QString("Examinee %1").arg(desk.Applications.size()),
+                                ticket, organizer.toLongLong(), desk.ID);
+            EXPECT_EQ(applied.State, u'a');
+            desk.Applications << applied.Examiner;
+            desk.Secrets << applied.Secret;
+        }
+        return desk;
     }
 
     QTemporaryDir fDir;
@@ -627,48 +683,37 @@ TEST_F(AdminConsoleTest, ArgumentsAndAccountsThatWouldMisleadAreRefused)
 TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
 {
     EnsureTestApplication();
-    const QString organizer = Ok({"organizer", "add", "--vault", fVault, "quorvane"});
-    const QString exam = Ok({"exam", "create", "--vault", fVault, "--organizer", organizer,
-                             "--title", "Physics", "--minutes", "45", "--key", "Desk0001"});
-    const QString json = fDir.filePath("desk.json"), project = fDir.filePath("desk.pqz");
-    Ok({"project", "sample", json});
-    Ok({"project", "build", json, project});
-    Ok({"exam", "publish", "--vault", fVault, "--exam", exam, "--activate", project});
-    const QStringList tickets =
-        Ok({"tickets", "generate", "--vault", fVault, "--exam", exam, "--count", "3"}).split('\n');
-    ASSERT_EQ(tickets.size(), 3);
     TDataModuleMain station([s = fStation] { return s; }, fDatabase);
-    const qint64 cid = organizer.toLongLong(), eid = exam.toLongLong();
-    QList<qint64> applications;
-    QStringList secrets;
-    for (int i = 0; i < 3; ++i) {
-        const TStationApplication applied =
-            ApplyWithTicket(station, QString("Examinee %1").arg(i), tickets[i], cid, eid);
-        ASSERT_EQ(applied.State, u'a');
-        applications << applied.Examiner;
-        secrets << applied.Secret;
-    }
+    TDeskExam exam;
+    ASSERT_NO_FATAL_FAILURE(exam = PublishDeskExam(station, 3));
+    const qint64 eid = exam.ID;
+    const QList<qint64>& applications = exam.Applications;
+    const QStringList& secrets = exam.Secrets;
 
     QStringList args{"--vault", fVault};
     TAdminServers servers(args);
-    TOrganizerDesk desk(servers.Backend(), eid);
+    TOrganizerDesk desk(servers.NewBackend(), eid);
     desk.SetRefreshInterval(60000);
+    Settle(desk);
     ASSERT_EQ(desk.Shown().size(), 3);
     EXPECT_TRUE(desk.Shown()[0].Waiting());
 
     // Two waiting applications accepted in one action; the stations see it at their next poll.
     desk.SelectIds({applications[0], applications[1]});
     desk.AcceptSelected();
+    Settle(desk);
     EXPECT_EQ(station.PollApplication(applications[0], secrets[0]), u'w');
     EXPECT_EQ(station.PollApplication(applications[1], secrets[1]), u'w');
     EXPECT_EQ(station.PollApplication(applications[2], secrets[2]), u'a');
     desk.SelectIds({applications[2]});
     desk.DeclineSelected();
+    Settle(desk);
     EXPECT_TRUE(station.PollApplication(applications[2], secrets[2]).isNull());
 
     // The first examinee starts; an annulment asks first and does nothing on No.
     ASSERT_EQ(station.StartApplication(applications[0], secrets[0]).State, u'p');
     desk.Refresh();
+    Settle(desk);
     ASSERT_EQ(desk.Shown().size(), 2);
     EXPECT_TRUE(desk.Shown()[0].Running());
     EXPECT_GT(desk.Shown()[0].RemainingSeconds(), 0);
@@ -687,6 +732,7 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
                                        R"({"focusLost":2,"focusLostSeconds":7})"),
               u'p');
     desk.Refresh();
+    Settle(desk);
     EXPECT_EQ(desk.Shown()[0].Answered, 3);
     EXPECT_EQ(cell(0, "Answered"), "3 (1 flagged)");
     EXPECT_EQ(cell(0, "Signals"), "focus lost 2x, 7 s");
@@ -701,6 +747,7 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
             .exec("update QZ_Heartbeats set HeardDateTime = now(3) - interval 200 second");
     }
     desk.Refresh();
+    Settle(desk);
     EXPECT_TRUE(desk.Shown()[0].Silent());
     EXPECT_TRUE(cell(0, "Last heard").startsWith("SILENT, 0:03:2"))
         << cell(0, "Last heard").toStdString();
@@ -712,9 +759,11 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     };
     desk.SelectIds({applications[0], applications[1]});
     desk.AnnulSelected();
+    Settle(desk);
     EXPECT_TRUE(desk.Shown()[0].Running());
     desk.SelectIds({applications[0], applications[1]});
     desk.AnnulSelected();
+    Settle(desk);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].contains("Examinee 0") && !asked[0].contains("Examinee 1"))
         << asked[0].toStdString();
@@ -737,6 +786,7 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
                                  R"({"focusLost":2,"focusLostSeconds":9,"resumes":1})");
     ASSERT_TRUE(station.FinishApplication(applications[1], secrets[1], answers.SaveToStreamZip()));
     desk.Refresh();
+    Settle(desk);
     ASSERT_TRUE(desk.Shown()[1].Finished());
     const auto* table = desk.findChild<QTableWidget*>("DeskTable");
     ASSERT_NE(table, nullptr);
@@ -749,7 +799,7 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
         desk.grab().save(qEnvironmentVariable("POLLARIS_SCREENSHOT_DIR") +
                          "/exam-mode-desk-signals.png");
     }
-    EXPECT_TRUE(Ok({"results", "--vault", fVault, exam})
+    EXPECT_TRUE(Ok({"results", "--vault", fVault, QString::number(eid)})
                     .contains("signals: focus lost 2x, 9 s, restarted 1x"));
     QList<qint64> opened;
     desk.OpenResult = [&](const TApplication& application) { opened << application.ID; };
@@ -760,6 +810,58 @@ TEST_F(AdminConsoleTest, DeskAcceptsSeveralAtOnceAndAnnulsOnlyWhenConfirmed)
     EXPECT_EQ(result->Tree().ResultHeader().Examiner, "Examinee 1");
     EXPECT_EQ(result->Tree().CorrectCount(), result->Tree().DocumentCount());
     EXPECT_THROW(ScoredResult(servers.Backend(), scoring, applications[0]), EPollarisError);
+}
+
+// A server that holds the list for seconds holds no desk: the window paints on meanwhile, and
+// the list the server gives at last is shown. (The all-rights account locks the table the list
+// is read from, and accepts an application under the lock.)
+TEST_F(AdminConsoleTest, SlowServerKeepsTheDeskPainting)
+{
+    EnsureTestApplication();
+    TDataModuleMain station([s = fStation] { return s; }, fDatabase);
+    TDeskExam exam;
+    ASSERT_NO_FATAL_FAILURE(exam = PublishDeskExam(station, 2));
+    QStringList args{"--vault", fVault};
+    TAdminServers servers(args);
+    TOrganizerDesk desk(servers.NewBackend(), exam.ID);
+    desk.show();
+    Settle(desk);
+    ASSERT_EQ(desk.Shown().size(), 2);
+    EXPECT_TRUE(desk.Shown()[0].Waiting());
+
+    TDatabaseSettings rootSettings = AdminSettings();
+    rootSettings.Database = fDatabase;
+    TDataModuleMain root([rootSettings] { return rootSettings; }, fDatabase + "_lock");
+    ASSERT_TRUE(root.Connect());
+    QSqlQuery lock(root.Connection());
+    ASSERT_TRUE(lock.exec("lock tables QZ_Examiners write")) << lock.lastError().text().toStdString();
+    ASSERT_TRUE(lock.exec(QString("update QZ_Examiners set Accepted = 1 where ID = %1")
+                              .arg(exam.Applications[0])));
+    desk.SetRefreshInterval(100);
+    auto* table = desk.findChild<QTableWidget*>("DeskTable");
+    ASSERT_NE(table, nullptr);
+    TPaintCounter painted(*table->viewport());
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, table->viewport(),
+                     [table] { table->viewport()->update(); });
+    repaint.start(50);
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 3000)
+        QTest::qWait(20);
+    repaint.stop();
+    // Still waiting on the server; the window went on all the while.
+    EXPECT_TRUE(desk.Busy());
+    EXPECT_GE(painted.Count, 20);
+    EXPECT_TRUE(desk.Shown()[0].Waiting());
+
+    ASSERT_TRUE(lock.exec("unlock tables"));
+    desk.SetRefreshInterval(60000);
+    Settle(desk);
+    ASSERT_EQ(desk.Shown().size(), 2);
+    EXPECT_FALSE(desk.Shown()[0].Waiting());
+    EXPECT_EQ(table->item(0, 3)->text(), "accepted");
+    EXPECT_TRUE(desk.Shown()[1].Waiting());
 }
 
 // A CSV file as Python's csv module reads it: the rows, each a list of fields.
@@ -954,7 +1056,7 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
     EnsureTestApplication();
     QStringList args{"--vault", fVault};
     TAdminServers servers(args);
-    TOrganizerDesk desk(servers.Backend(), exam.toLongLong());
+    TOrganizerDesk desk(servers.NewBackend(), exam.toLongLong());
     desk.SetRefreshInterval(60000);
     std::unique_ptr<TStatisticsView> view;
     desk.OpenStatistics = [&] {
@@ -963,7 +1065,7 @@ TEST_F(AdminConsoleTest, StatsAnalyseWhatResultsScore)
             return AnalyseResults(results, source);
         });
     };
-    desk.Refresh();
+    Settle(desk);
     auto* button = desk.findChild<QPushButton*>("DeskStatistics");
     ASSERT_TRUE(button);
     desk.show();
