@@ -7,6 +7,7 @@
 // with the same bytes in any case: the download, the unsealing and a one-shot inflate
 // (libdeflate). Target: at most 1.3 x the baseline.
 #include "ApplicationSecret.h"
+#include "BenchServers.h"
 #include "BackendWorker.h"
 #include "CardWaitExam.h"
 #include "DataModuleMain.h"
@@ -97,11 +98,7 @@ void PutProject()
 
     // A deployment of its own holding the exam and its published fingerprint, which the
     // station checks before loading.
-    gDatabase.Server = qEnvironmentVariable("POLLARIS_SQL_HOST");
-    gDatabase.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
-    gDatabase.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
-    gDatabase.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
-    gDatabase.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
+    gDatabase = AdminSettings();
     TDeploymentAccounts accounts;
     accounts.StationUser = base + "_s";
     accounts.StationPassword = base + "Pw1!";

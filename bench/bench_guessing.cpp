@@ -6,6 +6,7 @@
 // answered (a guess learns something only from those); "refused" were turned away unanswered.
 // Target: the counted deployment answers at most 5 tries, the rest are refused.
 #include "DataModuleMain.h"
+#include "BenchServers.h"
 #include "DatabaseInstaller.h"
 #include "ServerErrors.h"
 #include "TicketCheck.h"
@@ -23,17 +24,6 @@ struct TBenchDeployment
     TDatabaseSettings Station;
 };
 TBenchDeployment gCounted, gUncounted;
-
-TDatabaseSettings AdminSettings()
-{
-    TDatabaseSettings settings;
-    settings.Server = qEnvironmentVariable("POLLARIS_SQL_HOST");
-    settings.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
-    settings.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
-    settings.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
-    settings.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
-    return settings;
-}
 
 void RunAsAdmin(const QString& database, const QStringList& statements)
 {

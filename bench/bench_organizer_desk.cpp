@@ -7,6 +7,7 @@
 // statement per row would be 500 or more); the refresh within 20 x the list (it was about 700 x
 // while every changed cell made the columns measure all 500 rows again).
 #include "ConnectionPool.h"
+#include "BenchServers.h"
 #include "DatabaseInstaller.h"
 #include "OrganizerDesk.h"
 #include "SqlOrganizerBackend.h"
@@ -24,17 +25,6 @@ namespace {
 constexpr int HallSize = 500;
 TDatabaseSettings gOrganizer;
 std::unique_ptr<IOrganizerBackend> gBackend;
-
-TDatabaseSettings AdminSettings()
-{
-    TDatabaseSettings settings;
-    settings.Server = qEnvironmentVariable("POLLARIS_SQL_HOST");
-    settings.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
-    settings.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
-    settings.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
-    settings.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
-    return settings;
-}
 
 void Seed(QSqlDatabase connection, const QString& statement)
 {

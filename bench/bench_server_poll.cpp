@@ -7,6 +7,7 @@
 // make them take turns. Target: one exam at most 1.5 x the time of its own exams, and at least
 // 200 applications a second (items_per_second of BM_ApplyOneExam).
 #include "ApplicationSecret.h"
+#include "BenchServers.h"
 #include "ConnectionPool.h"
 #include "DataModuleMain.h"
 #include "DatabaseInstaller.h"
@@ -32,17 +33,6 @@ constexpr int ApplyIterations = 150;
 constexpr int OneExamTickets = 30000;
 constexpr int OwnExamTickets = OneExamTickets / ApplyThreads;
 std::atomic<int> gNextTicket[1 + ApplyThreads];
-
-TDatabaseSettings AdminSettings()
-{
-    TDatabaseSettings settings;
-    settings.Server = qEnvironmentVariable("POLLARIS_SQL_HOST");
-    settings.Port = quint16(qEnvironmentVariable("POLLARIS_SQL_PORT").toUInt());
-    settings.UserName = qEnvironmentVariable("POLLARIS_SQL_USER");
-    settings.Password = qEnvironmentVariable("POLLARIS_SQL_PASSWORD");
-    settings.CaFile = qEnvironmentVariable("POLLARIS_CA_FILE");
-    return settings;
-}
 
 // A deployment with one accepted application to poll.
 void SetUpDeployment()
